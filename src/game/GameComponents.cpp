@@ -1,0 +1,11 @@
+#include "game/GameComponents.h"
+
+#include "platform/assets/ComponentRegistry.h"
+
+namespace game {
+
+void registerGameComponents(ls::ComponentRegistry& registry) {
+    (void)registry;
+}
+
+}  // namespace game

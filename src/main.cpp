@@ -1,0 +1,63 @@
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "game/Game.h"
+#include "platform/app/CommandLine.h"
+#include "platform/assets/SceneLoader.h"
+
+namespace {
+
+// The headless frame length: a 60 Hz display.
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+// Without --frames, a headless session ends after this much real time of play.
+constexpr int64_t kDefaultHeadlessFrames = 60 * 60;
+
+int runHeadless(const ls::CommandLine& cl) {
+    ls::ScriptedInput input;
+    game::GameOptions opts;
+    if (!cl.assetDir.empty()) opts.assetDir = cl.assetDir;
+    opts.seed = cl.seed;
+    if (cl.width) opts.screenWidth = cl.width;
+    if (cl.height) opts.screenHeight = cl.height;
+    opts.input = &input;
+    game::Game g(opts);
+    ls::Host& host = g.host();
+    host.loadScene("0");
+    const int64_t frames = cl.frames >= 0 ? cl.frames : kDefaultHeadlessFrames;
+    for (int64_t i = 0; i < frames && !host.quitRequested(); ++i) host.frame(kHeadlessFrame);
+    std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps\n",
+                static_cast<long long>(host.time().frameCount()), host.time().time(),
+                static_cast<unsigned long long>(host.totalSteps()));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ls::ParseResult parsed = ls::parseCommandLine(args);
+    if (!parsed.options) {
+        std::fprintf(stderr, "longshot: %s\nTry 'longshot --help'.\n", parsed.error.c_str());
+        return 2;
+    }
+    const ls::CommandLine& cl = *parsed.options;
+    if (cl.help) {
+        std::fputs(ls::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("longshot %s\n", LONGSHOT_VERSION);
+        return 0;
+    }
+    try {
+        return runHeadless(cl);
+    } catch (const ls::AssetError& e) {
+        std::fprintf(stderr, "longshot: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "longshot: %s\n", e.what());
+        return 1;
+    }
+}

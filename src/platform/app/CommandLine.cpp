@@ -1,0 +1,95 @@
+#include "platform/app/CommandLine.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace ls {
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto r = std::from_chars(s.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+}  // namespace
+
+std::string usageText() {
+    return "Usage: longshot [options]\n"
+           "\n"
+           "Kick a ball down an endless field. With no display, or with --headless, the game plays\n"
+           "itself without a window.\n"
+           "\n"
+           "Options:\n"
+           "  --help              show this text and exit\n"
+           "  --version           show the version and exit\n"
+           "  --headless          run without a window, audio or GPU; the game plays itself\n"
+           "  --seed S            seed of the game's random numbers (default 1)\n"
+           "  --frames N          run N frames, then exit\n"
+           "  --runs N            headless: play N complete runs, then exit\n"
+           "  --report FILE       headless: also write one JSON line per run to FILE\n"
+           "  --save-dir DIR      keep saved progress in DIR (default $XDG_DATA_HOME/longshot)\n"
+           "  --settings FILE     read settings from FILE (default $XDG_CONFIG_HOME/longshot/settings.json)\n"
+           "  --screenshot FILE   with --frames N: write the last frame as PNG to FILE, then exit\n"
+           "  --width W           window width in pixels (default 720)\n"
+           "  --height H          window height in pixels (default 1280)\n"
+           "  --assets DIR        load scenes and resources from DIR\n"
+           "  --tool NAME ARGS    run an authoring tool instead of the game:\n"
+           "                        change-tree PREFAB.json NODE TREE_TEMPLATE\n";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    auto bad = [](std::string msg) { return ParseResult{std::nullopt, std::move(msg)}; };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
+        } else if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--seed") {
+            if (!value(v) || !parseNumber(v, cl.seed)) return bad("--seed needs a whole number");
+            cl.seedGiven = true;
+        } else if (a == "--frames") {
+            if (!value(v) || !parseNumber(v, cl.frames) || cl.frames < 0)
+                return bad("--frames needs a whole number of 0 or more");
+        } else if (a == "--runs") {
+            if (!value(v) || !parseNumber(v, cl.runs) || cl.runs < 1) return bad("--runs needs a whole number of 1 or more");
+        } else if (a == "--width") {
+            if (!value(v) || !parseNumber(v, cl.width) || cl.width < 64) return bad("--width needs a number of pixels (64 or more)");
+        } else if (a == "--height") {
+            if (!value(v) || !parseNumber(v, cl.height) || cl.height < 64)
+                return bad("--height needs a number of pixels (64 or more)");
+        } else if (a == "--save-dir") {
+            if (!value(cl.saveDir) || cl.saveDir.empty()) return bad("--save-dir needs a directory");
+        } else if (a == "--settings") {
+            if (!value(cl.settingsFile) || cl.settingsFile.empty()) return bad("--settings needs a file");
+        } else if (a == "--report") {
+            if (!value(cl.reportFile) || cl.reportFile.empty()) return bad("--report needs a file");
+        } else if (a == "--screenshot") {
+            if (!value(cl.screenshotFile) || cl.screenshotFile.empty()) return bad("--screenshot needs a file");
+        } else if (a == "--assets") {
+            if (!value(cl.assetDir) || cl.assetDir.empty()) return bad("--assets needs a directory");
+        } else if (a == "--tool") {
+            if (!value(cl.tool) || cl.tool.empty()) return bad("--tool needs a tool name");
+            cl.toolArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        } else {
+            return bad("unknown option '" + a + "'");
+        }
+    }
+    return ParseResult{cl, {}};
+}
+
+}  // namespace ls

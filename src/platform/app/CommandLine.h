@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ls {
+
+// What the `longshot` program was asked to do.
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    uint64_t seed = 1;
+    bool seedGiven = false;
+    int64_t frames = -1;  // -1: until the game or the window ends
+    int runs = -1;        // headless autoplay: complete runs to play
+    std::string saveDir;
+    std::string settingsFile;
+    std::string reportFile;
+    std::string screenshotFile;
+    std::string assetDir;
+    int width = 0, height = 0;
+    std::string tool;                    // authoring tool to run instead of the game
+    std::vector<std::string> toolArgs;   // its arguments
+};
+
+struct ParseResult {
+    std::optional<CommandLine> options;
+    std::string error;  // set when options is empty
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+}  // namespace ls

@@ -1,0 +1,11 @@
+#include "platform/app/PlatformComponents.h"
+
+#include "platform/assets/ComponentRegistry.h"
+
+namespace ls {
+
+void registerPlatformComponents(ComponentRegistry& registry) {
+    (void)registry;
+}
+
+}  // namespace ls

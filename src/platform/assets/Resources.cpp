@@ -1,0 +1,33 @@
+#include "platform/assets/Resources.h"
+
+#include <filesystem>
+
+#include "platform/assets/SceneLoader.h"
+
+namespace ls {
+
+Resources::Resources(std::string assetDir, const ComponentRegistry& registry)
+    : assetDir_(std::move(assetDir)), registry_(registry) {}
+
+Resources::~Resources() = default;
+
+std::string Resources::findFile(std::string_view path, std::string_view extension) const {
+    std::filesystem::path p = std::filesystem::path(assetDir_) / "resources" / std::string(path);
+    p += ".";
+    p += std::string(extension);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec) ? p.string() : std::string();
+}
+
+const Node* Resources::loadTemplate(std::string_view path) {
+    auto it = templates_.find(path);
+    if (it != templates_.end()) return it->second.get();
+    std::unique_ptr<Node> node;
+    const std::string file = findFile(path, "json");
+    if (!file.empty()) node = loadPrefabFile(file, registry_, *this);
+    auto* raw = node.get();
+    templates_.emplace(std::string(path), std::move(node));
+    return raw;
+}
+
+}  // namespace ls

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Node.h"
+
+namespace ls {
+
+class ComponentRegistry;
+
+// Templates by resource path ("TheGround/0" is assets/resources/TheGround/0.json). Each is read
+// once per process; a path with no file yields an empty entry (null), as the game expects.
+class Resources {
+public:
+    Resources(std::string assetDir, const ComponentRegistry& registry);
+    ~Resources();
+
+    const Node* loadTemplate(std::string_view path);
+    // The file behind a resource path with the given extension ("png", "wav"), or "" if absent.
+    std::string findFile(std::string_view path, std::string_view extension) const;
+    const std::string& assetDir() const { return assetDir_; }
+    size_t templatesLoaded() const { return templates_.size(); }
+
+private:
+    std::string assetDir_;
+    const ComponentRegistry& registry_;
+    std::map<std::string, std::unique_ptr<Node>, std::less<>> templates_;
+};
+
+}  // namespace ls

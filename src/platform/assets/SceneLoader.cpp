@@ -1,0 +1,427 @@
+#include "platform/assets/SceneLoader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Resources.h"
+#include "platform/core/Scene.h"
+
+namespace ls {
+
+using nlohmann::json;
+
+std::string sceneFilePath(const std::string& assetDir, const std::string& sceneName) {
+    return assetDir + "/scenes/" + sceneName + ".json";
+}
+
+namespace {
+
+const char* typeName(const json& j) { return j.type_name(); }
+
+struct PendingRef {
+    RefSlot slot;
+    std::string path;
+    std::string where;
+};
+
+struct PendingRefList {
+    RefListSlot slot;
+    std::vector<std::string> paths;
+    std::string where;
+};
+
+// Reads one component's fields from its "fields" object and remembers which keys it used.
+class JsonReader final : public FieldVisitor {
+public:
+    JsonReader(const json& fields, std::string where, std::vector<PendingRef>& refs,
+               std::vector<PendingRefList>& lists)
+        : fields_(fields), where_(std::move(where)), refs_(refs), lists_(lists) {}
+
+    const std::set<std::string>& used() const { return used_; }
+
+    void value(const char* name, bool& v) override {
+        if (const json* j = take(name)) {
+            if (!j->is_boolean()) fail(name, "true or false", *j);
+            v = j->get<bool>();
+        }
+    }
+    void value(const char* name, int& v) override {
+        if (const json* j = take(name)) {
+            if (j->is_number_integer()) {
+                v = j->get<int>();
+            } else if (j->is_number_float() && j->get<double>() == static_cast<int>(j->get<double>())) {
+                v = static_cast<int>(j->get<double>());
+            } else {
+                fail(name, "a whole number", *j);
+            }
+        }
+    }
+    void value(const char* name, float& v) override {
+        if (const json* j = take(name)) {
+            if (!j->is_number()) fail(name, "a number", *j);
+            v = j->get<float>();
+        }
+    }
+    void value(const char* name, double& v) override {
+        if (const json* j = take(name)) {
+            if (!j->is_number()) fail(name, "a number", *j);
+            v = j->get<double>();
+        }
+    }
+    void value(const char* name, std::string& v) override {
+        if (const json* j = take(name)) {
+            if (!j->is_string()) fail(name, "a string", *j);
+            v = j->get<std::string>();
+        }
+    }
+    void value(const char* name, Vec2& v) override { readVec(name, &v.x, 2, 2); }
+    void value(const char* name, Vec3& v) override { readVec(name, &v.x, 3, 3); }
+    void value(const char* name, Vec4& v) override {
+        // Colours may leave out alpha.
+        if (fields_.contains(name) && fields_[name].is_array() && fields_[name].size() == 3) v.w = 1;
+        readVec(name, &v.x, 3, 4);
+    }
+    void value(const char* name, std::vector<std::string>& v) override {
+        if (const json* j = take(name)) {
+            if (!j->is_array()) fail(name, "a list of strings", *j);
+            v.clear();
+            for (auto& e : *j) {
+                if (!e.is_string()) fail(name, "a list of strings", *j);
+                v.push_back(e.get<std::string>());
+            }
+        }
+    }
+    void value(const char* name, std::vector<float>& v) override {
+        if (const json* j = take(name)) {
+            if (!j->is_array()) fail(name, "a list of numbers", *j);
+            v.clear();
+            for (auto& e : *j) {
+                if (!e.is_number()) fail(name, "a list of numbers", *j);
+                v.push_back(e.get<float>());
+            }
+        }
+    }
+    void value(const char* name, json& v) override {
+        if (const json* j = take(name)) v = *j;
+    }
+    void ref(const char* name, RefSlot slot) override {
+        if (const json* j = take(name)) {
+            if (j->is_null()) return;
+            if (!j->is_string()) fail(name, "a node path", *j);
+            refs_.push_back({slot, j->get<std::string>(), where_ + " field '" + name + "'"});
+        }
+    }
+    void refList(const char* name, RefListSlot slot) override {
+        if (const json* j = take(name)) {
+            if (!j->is_array()) fail(name, "a list of node paths", *j);
+            std::vector<std::string> paths;
+            for (auto& e : *j) {
+                if (e.is_null())
+                    paths.emplace_back();
+                else if (e.is_string())
+                    paths.push_back(e.get<std::string>());
+                else
+                    fail(name, "a list of node paths", *j);
+            }
+            slot.resize(paths.size());
+            lists_.push_back({slot, std::move(paths), where_ + " field '" + name + "'"});
+        }
+    }
+
+private:
+    const json* take(const char* name) {
+        auto it = fields_.find(name);
+        if (it == fields_.end()) return nullptr;
+        used_.insert(name);
+        return &*it;
+    }
+    void readVec(const char* name, float* out, size_t minN, size_t maxN) {
+        if (const json* j = take(name)) {
+            if (!j->is_array() || j->size() < minN || j->size() > maxN) {
+                fail(name, "a list of " + std::to_string(maxN) + " numbers", *j);
+            }
+            for (size_t i = 0; i < j->size(); ++i) {
+                if (!(*j)[i].is_number()) fail(name, "a list of numbers", *j);
+                out[i] = (*j)[i].get<float>();
+            }
+        }
+    }
+    [[noreturn]] void fail(const char* name, const std::string& expected, const json& got) {
+        throw AssetError(where_ + " field '" + name + "': expected " + expected + ", got " + typeName(got) +
+                         " " + got.dump());
+    }
+
+    const json& fields_;
+    std::string where_;
+    std::vector<PendingRef>& refs_;
+    std::vector<PendingRefList>& lists_;
+    std::set<std::string> used_;
+};
+
+class Builder {
+public:
+    Builder(std::string origin, const ComponentRegistry& registry, Resources& resources, bool isScene)
+        : origin_(std::move(origin)), registry_(registry), resources_(resources), isScene_(isScene) {}
+
+    std::unique_ptr<Node> build(const json& j, const std::string& parentPath) {
+        if (!j.is_object()) throw AssetError(origin_ + ": node under '" + parentPath + "' is not an object");
+        static const std::set<std::string> known = {"name",  "tag",      "active",     "position", "rotation",
+                                                    "scale", "template", "components", "children", "comment"};
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!known.count(it.key()))
+                throw AssetError(origin_ + ": node under '" + parentPath + "' has unknown key '" + it.key() + "'");
+
+        std::unique_ptr<Node> node;
+        if (j.contains("template")) {
+            const json& t = j["template"];
+            if (!t.is_string()) throw AssetError(origin_ + ": 'template' under '" + parentPath + "' is not a string");
+            const Node* templ = resources_.loadTemplate(t.get<std::string>());
+            if (!templ)
+                throw AssetError(origin_ + ": node under '" + parentPath + "' names template '" +
+                                 t.get<std::string>() + "', which has no file");
+            node = templ->clone();
+        } else {
+            node = std::make_unique<Node>("Node");
+        }
+        if (j.contains("name")) node->setName(stringOf(j, "name", parentPath));
+        const std::string where = parentPath.empty() ? node->name() : parentPath + "/" + node->name();
+        if (j.contains("tag")) node->setTag(stringOf(j, "tag", where));
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) throw AssetError(origin_ + ": node '" + where + "' active is not a boolean");
+            node->setActive(j["active"].get<bool>());
+        }
+        if (j.contains("position")) node->setLocalPosition(vec3Of(j["position"], where, "position"));
+        if (j.contains("rotation")) node->setLocalEulerAngles(vec3Of(j["rotation"], where, "rotation"));
+        if (j.contains("scale")) node->setLocalScale(vec3Of(j["scale"], where, "scale"));
+
+        if (j.contains("components")) {
+            const json& comps = j["components"];
+            if (!comps.is_array()) throw AssetError(origin_ + ": node '" + where + "' components is not a list");
+            for (auto& cj : comps) node->addComponent(buildComponent(cj, where));
+        }
+        if (j.contains("children")) {
+            const json& ch = j["children"];
+            if (!ch.is_array()) throw AssetError(origin_ + ": node '" + where + "' children is not a list");
+            for (auto& c : ch) node->adoptChild(build(c, where));
+        }
+        return node;
+    }
+
+    // Node paths are resolved once the whole file is built, so they may point forwards.
+    void resolve(const std::vector<Node*>& roots) {
+        for (auto& p : refs_) {
+            Node* target = lookup(roots, p.path, p.where);
+            Object* o = p.slot.fromNode(target);
+            if (!o) throw AssetError(origin_ + ": " + p.where + ": node '" + p.path + "' lacks the referenced component");
+            p.slot.ref.assign(o);
+        }
+        for (auto& l : lists_) {
+            for (size_t i = 0; i < l.paths.size(); ++i) {
+                if (l.paths[i].empty()) continue;
+                RefSlot slot = l.slot.at(i);
+                Node* target = lookup(roots, l.paths[i], l.where);
+                Object* o = slot.fromNode(target);
+                if (!o)
+                    throw AssetError(origin_ + ": " + l.where + ": node '" + l.paths[i] +
+                                     "' lacks the referenced component");
+                slot.ref.assign(o);
+            }
+        }
+    }
+
+private:
+    std::unique_ptr<Component> buildComponent(const json& cj, const std::string& where) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            throw AssetError(origin_ + ": node '" + where + "' has a component without a type name");
+        const std::string type = cj["type"].get<std::string>();
+        const ComponentType* t = registry_.find(type);
+        if (!t) throw AssetError(origin_ + ": node '" + where + "' uses unknown component type '" + type + "'");
+        auto c = t->create();
+        if (cj.contains("enabled")) {
+            if (!cj["enabled"].is_boolean())
+                throw AssetError(origin_ + ": node '" + where + "' component '" + type + "' enabled is not a boolean");
+            c->setEnabled(cj["enabled"].get<bool>());
+        }
+        static const json kEmpty = json::object();
+        const json& fields = cj.contains("fields") ? cj["fields"] : kEmpty;
+        if (!fields.is_object())
+            throw AssetError(origin_ + ": node '" + where + "' component '" + type + "' fields is not an object");
+        JsonReader reader(fields, origin_ + ": node '" + where + "' component '" + type + "'", refs_, lists_);
+        c->reflect(reader);
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            if (!reader.used().count(it.key()))
+                throw AssetError(origin_ + ": node '" + where + "' component '" + type + "' has no field '" +
+                                 it.key() + "'");
+        return c;
+    }
+
+    Node* lookup(const std::vector<Node*>& roots, const std::string& path, const std::string& where) {
+        Node* found = nullptr;
+        if (isScene_) {
+            const size_t slash = path.find('/');
+            const std::string head = path.substr(0, slash);
+            for (Node* r : roots) {
+                if (r->name() != head) continue;
+                found = slash == std::string::npos ? r : r->find(path.substr(slash + 1));
+                if (found) break;
+            }
+        } else if (!roots.empty()) {
+            found = roots.front()->find(path);
+        }
+        if (!found) throw AssetError(origin_ + ": " + where + ": no node at path '" + path + "'");
+        return found;
+    }
+
+    std::string stringOf(const json& j, const char* key, const std::string& where) {
+        if (!j[key].is_string()) throw AssetError(origin_ + ": node '" + where + "' " + key + " is not a string");
+        return j[key].get<std::string>();
+    }
+
+    Vec3 vec3Of(const json& j, const std::string& where, const char* what) {
+        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+            throw AssetError(origin_ + ": node '" + where + "' " + what + " is not a list of 3 numbers");
+        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    }
+
+    std::string origin_;
+    const ComponentRegistry& registry_;
+    Resources& resources_;
+    bool isScene_;
+    std::vector<PendingRef> refs_;
+    std::vector<PendingRefList> lists_;
+};
+
+json readJsonFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw AssetError(path + ": cannot be opened");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return json::parse(ss.str());
+    } catch (const json::parse_error& e) {
+        throw AssetError(path + ": malformed JSON: " + e.what());
+    }
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<Node>> buildScene(const json& doc, const std::string& origin,
+                                              const ComponentRegistry& registry, Resources& resources) {
+    if (!doc.is_object() || !doc.contains("nodes") || !doc["nodes"].is_array())
+        throw AssetError(origin + ": a scene needs a list of \"nodes\"");
+    Builder b(origin, registry, resources, true);
+    std::vector<std::unique_ptr<Node>> roots;
+    std::vector<Node*> raw;
+    for (auto& n : doc["nodes"]) {
+        roots.push_back(b.build(n, ""));
+        raw.push_back(roots.back().get());
+    }
+    b.resolve(raw);
+    return roots;
+}
+
+std::unique_ptr<Node> buildPrefab(const json& doc, const std::string& origin, const ComponentRegistry& registry,
+                                  Resources& resources) {
+    Builder b(origin, registry, resources, false);
+    auto root = b.build(doc, "");
+    b.resolve({root.get()});
+    return root;
+}
+
+std::vector<std::unique_ptr<Node>> loadSceneFile(const std::string& path, const ComponentRegistry& registry,
+                                                 Resources& resources) {
+    return buildScene(readJsonFile(path), path, registry, resources);
+}
+
+std::unique_ptr<Node> loadPrefabFile(const std::string& path, const ComponentRegistry& registry,
+                                     Resources& resources) {
+    return buildPrefab(readJsonFile(path), path, registry, resources);
+}
+
+namespace {
+
+std::string relativePath(const Node* target, const Node& root) {
+    std::vector<std::string> parts;
+    for (const Node* n = target; n; n = n->parent()) {
+        if (n == &root) {
+            std::string out;
+            for (auto it = parts.rbegin(); it != parts.rend(); ++it) out += (out.empty() ? "" : "/") + *it;
+            return out;
+        }
+        parts.push_back(n->name());
+    }
+    return {};
+}
+
+class JsonWriter final : public FieldVisitor {
+public:
+    JsonWriter(json& out, const Node& root) : out_(out), root_(root) {}
+    void value(const char* n, bool& v) override { out_[n] = v; }
+    void value(const char* n, int& v) override { out_[n] = v; }
+    void value(const char* n, float& v) override { out_[n] = v; }
+    void value(const char* n, double& v) override { out_[n] = v; }
+    void value(const char* n, std::string& v) override { out_[n] = v; }
+    void value(const char* n, Vec2& v) override { out_[n] = {v.x, v.y}; }
+    void value(const char* n, Vec3& v) override { out_[n] = {v.x, v.y, v.z}; }
+    void value(const char* n, Vec4& v) override { out_[n] = {v.x, v.y, v.z, v.w}; }
+    void value(const char* n, std::vector<std::string>& v) override { out_[n] = v; }
+    void value(const char* n, std::vector<float>& v) override { out_[n] = v; }
+    void value(const char* n, json& v) override { out_[n] = v; }
+    void ref(const char* n, RefSlot slot) override { out_[n] = pathOf(slot.ref.object()); }
+    void refList(const char* n, RefListSlot slot) override {
+        json arr = json::array();
+        for (size_t i = 0; i < slot.size(); ++i) arr.push_back(pathOf(slot.at(i).ref.object()));
+        out_[n] = arr;
+    }
+
+private:
+    json pathOf(Object* o) {
+        const Node* node = dynamic_cast<Node*>(o);
+        if (!node)
+            if (auto* c = dynamic_cast<Component*>(o)) node = c->node();
+        if (!node) return nullptr;
+        return relativePath(node, root_);
+    }
+    json& out_;
+    const Node& root_;
+};
+
+}  // namespace
+
+json nodeToJson(const Node& node, const Node& fileRoot) {
+    json j;
+    j["name"] = node.name();
+    if (node.tag() != "Untagged") j["tag"] = node.tag();
+    if (!node.activeSelf()) j["active"] = false;
+    const Vec3 p = node.localPosition();
+    if (p != Vec3(0)) j["position"] = {p.x, p.y, p.z};
+    const Vec3 e = node.localEulerAngles();
+    auto nearZero = [](float a) { return a < 1e-4f || a > 360.0f - 1e-4f; };
+    if (!(nearZero(e.x) && nearZero(e.y) && nearZero(e.z))) j["rotation"] = {e.x, e.y, e.z};
+    const Vec3 s = node.localScale();
+    if (s != Vec3(1)) j["scale"] = {s.x, s.y, s.z};
+    if (!node.components().empty()) {
+        json comps = json::array();
+        for (auto& c : node.components()) {
+            json cj;
+            cj["type"] = c->type().name;
+            if (!c->enabled()) cj["enabled"] = false;
+            json fields = json::object();
+            JsonWriter w(fields, fileRoot);
+            c->reflect(w);
+            if (!fields.empty()) cj["fields"] = fields;
+            comps.push_back(cj);
+        }
+        j["components"] = comps;
+    }
+    if (node.childCount() > 0) {
+        json ch = json::array();
+        for (auto& c : node.children()) ch.push_back(nodeToJson(*c, fileRoot));
+        j["children"] = ch;
+    }
+    return j;
+}
+
+}  // namespace ls

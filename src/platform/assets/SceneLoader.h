@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/Node.h"
+
+namespace ls {
+
+class ComponentRegistry;
+class Resources;
+
+// A scene or prefab file that cannot be used. The message names the file and the fault.
+class AssetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string sceneFilePath(const std::string& assetDir, const std::string& sceneName);
+
+// Scene file: {"nodes": [NODE, ...]}. Prefab file: NODE. A NODE is
+//   {"name": "...", "tag": "...", "active": true,
+//    "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
+//    "template": "Resource/Path"  (optional: start from a copy of that template),
+//    "components": [{"type": "TypeName", "enabled": true, "fields": {...}}],
+//    "children": [NODE, ...]}
+// Node references inside fields are slash paths: in a scene file the first part names a root
+// node; in a prefab file the path starts below the prefab's root ("" is the root itself).
+std::vector<std::unique_ptr<Node>> loadSceneFile(const std::string& path, const ComponentRegistry& registry,
+                                                 Resources& resources);
+std::unique_ptr<Node> loadPrefabFile(const std::string& path, const ComponentRegistry& registry,
+                                     Resources& resources);
+// The same from JSON already parsed; `origin` names it in messages.
+std::vector<std::unique_ptr<Node>> buildScene(const nlohmann::json& doc, const std::string& origin,
+                                              const ComponentRegistry& registry, Resources& resources);
+std::unique_ptr<Node> buildPrefab(const nlohmann::json& doc, const std::string& origin,
+                                  const ComponentRegistry& registry, Resources& resources);
+
+// Writes a node tree back as prefab JSON (used by authoring tools).
+nlohmann::json nodeToJson(const Node& node, const Node& fileRoot);
+
+}  // namespace ls

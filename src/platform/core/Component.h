@@ -1,0 +1,160 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+
+#include "platform/core/Fields.h"
+#include "platform/core/Object.h"
+#include "platform/core/Sequence.h"
+
+namespace ls {
+
+class Node;
+class Host;
+class Scene;
+class Time;
+class Scheduler;
+class Random;
+class Input;
+class Component;
+
+// Argument of an operation called by name (button bindings, delayed calls). Null when the binding
+// gives none.
+using OpArg = nlohmann::json;
+using Operation = std::function<void(Component&, const OpArg&)>;
+
+// What the registry knows of one component class: its name, how to make one, and the operations
+// that scene bindings and delayed calls may call by name.
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::unordered_map<std::string, Operation> operations;
+
+    const Operation* operation(std::string_view op) const;
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& t) : type_(t) {}
+    TypeBuilder& op(const std::string& name, void (T::*fn)()) {
+        type_.operations[name] = [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); };
+        return *this;
+    }
+    template <class A>
+    TypeBuilder& op(const std::string& name, void (T::*fn)(A)) {
+        using Plain = std::remove_cvref_t<A>;
+        type_.operations[name] = [fn](Component& c, const OpArg& arg) {
+            Plain value{};
+            if (!arg.is_null()) value = arg.get<Plain>();
+            (static_cast<T&>(c).*fn)(value);
+        };
+        return *this;
+    }
+
+private:
+    ComponentType& type_;
+};
+
+// Something that happened between this component's body and another one during a physics step.
+struct Collision {
+    Node* other = nullptr;
+};
+
+// Behaviour attached to one node. The host calls the hooks in the order of the frame (see Host);
+// all of them run on the main thread.
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    Node* node() const { return node_; }
+    bool enabled() const { return enabled_; }
+    // Enabling or disabling calls onEnable / onDisable when the node is active.
+    void setEnabled(bool e);
+    // Enabled and on a node that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    virtual const ComponentType& type() const = 0;
+    virtual std::unique_ptr<Component> clone() const = 0;
+    virtual void reflect(FieldVisitor&) {}
+
+    // Hooks.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionStay(const Collision&) {}
+    virtual void onTriggerEnter(Node*) {}
+    virtual void onTriggerExit(Node*) {}
+
+    // Services of the host that owns this component's scene. Only valid on components in a scene.
+    Host& host() const;
+    Scene& scene() const;
+    const Time& time() const;
+    Time& mutableTime() const;
+    Scheduler& scheduler() const;
+    Random& random() const;
+    const Input& input() const;
+    template <class S>
+    S* service() const;
+
+    // Calls one of this component's own operations by name at once; false when it has none of
+    // that name.
+    bool call(std::string_view op, const OpArg& arg = nullptr);
+    // Runs one of this component's own operations by name after `delay` seconds of game time.
+    void invoke(std::string_view op, double delay, const OpArg& arg = nullptr);
+    // Starts a timed sequence owned by this component; its first step runs at once.
+    SequenceHandle startSequence(Sequence seq);
+    void stopSequence(SequenceHandle handle);
+
+    // Host bookkeeping.
+    bool started() const { return started_; }
+    bool awoken() const { return awoken_; }
+    void attach(Node* n) { node_ = n; }
+    void markAwoken() { awoken_ = true; }
+    void markStarted() { started_ = true; }
+
+private:
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+};
+
+// Base for concrete components: T must define `static constexpr const char* kTypeName` and may
+// define `static void describe(TypeBuilder<T>&)` to list its operations.
+template <class T>
+class Behaviour : public Component {
+public:
+    static const ComponentType& staticType() {
+        static const ComponentType type = [] {
+            ComponentType t;
+            t.name = T::kTypeName;
+            t.create = [] { return std::unique_ptr<Component>(new T()); };
+            if constexpr (requires(TypeBuilder<T>& b) { T::describe(b); }) {
+                TypeBuilder<T> b(t);
+                T::describe(b);
+            }
+            return t;
+        }();
+        return type;
+    }
+    const ComponentType& type() const override { return staticType(); }
+    std::unique_ptr<Component> clone() const override {
+        return std::unique_ptr<Component>(new T(static_cast<const T&>(*this)));
+    }
+};
+
+}  // namespace ls

@@ -1,0 +1,97 @@
+#include "platform/core/Host.h"
+
+#include <algorithm>
+
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneLoader.h"
+
+namespace ls {
+
+namespace {
+// Step lengths are floats; accumulated game time must not lose a step to rounding.
+constexpr double kStepEpsilon = 1e-7;
+}  // namespace
+
+Host::Host(HostConfig config)
+    : config_(std::move(config)),
+      scheduler_(time_),
+      random_(config_.seed),
+      clock_(&systemClock_),
+      registry_(std::make_unique<ComponentRegistry>()),
+      resources_(std::make_unique<Resources>(config_.assetDir, *registry_)),
+      scene_(std::make_unique<Scene>(*this)) {
+    screen_.width = config_.screenWidth;
+    screen_.height = config_.screenHeight;
+}
+
+Host::~Host() {
+    // Sequences hold frames of components; end them before the scene goes.
+    scheduler_.clear();
+    scene_.reset();
+}
+
+void Host::removeFrameSystem(FrameSystem* system) {
+    frameSystems_.erase(std::remove(frameSystems_.begin(), frameSystems_.end(), system), frameSystems_.end());
+}
+
+void Host::loadScene(const std::string& name) { scene_->loadNow(name); }
+
+std::vector<std::unique_ptr<Node>> Host::loadSceneRoots(const std::string& name) {
+    return loadSceneFile(sceneFilePath(config_.assetDir, name), *registry_, *resources_);
+}
+
+void Host::physicsStep() {
+    const float h = time_.fixedDeltaTime();
+    time_.setInFixedStep(true);
+    scene_->startPending();
+    scene_->fixedUpdateAll();
+    if (simulation_) simulation_->step(h);
+    time_.setInFixedStep(false);
+    scene_->flushDestroys();
+    ++totalSteps_;
+}
+
+// The frame order. Keep this function in the same order as the architecture notes.
+void Host::frame(double realDt) {
+    time_.beginFrame(realDt);
+    mainThread_.drain();
+
+    // 1. Input.
+    input_.beginFrame();
+    if (inputBackend_) inputBackend_->poll(input_);
+
+    // 2. Physics steps, as many as the game time of this frame makes due. The step length is
+    // read afresh for every step, so a change made during a step applies from the next one.
+    scene_->startPending();
+    accumulator_ += time_.frameDeltaTime();
+    stepsLastFrame_ = 0;
+    while (accumulator_ + kStepEpsilon >= time_.fixedDeltaTime()) {
+        if (stepsLastFrame_ >= config_.maxStepsPerFrame) {
+            // After a long frame, drop the backlog rather than spiral.
+            accumulator_ = 0;
+            break;
+        }
+        accumulator_ -= time_.fixedDeltaTime();
+        physicsStep();
+        ++stepsLastFrame_;
+    }
+    if (accumulator_ < 0) accumulator_ = 0;
+
+    // 3. Per-frame work of the started components; tweens and other frame systems after it.
+    scene_->startPending();
+    scene_->updateAll();
+    for (FrameSystem* s : frameSystems_) s->advance(time_);
+
+    // 4. Delayed calls, then timed sequences.
+    scheduler_.runDue();
+
+    // 5. Deferred destroys, then a requested scene load.
+    scene_->flushDestroys();
+    scene_->applyPendingLoad();
+
+    // 6. Render.
+    if (presenter_) presenter_->present(*scene_);
+}
+
+}  // namespace ls

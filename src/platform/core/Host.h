@@ -1,0 +1,127 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Services.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+
+namespace ls {
+
+class ComponentRegistry;
+class Resources;
+
+// The physics world as the host sees it: integrate exactly one step of `h` game seconds, then
+// deliver that step's contacts and triggers.
+class Simulation {
+public:
+    virtual ~Simulation() = default;
+    virtual void step(float h) = 0;
+};
+
+// Draws the scene at the end of a frame (the null renderer draws nothing).
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    virtual void present(Scene& scene) = 0;
+};
+
+// Engine work that advances once per frame after the components' own per-frame work (tweens).
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual void advance(const Time& time) = 0;
+};
+
+struct HostConfig {
+    std::string assetDir = LONGSHOT_ASSET_DIR;
+    uint64_t seed = 1;
+    int screenWidth = 720;
+    int screenHeight = 1280;
+    // Physics steps run in one frame at the most; the rest of a long frame is dropped.
+    int maxStepsPerFrame = 10;
+};
+
+// Owns the scene and the engine services and runs frames in the documented order.
+class Host {
+public:
+    explicit Host(HostConfig config = {});
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    Scene& scene() { return *scene_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+    Screen& screen() { return screen_; }
+    const Clock& clock() const { return *clock_; }
+    void setClock(const Clock* clock) { clock_ = clock ? clock : &systemClock_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    Services& services() { return services_; }
+    ComponentRegistry& registry() { return *registry_; }
+    Resources& resources() { return *resources_; }
+    const HostConfig& config() const { return config_; }
+
+    void setInputBackend(InputBackend* backend) { inputBackend_ = backend; }
+    void setSimulation(Simulation* sim) { simulation_ = sim; }
+    void setPresenter(Presenter* presenter) { presenter_ = presenter; }
+    void addFrameSystem(FrameSystem* system) { frameSystems_.push_back(system); }
+    void removeFrameSystem(FrameSystem* system);
+
+    // Loads a scene at once (start-up; during play use Scene::requestLoad).
+    void loadScene(const std::string& name);
+    // Builds the roots of a scene file without touching the live scene.
+    std::vector<std::unique_ptr<Node>> loadSceneRoots(const std::string& name);
+
+    // One frame of `realDt` real seconds.
+    void frame(double realDt);
+    int stepsLastFrame() const { return stepsLastFrame_; }
+    uint64_t totalSteps() const { return totalSteps_; }
+
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+private:
+    void physicsStep();
+
+    HostConfig config_;
+    Time time_;
+    Scheduler scheduler_;
+    Random random_;
+    Input input_;
+    Screen screen_;
+    SystemClock systemClock_;
+    const Clock* clock_;
+    MainThreadQueue mainThread_;
+    Services services_;
+    std::unique_ptr<ComponentRegistry> registry_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<Scene> scene_;
+    InputBackend* inputBackend_ = nullptr;
+    Simulation* simulation_ = nullptr;
+    Presenter* presenter_ = nullptr;
+    std::vector<FrameSystem*> frameSystems_;
+    double accumulator_ = 0;
+    int stepsLastFrame_ = 0;
+    uint64_t totalSteps_ = 0;
+    bool quitRequested_ = false;
+};
+
+template <class S>
+S* Component::service() const {
+    return host().services().get<S>();
+}
+
+}  // namespace ls

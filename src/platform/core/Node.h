@@ -1,0 +1,169 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace ls {
+
+class Scene;
+
+// A named node of the scene tree: transform, children, components.
+class Node : public Object {
+public:
+    explicit Node(std::string name = "Node");
+    ~Node() override;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    // Hierarchy.
+    Node* parent() const { return parent_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Node* child(int index) const;
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    // A descendant by slash-separated path of child names ("ImgUp/ImgGold/TxtVlaue"); an empty path
+    // is this node.
+    Node* find(std::string_view path) const;
+    // Depth-first search of this node and its active descendants; the last one so named wins.
+    Node* findLastActive(std::string_view name);
+    // Moves this node under `newParent` (null: to the scene root), keeping its world transform
+    // when asked.
+    void setParent(Node* newParent, bool keepWorldTransform = true);
+    int siblingIndex() const;
+    Scene* scene() const { return scene_; }
+    // Slash path from the root, for messages.
+    std::string path() const;
+
+    // Transform: local values relative to the parent, world values in the scene.
+    const Vec3& localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    const Quat& localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
+
+    Vec3 position() const;
+    void setPosition(const Vec3& p);
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
+    Vec3 lossyScale() const;
+    Mat4 localToWorld() const;
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    // Turns the node so that forward points at `target`.
+    void lookAt(const Vec3& target, const Vec3& worldUp = Vec3(0, 1, 0));
+    void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
+
+    // Components.
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getInChildren(bool includeInactive = false) const;
+    template <class T>
+    void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    T* add() {
+        return static_cast<T*>(addComponent(std::make_unique<T>()));
+    }
+    Component* addComponent(std::unique_ptr<Component> c);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Destroys at the end of the current physics step or frame.
+    void destroy();
+    // Destroys at once, with the whole subtree.
+    void destroyNow();
+    bool destroyPending() const { return destroyPending_; }
+
+    // Deep copy of the subtree with its components, detached from any scene; references between
+    // objects inside the subtree are redirected to their copies.
+    std::unique_ptr<Node> clone() const;
+
+    // Scene bookkeeping.
+    void setScene(Scene* s);
+    std::unique_ptr<Node> detachChild(Node* child);
+    Node* adoptChild(std::unique_ptr<Node> child, int index = -1);
+    void markDestroyPending() { destroyPending_ = true; }
+
+private:
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    Node* parent_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+};
+
+template <class T>
+T* Node::getInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = get<T>()) return t;
+    for (auto& c : children_)
+        if (auto* t = c->getInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+void Node::getAllInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto& c : children_) c->getAllInChildren<T>(out, includeInactive);
+}
+
+template <class T>
+void FieldVisitor::operator()(const char* name, Ref<T>& r) {
+    ref(name, RefSlot{r, [](Node* n) -> Object* {
+                          if (!n) return nullptr;
+                          if constexpr (std::is_same_v<T, Node>) {
+                              return n;
+                          } else {
+                              return n->get<T>();
+                          }
+                      }});
+}
+
+template <class T>
+void FieldVisitor::operator()(const char* name, std::vector<Ref<T>>& list) {
+    refList(name, RefListSlot{[&list] { return list.size(); }, [&list](size_t n) { list.resize(n); },
+                              [&list](size_t i) {
+                                  return RefSlot{list[i], [](Node* n) -> Object* {
+                                                     if (!n) return nullptr;
+                                                     if constexpr (std::is_same_v<T, Node>) {
+                                                         return n;
+                                                     } else {
+                                                         return n->get<T>();
+                                                     }
+                                                 }};
+                              }});
+}
+
+}  // namespace ls

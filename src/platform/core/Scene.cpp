@@ -1,0 +1,282 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Host.h"
+
+namespace ls {
+
+Scene::~Scene() {
+    // Tear down without calling game hooks: the host is going away.
+    components_.clear();
+    pendingStart_.clear();
+    roots_.clear();
+}
+
+Node* Scene::createNode(std::string name, Node* parent) {
+    return adopt(std::make_unique<Node>(std::move(name)), parent);
+}
+
+Node* Scene::adopt(std::unique_ptr<Node> node, Node* parent) {
+    Node* raw = node.get();
+    if (parent && parent->scene() == this) {
+        parent->adoptChild(std::move(node));  // calls adoptSubtree
+    } else {
+        roots_.push_back(std::move(node));
+        adoptSubtree(raw);
+    }
+    return raw;
+}
+
+void Scene::adoptSubtree(Node* n) {
+    n->setScene(this);
+    registerSubtree(n);
+    if (n->activeInHierarchy()) wakeSubtree(n);
+}
+
+Node* Scene::instantiate(const Node& templ, const Vec3& position, const Quat& rotation, Node* parent) {
+    auto copy = templ.clone();
+    copy->setLocalPosition(position);
+    copy->setLocalRotation(rotation);
+    Node* raw = copy.get();
+    // Place in world space before waking, so components see their final transform.
+    if (parent && parent->scene() == this) {
+        parent->adoptChild(std::move(copy));
+        raw->setPosition(position);
+        raw->setRotation(rotation);
+    } else {
+        roots_.push_back(std::move(copy));
+        adoptSubtree(raw);
+    }
+    return raw;
+}
+
+Node* Scene::instantiate(const Node& templ, Node* parent) {
+    auto copy = templ.clone();
+    Node* raw = copy.get();
+    adopt(std::move(copy), parent);
+    return raw;
+}
+
+namespace {
+Node* findByName(Node* n, std::string_view name) {
+    if (n->name() == name) return n;
+    for (auto& c : n->children())
+        if (Node* f = findByName(c.get(), name)) return f;
+    return nullptr;
+}
+}  // namespace
+
+Node* Scene::find(std::string_view name) const {
+    for (auto& r : roots_)
+        if (Node* f = findByName(r.get(), name)) return f;
+    return nullptr;
+}
+
+Node* Scene::findPath(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (auto& r : roots_) {
+        if (r->name() != head) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (Node* f = r->find(path.substr(slash + 1))) return f;
+    }
+    return nullptr;
+}
+
+void Scene::keepOnLoad(Node* node) {
+    if (!node || node->scene() != this) return;
+    // Only a root survives on its own; like any engine of this kind, move it to the root first.
+    if (node->parent()) node->setParent(nullptr, true);
+    if (!keptOnLoad(node)) kept_.emplace_back(node);
+}
+
+bool Scene::keptOnLoad(const Node* node) const {
+    for (auto& k : kept_)
+        if (k.get() == node) return true;
+    return false;
+}
+
+void Scene::loadNow(const std::string& name) {
+    replaceWith(name, host_.loadSceneRoots(name));
+}
+
+void Scene::replaceWith(const std::string& name, std::vector<std::unique_ptr<Node>> roots) {
+    // Destroy every root that is not kept, newest last, the way a destroy at the end of a frame
+    // would.
+    std::vector<Node*> doomed;
+    for (auto& r : roots_)
+        if (!keptOnLoad(r.get())) doomed.push_back(r.get());
+    for (Node* n : doomed) n->destroyNow();
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [](const Ref<Node>& r) { return !r; }),
+                kept_.end());
+    pendingDestroy_.clear();
+    name_ = name;
+    // All new roots join before any of them wakes, so creation hooks can find each other.
+    std::vector<Node*> added;
+    for (auto& r : roots) {
+        Node* raw = r.get();
+        roots_.push_back(std::move(r));
+        raw->setScene(this);
+        registerSubtree(raw);
+        added.push_back(raw);
+    }
+    for (Node* n : added)
+        if (n->activeInHierarchy()) wakeSubtree(n);
+    compact();
+}
+
+void Scene::registerSubtree(Node* n) {
+    for (auto& c : n->components()) {
+        components_.push_back(c.get());
+    }
+    for (auto& ch : n->children()) registerSubtree(ch.get());
+}
+
+void Scene::componentAdded(Component* c) {
+    components_.push_back(c);
+    if (c->node()->activeInHierarchy()) {
+        if (!c->awoken()) {
+            c->markAwoken();
+            c->awake();
+        }
+        if (c->enabled()) c->onEnable();
+        if (!c->started()) pendingStart_.emplace_back(c);
+    }
+}
+
+// Wakes the components of an active subtree: creation hook once, then enable, then queue start.
+void Scene::wakeSubtree(Node* n) {
+    if (!n->activeSelf()) return;
+    Ref<Node> guard(n);
+    for (size_t i = 0; i < n->components().size(); ++i) {
+        Component* c = n->components()[i].get();
+        if (!c->awoken()) {
+            c->markAwoken();
+            c->awake();
+            if (!guard) return;
+        }
+        if (c->enabled()) c->onEnable();
+        if (!c->started()) pendingStart_.emplace_back(c);
+        if (!guard) return;
+    }
+    for (size_t i = 0; i < n->children().size(); ++i) {
+        wakeSubtree(n->children()[i].get());
+        if (!guard) return;
+    }
+}
+
+void Scene::subtreeActivated(Node* n) { wakeSubtree(n); }
+
+// A subtree going inactive stops its timed sequences; delayed calls stay.
+void Scene::sleepSubtree(Node* n) {
+    for (auto& c : n->components()) {
+        host_.scheduler().stopOwnedBy(c.get());
+        if (c->awoken() && c->enabled()) c->onDisable();
+    }
+    for (auto& ch : n->children())
+        if (ch->activeSelf()) sleepSubtree(ch.get());
+}
+
+void Scene::subtreeDeactivated(Node* n) { sleepSubtree(n); }
+
+void Scene::releaseSubtree(Node* n) {
+    const bool active = n->activeInHierarchy();
+    for (auto& c : n->components()) {
+        Component* raw = c.get();
+        host_.scheduler().stopOwnedBy(raw);
+        if (raw->awoken()) {
+            if (active && raw->enabled()) raw->onDisable();
+            raw->onDestroy();
+        }
+        auto it = std::find(components_.begin(), components_.end(), raw);
+        if (it != components_.end()) {
+            *it = nullptr;
+            needsCompact_ = true;
+        }
+        raw->invalidate();
+    }
+    for (auto& ch : n->children()) releaseSubtree(ch.get());
+    n->invalidate();
+}
+
+void Scene::release(Node* n) { releaseSubtree(n); }
+
+void Scene::queueDestroy(Node* n) { pendingDestroy_.emplace_back(n); }
+
+std::unique_ptr<Node> Scene::detachRoot(Node* n) {
+    for (auto it = roots_.begin(); it != roots_.end(); ++it) {
+        if (it->get() == n) {
+            auto out = std::move(*it);
+            roots_.erase(it);
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+Node* Scene::adoptRoot(std::unique_ptr<Node> n) {
+    Node* raw = n.get();
+    roots_.push_back(std::move(n));
+    if (raw->scene() != this) adoptSubtree(raw);
+    return raw;
+}
+
+void Scene::startPending() {
+    // Components queued while starting others start on the next pass.
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingStart_);
+    for (auto& r : batch) {
+        Component* c = r.get();
+        if (!c || c->started()) continue;
+        if (!c->isActiveAndEnabled()) continue;  // starts when it is next enabled
+        c->markStarted();
+        c->start();
+    }
+}
+
+void Scene::fixedUpdateAll() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started() && c->isActiveAndEnabled()) c->fixedUpdate();
+    }
+}
+
+void Scene::updateAll() {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->started() && c->isActiveAndEnabled()) c->update();
+    }
+}
+
+void Scene::flushDestroys() {
+    while (!pendingDestroy_.empty()) {
+        std::vector<Ref<Node>> batch;
+        batch.swap(pendingDestroy_);
+        for (auto& r : batch)
+            if (Node* n = r.get()) n->destroyNow();
+    }
+    compact();
+}
+
+void Scene::applyPendingLoad() {
+    if (pendingLoad_.empty()) return;
+    std::string name = std::move(pendingLoad_);
+    pendingLoad_.clear();
+    loadNow(name);
+}
+
+void Scene::compact() {
+    if (!needsCompact_) return;
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    needsCompact_ = false;
+}
+
+size_t Scene::componentCount() const {
+    return static_cast<size_t>(std::count_if(components_.begin(), components_.end(),
+                                             [](Component* c) { return c != nullptr; }));
+}
+
+}  // namespace ls

@@ -1,0 +1,159 @@
+#include "platform/core/Scheduler.h"
+
+#include <algorithm>
+
+namespace ls {
+
+namespace {
+// Frame times are sums of floats; a wait of 0.9 s must not miss its frame by a rounding error.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+Scheduler::~Scheduler() { clear(); }
+
+void Scheduler::clear() {
+    calls_.clear();
+    for (auto& r : sequences_)
+        if (r.handle) r.handle.destroy();
+    sequences_.clear();
+}
+
+void Scheduler::delayedCall(Component* target, Operation op, OpArg arg, double delay) {
+    if (!target || !op) return;
+    calls_.push_back(Call{Ref<Component>(target), std::move(op), std::move(arg), time_.time() + delay,
+                          nextOrder_++});
+}
+
+SequenceHandle Scheduler::start(Component* owner, Sequence seq) {
+    Sequence::Handle h = seq.release();
+    if (!h) return {};
+    const uint64_t id = nextId_++;
+    sequences_.push_back(Running{id, Ref<Component>(owner), owner, h, {}, 0, 0, nextOrder_++});
+    // The first step runs now, inside the caller, as the design of the game's sequences expects.
+    advance(sequences_.back());
+    destroyFinished();
+    return SequenceHandle{id};
+}
+
+// Resumes one sequence and records what it waits for next. `r` may be invalidated by sequences
+// started from inside, so it is looked up again by id afterwards.
+void Scheduler::advance(Running& r) {
+    const uint64_t id = r.id;
+    Sequence::Handle h = r.handle;
+    const uint64_t outer = resuming_;
+    resuming_ = id;
+    h.resume();
+    resuming_ = outer;
+    auto it = std::find_if(sequences_.begin(), sequences_.end(), [id](const Running& x) { return x.id == id; });
+    if (it == sequences_.end()) return;
+    if (h.done()) {
+        it->stopped = true;
+        if (auto error = h.promise().error) {
+            destroyFinished();
+            std::rethrow_exception(error);
+        }
+        return;
+    }
+    it->wait = h.promise().pending;
+    it->order = nextOrder_++;
+    switch (it->wait.kind) {
+        case Wait::Kind::GameSeconds:
+            it->due = time_.time() + it->wait.amount;
+            break;
+        case Wait::Kind::RealSeconds:
+            it->due = time_.realtimeSinceStartup() + it->wait.amount;
+            break;
+        case Wait::Kind::NextFrame:
+            it->dueFrame = time_.frameCount() + 1;
+            break;
+    }
+}
+
+bool Scheduler::isDue(const Running& r) const {
+    switch (r.wait.kind) {
+        case Wait::Kind::GameSeconds:
+            return time_.time() + kTimeEpsilon >= r.due;
+        case Wait::Kind::RealSeconds:
+            return time_.realtimeSinceStartup() + kTimeEpsilon >= r.due;
+        case Wait::Kind::NextFrame:
+            return time_.frameCount() >= r.dueFrame;
+    }
+    return false;
+}
+
+void Scheduler::stop(SequenceHandle handle) {
+    for (auto& r : sequences_)
+        if (r.id == handle.id) r.stopped = true;
+    if (!resuming_) destroyFinished();
+}
+
+void Scheduler::stopOwnedBy(const Component* owner) {
+    bool any = false;
+    for (auto& r : sequences_)
+        if (r.ownerRaw == owner && !r.stopped) {
+            r.stopped = true;
+            any = true;
+        }
+    if (any && !resuming_) destroyFinished();
+}
+
+bool Scheduler::running(SequenceHandle handle) const {
+    for (auto& r : sequences_)
+        if (r.id == handle.id) return !r.stopped;
+    return false;
+}
+
+size_t Scheduler::runningSequences() const {
+    return static_cast<size_t>(
+        std::count_if(sequences_.begin(), sequences_.end(), [](const Running& r) { return !r.stopped; }));
+}
+
+void Scheduler::destroyFinished() {
+    // A frame that is still executing must not be destroyed under its own feet.
+    auto it = std::remove_if(sequences_.begin(), sequences_.end(), [this](Running& r) {
+        if (!r.stopped || r.id == resuming_) return false;
+        if (r.handle) r.handle.destroy();
+        return true;
+    });
+    sequences_.erase(it, sequences_.end());
+}
+
+void Scheduler::runDue() {
+    const uint64_t limit = nextOrder_;
+    const double now = time_.time();
+
+    // Delayed calls: take out the due ones first, so calls scheduled while they run stay queued.
+    std::vector<Call> due;
+    for (auto it = calls_.begin(); it != calls_.end();) {
+        if (it->order < limit && it->due <= now + kTimeEpsilon) {
+            due.push_back(std::move(*it));
+            it = calls_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    for (auto& c : due)
+        if (Component* target = c.target.get()) c.op(*target, c.arg);
+
+    // Timed sequences.
+    std::vector<uint64_t> ready;
+    for (auto& r : sequences_) {
+        if (r.stopped || r.order >= limit) continue;
+        if (!r.owner) {
+            r.stopped = true;
+            continue;
+        }
+        if (isDue(r)) ready.push_back(r.id);
+    }
+    for (uint64_t id : ready) {
+        auto it = std::find_if(sequences_.begin(), sequences_.end(), [id](const Running& x) { return x.id == id; });
+        if (it == sequences_.end() || it->stopped || !it->owner) continue;
+        advance(*it);
+    }
+    destroyFinished();
+}
+
+}  // namespace ls
