@@ -8,6 +8,11 @@
 #include "platform/core/Host.h"
 #include "platform/input/Input.h"
 
+namespace ls {
+class AudioSystem;
+class Device;
+}  // namespace ls
+
 namespace game {
 
 struct GameOptions {
@@ -33,8 +38,13 @@ public:
     ls::Host& host() { return *host_; }
     const GameOptions& options() const { return options_; }
 
+    ls::AudioSystem& audio() { return *audio_; }
+    ls::Device& device() { return *device_; }
+
 private:
     GameOptions options_;
+    std::unique_ptr<ls::AudioSystem> audio_;
+    std::unique_ptr<ls::Device> device_;
     std::unique_ptr<ls::Host> host_;
 };
 

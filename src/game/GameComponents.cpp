@@ -5,7 +5,13 @@
 namespace game {
 
 void registerGameComponents(ls::ComponentRegistry& registry) {
-    (void)registry;
+    registerMatchComponents(registry);
+    registerCourseComponents(registry);
+    registerProgressComponents(registry);
+    registerMenuComponents(registry);
+    registerStoreComponents(registry);
+    registerAdsComponents(registry);
+    registerEffectsComponents(registry);
 }
 
 }  // namespace game

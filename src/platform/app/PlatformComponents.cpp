@@ -5,7 +5,12 @@
 namespace ls {
 
 void registerPlatformComponents(ComponentRegistry& registry) {
-    (void)registry;
+    registerPhysicsComponents(registry);
+    registerAnimComponents(registry);
+    registerRenderComponents(registry);
+    registerUiComponents(registry);
+    registerAudioComponents(registry);
+    registerTweenComponents(registry);
 }
 
 }  // namespace ls

@@ -1,0 +1,11 @@
+#include "platform/app/PlatformComponents.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/audio/AudioSource.h"
+
+namespace ls {
+
+void registerAudioComponents(ComponentRegistry& registry) {
+    registry.add<AudioSource>();
+}
+
+}  // namespace ls

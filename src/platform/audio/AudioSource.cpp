@@ -1,0 +1,62 @@
+#include "platform/audio/AudioSource.h"
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Host.h"
+
+namespace ls {
+
+void AudioSource::reflect(FieldVisitor& f) {
+    f("clip", clip);
+    f("loop", loop);
+    f("playOnAwake", playOnAwake);
+    f("volume", volume);
+}
+
+AudioSystem* AudioSource::system() const {
+    if (!node() || !node()->scene()) return nullptr;
+    return service<AudioSystem>();
+}
+
+void AudioSource::start() {
+    if (playOnAwake) play();
+}
+
+void AudioSource::onDestroy() {
+    if (auto* s = system()) s->sourceDestroyed(*this);
+}
+
+void AudioSource::play() {
+    if (clip.empty()) return;
+    if (auto* s = system()) s->play(*this, clip, loop);
+}
+
+void AudioSource::stop() {
+    if (auto* s = system()) s->stop(*this);
+}
+
+void AudioSource::playOneShot(const std::string& clipPath) {
+    if (clipPath.empty()) return;
+    if (auto* s = system()) s->playOneShot(*this, clipPath);
+}
+
+void AudioSource::setMute(bool m) {
+    mute_ = m;
+    if (auto* s = system()) s->setMute(*this, m);
+}
+
+int AudioSystem::timesPlayed(const std::string& clipPath) const {
+    int n = 0;
+    for (auto& p : log_)
+        if (p.clip == clipPath) ++n;
+    return n;
+}
+
+void SilentAudio::playOneShot(const AudioSource& source, const std::string& clipPath) {
+    record(clipPath, source.mute(), true);
+}
+
+void SilentAudio::play(const AudioSource& source, const std::string& clipPath, bool) {
+    record(clipPath, source.mute(), false);
+}
+
+}  // namespace ls

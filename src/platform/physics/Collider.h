@@ -1,0 +1,91 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace ls {
+
+class PhysicsWorld;
+struct BodyHandle;
+
+// A collision shape on a node. With a Rigidbody on the same node it is that body's shape;
+// otherwise it is static and follows its node when the node moves. A trigger reports overlaps
+// (enter / exit) instead of colliding.
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    Vec3 center{0, 0, 0};
+    // Contact material: two bouncinesses combine by their average.
+    float bounciness = 0.0f;
+    float friction = 0.6f;
+    float rollingFriction = 0.0f;
+
+    Collider() = default;
+    Collider(const Collider& other);
+    ~Collider() override;
+
+    void reflectCommon(FieldVisitor& f);
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    // Changes the material's bounciness; takes effect at the next contact.
+    void setBounciness(float b);
+    float currentBounciness() const { return bounciness; }
+
+protected:
+    friend class PhysicsWorld;
+    BodyHandle* owner_ = nullptr;  // the body this shape belongs to (own static body or a Rigidbody's)
+};
+
+class SphereCollider : public Collider {
+public:
+    static constexpr const char* kTypeName = "SphereCollider";
+    float radius = 0.5f;
+    void reflect(FieldVisitor& f) override;
+    const ComponentType& type() const override;
+    std::unique_ptr<Component> clone() const override;
+    static const ComponentType& staticType();
+};
+
+class BoxCollider : public Collider {
+public:
+    static constexpr const char* kTypeName = "BoxCollider";
+    Vec3 size{1, 1, 1};
+    void reflect(FieldVisitor& f) override;
+    const ComponentType& type() const override;
+    std::unique_ptr<Component> clone() const override;
+    static const ComponentType& staticType();
+};
+
+// A capsule along the node's y axis: total height includes both caps.
+class CapsuleCollider : public Collider {
+public:
+    static constexpr const char* kTypeName = "CapsuleCollider";
+    float radius = 0.5f;
+    float height = 2.0f;
+    void reflect(FieldVisitor& f) override;
+    const ComponentType& type() const override;
+    std::unique_ptr<Component> clone() const override;
+    static const ComponentType& staticType();
+};
+
+// A static triangle mesh: either a named primitive ("plane", "cube") scaled by the node, or
+// explicit vertices (x, y, z triples in the node's space) and triangle indices.
+class MeshCollider : public Collider {
+public:
+    static constexpr const char* kTypeName = "MeshCollider";
+    std::string mesh;
+    std::vector<float> vertices;
+    std::vector<float> triangles;
+    void reflect(FieldVisitor& f) override;
+    const ComponentType& type() const override;
+    std::unique_ptr<Component> clone() const override;
+    static const ComponentType& staticType();
+};
+
+}  // namespace ls

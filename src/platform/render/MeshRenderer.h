@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace ls {
+
+// Draws one primitive shape on its node, scaled by the node's scale. Shapes, all centred on the
+// node and of unit size: "cube" (1 x 1 x 1), "sphere" (diameter 1), "cylinder" and "cone"
+// (diameter 1, height 1 along y), "capsule" (diameter 1, height 2 along y), "plane" (1 x 1 in x
+// and z, facing +y), "quad" (1 x 1 in x and y, facing -z).
+class MeshRenderer : public Behaviour<MeshRenderer> {
+public:
+    static constexpr const char* kTypeName = "MeshRenderer";
+
+    std::string mesh = "cube";
+    Vec4 color{1, 1, 1, 1};
+    // Optional sprite resource path ("UI/..."), drawn as the shape's texture.
+    std::string sprite;
+    // Lit by the sun and ambient light unless unlit.
+    bool unlit = false;
+
+    void reflect(FieldVisitor& f) override {
+        f("mesh", mesh);
+        f("color", color);
+        f("sprite", sprite);
+        f("unlit", unlit);
+    }
+};
+
+}  // namespace ls
