@@ -12,4 +12,6 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Time.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Resources.h"
 

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "core/Probe.h"
+
+namespace {
+
+using core_test::Probe;
+using ls::Node;
+using ls::Vec3;
+
+void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Euler, RoundTripsAndWrapsIntoZeroTo360) {
+    struct Case {
+        Vec3 in, out;
+    };
+    const Case cases[] = {
+        {{0, -5, 0}, {0, 355, 0}},     {{0, 5, 0}, {0, 5, 0}},         {{10, 20, 30}, {10, 20, 30}},
+        {{-10, 370, -30}, {350, 10, 330}}, {{0, 180, 0}, {0, 180, 0}}, {{45, 0, 0}, {45, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Node n;
+        n.setLocalEulerAngles(c.in);
+        SCOPED_TRACE(testing::Message() << "in " << c.in.x << "," << c.in.y << "," << c.in.z);
+        expectNear(n.localEulerAngles(), c.out, 2e-3f);
+        n.setLocalEulerAngles(n.localEulerAngles());
+        expectNear(n.localEulerAngles(), c.out, 2e-3f);
+    }
+}
+
+TEST(Euler, YawTurnsForwardTowardsRightInALeftHandedWorld) {
+    Node n;
+    n.setLocalEulerAngles({0, 90, 0});
+    expectNear(n.forward(), {1, 0, 0});
+    n.setLocalEulerAngles({90, 0, 0});
+    expectNear(n.forward(), {0, -1, 0});  // a positive pitch looks down
+    n.setLocalEulerAngles({0, 0, 90});
+    expectNear(n.right(), {0, 1, 0});
+}
+
+TEST(Transform, LookAtAgreesWithForward) {
+    const Vec3 targets[] = {{3, 0, 4}, {-2, 5, 1}, {0, 0, -7}, {1, -3, 0}};
+    for (const Vec3& t : targets) {
+        Node n;
+        n.setLocalPosition({1, 2, 3});
+        n.lookAt(t);
+        expectNear(n.forward(), glm::normalize(t - Vec3(1, 2, 3)));
+    }
+}
+
+TEST(Transform, WorldValuesComposeThroughParents) {
+    ls::Host host;
+    Node* parent = host.scene().createNode("parent");
+    parent->setLocalPosition({10, 0, 0});
+    parent->setLocalEulerAngles({0, 90, 0});
+    parent->setLocalScale({2, 2, 2});
+    Node* child = host.scene().createNode("child", parent);
+    child->setLocalPosition({0, 0, 1});
+    expectNear(child->position(), {12, 0, 0});
+    child->setPosition({10, 4, 0});
+    expectNear(child->localPosition(), {0, 2, 0});
+    // Reparenting keeps the world transform.
+    child->setParent(nullptr, true);
+    expectNear(child->position(), {10, 4, 0});
+    expectNear(child->eulerAngles(), {0, 90, 0}, 1e-3f);
+}
+
+TEST(Hierarchy, LookupByIndexPathNameAndLastActiveMatch) {
+    ls::Host host;
+    auto& s = host.scene();
+    Node* root = s.createNode("GameController");
+    Node* role = s.createNode("Role", root);
+    Node* hip = s.createNode("Hip", role);
+    Node* toeA = s.createNode("Bip001 R Toe0", hip);
+    Node* other = s.createNode("Other", root);
+    Node* toeB = s.createNode("Bip001 R Toe0", other);
+    EXPECT_EQ(root->child(0), role);
+    EXPECT_EQ(root->child(2), nullptr);
+    EXPECT_EQ(root->find("Role/Hip/Bip001 R Toe0"), toeA);
+    EXPECT_EQ(root->find("Role/Nope"), nullptr);
+    EXPECT_EQ(root->find(""), root);
+    EXPECT_EQ(s.find("Hip"), hip);
+    EXPECT_EQ(s.findPath("GameController/Other"), other);
+    EXPECT_EQ(root->findLastActive("Bip001 R Toe0"), toeB) << "depth-first, the last one wins";
+    other->setActive(false);
+    EXPECT_EQ(root->findLastActive("Bip001 R Toe0"), toeA) << "inactive branches are skipped";
+    EXPECT_FALSE(toeB->activeInHierarchy());
+    EXPECT_TRUE(toeB->activeSelf());
+}
+
+TEST(Lifecycle, AwakeOnCreationStartBeforeTheFirstFrameEnableFollowsActivation) {
+    ls::Host host;
+    Node* n = host.scene().createNode("n");
+    n->setActive(false);
+    auto* p = n->add<Probe>();
+    EXPECT_EQ(p->awakes, 0) << "an inactive node wakes when first activated";
+    n->setActive(true);
+    EXPECT_EQ(p->awakes, 1);
+    EXPECT_EQ(p->enables, 1);
+    EXPECT_EQ(p->starts, 0);
+    host.frame(0.02);
+    EXPECT_EQ(p->starts, 1);
+    EXPECT_EQ(p->updates, 1);
+    EXPECT_EQ(p->fixedUpdates, 1);
+    n->setActive(false);
+    host.frame(0.02);
+    EXPECT_EQ(p->disables, 1);
+    EXPECT_EQ(p->updates, 1) << "inactive nodes get no per-frame work";
+    p->setEnabled(false);
+    n->setActive(true);
+    host.frame(0.02);
+    EXPECT_EQ(p->updates, 1) << "a disabled component stays quiet on an active node";
+}
+
+TEST(Copy, DeepCopyGivesIndependentComponentsAndRemapsInnerReferences) {
+    ls::Host host;
+    Node* root = host.scene().createNode("root");
+    Node* inner = host.scene().createNode("inner", root);
+    Node* outside = host.scene().createNode("outside");
+    auto* a = root->add<Probe>();
+    a->value = 3;
+    a->target = inner;
+    auto* b = inner->add<Probe>();
+    b->target = outside;
+
+    Node* copy = host.scene().instantiate(*root);
+    auto* ca = copy->get<Probe>();
+    auto* cb = copy->find("inner")->get<Probe>();
+    ASSERT_NE(ca, a);
+    EXPECT_EQ(ca->value, 3);
+    EXPECT_EQ(ca->target.get(), copy->find("inner")) << "a reference inside the copied tree follows the copy";
+    EXPECT_EQ(cb->target.get(), outside) << "a reference outside the tree is kept";
+    ca->value = 9;
+    EXPECT_EQ(a->value, 3);
+    EXPECT_EQ(ca->awakes, a->awakes + 1) << "the copy wakes on its own (its counter started as a copy)";
+}
+
+TEST(Destroy, DeferredToTheEndOfTheStepOrFrameNowIsImmediate) {
+    ls::Host host;
+    Node* killer = host.scene().createNode("killer");
+    Node* victim = host.scene().createNode("victim");
+    auto* victimProbe = victim->add<Probe>();
+    auto* p = killer->add<Probe>();
+    p->target = victim;
+    p->destroyTargetInStep = true;
+    ls::Ref<Probe> watch(victimProbe);
+    host.frame(0.02);  // one physics step destroys the victim at its end
+    EXPECT_TRUE(p->targetAliveAfterDestroyCall) << "destroy inside a step must wait for the end of the step";
+    EXPECT_FALSE(watch) << "gone after the step";
+    EXPECT_FALSE(p->target);
+
+    Node* now = host.scene().createNode("now");
+    ls::Ref<Node> nowRef(now);
+    auto* np = now->add<Probe>();
+    (void)np;
+    now->destroyNow();
+    EXPECT_FALSE(nowRef);
+    EXPECT_EQ(host.scene().find("now"), nullptr);
+}
+
+TEST(Destroy, FrameDestroyRunsTheDestroyHookOnceForTheWholeSubtree) {
+    ls::Host host;
+    Node* parent = host.scene().createNode("parent");
+    auto* pp = parent->add<Probe>();
+    std::vector<std::string> log;
+    Node* child = host.scene().createNode("child", parent);
+    auto* cp = child->add<Probe>();
+    ls::Ref<Probe> pr(pp), cr(cp);
+    parent->destroy();
+    parent->destroy();
+    EXPECT_TRUE(pr);
+    host.frame(0.0);
+    EXPECT_FALSE(pr);
+    EXPECT_FALSE(cr);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/Probe.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneLoader.h"
+
+namespace {
+
+using core_test::Probe;
+namespace fs = std::filesystem;
+
+// A throwaway asset folder for one test.
+class AssetDir {
+public:
+    AssetDir() {
+        root_ = fs::temp_directory_path() / ("longshot-scene-test-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(counter_++));
+        fs::create_directories(root_ / "scenes");
+        fs::create_directories(root_ / "resources");
+    }
+    ~AssetDir() { fs::remove_all(root_); }
+    void write(const std::string& rel, const std::string& text) {
+        fs::create_directories((root_ / rel).parent_path());
+        std::ofstream(root_ / rel) << text;
+    }
+    std::string path() const { return root_.string(); }
+
+private:
+    static inline int counter_ = 0;
+    fs::path root_;
+};
+
+std::unique_ptr<ls::Host> hostFor(const AssetDir& dir) {
+    ls::HostConfig c;
+    c.assetDir = dir.path();
+    auto h = std::make_unique<ls::Host>(c);
+    h->registry().add<Probe>();
+    return h;
+}
+
+TEST(SceneFile, BuildsNodesComponentsTemplatesAndPathReferences) {
+    AssetDir dir;
+    dir.write("resources/Things/Crate.json", R"({"name": "Crate", "tag": "Box",
+        "components": [{"type": "Probe", "fields": {"value": 4, "target": "Lid"}}],
+        "children": [{"name": "Lid", "position": [0, 1, 0]}]})");
+    dir.write("scenes/main.json", R"({"nodes": [
+        {"name": "A", "position": [1, 2, 3], "rotation": [0, -5, 0],
+         "components": [{"type": "Probe", "fields": {"label": "hello", "target": "B/Inner"}}]},
+        {"name": "B", "active": false, "children": [{"name": "Inner", "tag": "Tree"}]},
+        {"name": "C", "template": "Things/Crate", "position": [0, 0, 300]}]})");
+    auto host = hostFor(dir);
+    host->loadScene("main");
+    auto& s = host->scene();
+    ls::Node* a = s.findPath("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(a->localEulerAngles().y, 355.0f, 1e-3f);
+    auto* p = a->get<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->label, "hello");
+    EXPECT_EQ(p->target.get(), s.findPath("B/Inner"));
+    EXPECT_EQ(s.findPath("B/Inner")->tag(), "Tree");
+    EXPECT_FALSE(s.findPath("B/Inner")->activeInHierarchy());
+    ls::Node* c = s.findPath("C");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->tag(), "Box");
+    EXPECT_EQ(c->position().z, 300.0f);
+    EXPECT_EQ(c->get<Probe>()->value, 4);
+    EXPECT_EQ(c->get<Probe>()->target.get(), c->find("Lid")) << "template references point into the copy";
+}
+
+TEST(SceneFile, MissingTemplateIsAnEmptyEntryAndLoadsOnce) {
+    AssetDir dir;
+    dir.write("resources/One.json", R"({"name": "One"})");
+    auto host = hostFor(dir);
+    auto& r = host->resources();
+    EXPECT_EQ(r.loadTemplate("Nope/3"), nullptr);
+    const ls::Node* one = r.loadTemplate("One");
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(r.loadTemplate("One"), one);
+    EXPECT_EQ(r.templatesLoaded(), 2u);
+}
+
+TEST(SceneFile, BrokenFilesAreErrorsNamingTheFileAndTheFault) {
+    struct Case {
+        const char* text;
+        const char* mustMention;
+    };
+    const Case cases[] = {
+        {R"({"nodes": [ {"name": "A", )", "malformed JSON"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Nope"}]}]})", "unknown component type 'Nope'"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "fields": {"value": "x"}}]}]})",
+         "field 'value': expected a whole number"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "fields": {"valu": 1}}]}]})",
+         "has no field 'valu'"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "fields": {"target": "Z/Y"}}]}]})",
+         "no node at path 'Z/Y'"},
+        {R"({"nodes": [{"name": "A", "position": [1, 2]}]})", "position is not a list of 3 numbers"},
+        {R"({"nodes": [{"name": "A", "template": "Missing/0"}]})", "names template 'Missing/0'"},
+        {R"({"nodes": [{"nam": "A"}]})", "unknown key 'nam'"},
+    };
+    for (const Case& c : cases) {
+        AssetDir dir;
+        dir.write("scenes/bad.json", c.text);
+        auto host = hostFor(dir);
+        try {
+            host->loadScene("bad");
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const ls::AssetError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find("bad.json"), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.mustMention), std::string::npos) << msg;
+        }
+    }
+}
+
+TEST(SceneLoad, KeptNodesSurviveWithTheirStateOthersAreGone) {
+    AssetDir dir;
+    dir.write("scenes/s.json", R"({"nodes": [{"name": "Keeper", "components": [{"type": "Probe"}]},
+                                            {"name": "Plain", "components": [{"type": "Probe"}]}]})");
+    auto host = hostFor(dir);
+    host->loadScene("s");
+    ls::Node* keeper = host->scene().findPath("Keeper");
+    auto* kp = keeper->get<Probe>();
+    kp->value = 42;
+    host->scene().keepOnLoad(keeper);
+    ls::Ref<ls::Node> plain(host->scene().findPath("Plain"));
+    host->frame(0.02);
+    host->scene().requestLoad("s");
+    EXPECT_TRUE(plain) << "a requested load waits for the end of the frame";
+    host->frame(0.02);
+    EXPECT_FALSE(plain);
+    int keepers = 0;
+    for (auto& r : host->scene().roots()) keepers += r->name() == "Keeper";
+    EXPECT_EQ(keepers, 2) << "the kept node and the fresh copy from the file";
+    EXPECT_EQ(kp->value, 42);
+    EXPECT_EQ(kp->starts, 1) << "a kept component is not started again";
+}
+
+TEST(SceneLoad, CopyAndWriteBackRoundTrips) {
+    AssetDir dir;
+    dir.write("resources/T.json", R"({"name": "T", "children": [{"name": "Tree", "tag": "Tree",
+        "position": [1, 0, 2], "components": [{"type": "Probe", "fields": {"target": "Tree"}}]}]})");
+    auto host = hostFor(dir);
+    const ls::Node* t = host->resources().loadTemplate("T");
+    ASSERT_NE(t, nullptr);
+    nlohmann::json j = ls::nodeToJson(*t, *t);
+    auto again = ls::buildPrefab(j, "round-trip", host->registry(), host->resources());
+    EXPECT_EQ(again->find("Tree")->tag(), "Tree");
+    EXPECT_EQ(again->find("Tree")->localPosition(), ls::Vec3(1, 0, 2));
+    EXPECT_EQ(again->find("Tree")->get<Probe>()->target.get(), again->find("Tree"));
+}
+
+}  // namespace
