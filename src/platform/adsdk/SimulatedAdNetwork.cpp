@@ -255,9 +255,15 @@ private:
         bool skip = false;
         if (config_.simulatedUser) {
             switch (config_.headlessUser) {
-                case AdUserPolicy::Watch: skip = false; break;
-                case AdUserPolicy::Skip: skip = true; break;
-                case AdUserPolicy::Random: skip = unit() >= config_.watchProbability; break;
+                case AdUserPolicy::Watch:
+                    skip = false;
+                    break;
+                case AdUserPolicy::Skip:
+                    skip = true;
+                    break;
+                case AdUserPolicy::Random:
+                    skip = unit() >= config_.watchProbability;
+                    break;
             }
             // An interstitial cannot be skipped before its button appears, at the end.
             p.closeAtEnd = !skip || p.kind == AdKind::Interstitial;
@@ -370,7 +376,9 @@ public:
     void load(const AdRequest&) override { ad_.load(); }
     bool isLoaded() const override { return ad_.isLoaded(); }
     void show() override { ad_.show(); }
-    void onClosed(std::function<void()> handler) override { ad_.listeners().closed.push_back(std::move(handler)); }
+    void onClosed(std::function<void()> handler) override {
+        ad_.listeners().closed.push_back(std::move(handler));
+    }
 
 private:
     FullScreenAd ad_;
@@ -386,7 +394,9 @@ public:
     void onUserEarnedReward(std::function<void()> handler) override {
         ad_.listeners().earned.push_back(std::move(handler));
     }
-    void onClosed(std::function<void()> handler) override { ad_.listeners().closed.push_back(std::move(handler)); }
+    void onClosed(std::function<void()> handler) override {
+        ad_.listeners().closed.push_back(std::move(handler));
+    }
 
 private:
     FullScreenAd ad_;

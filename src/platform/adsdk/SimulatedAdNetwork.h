@@ -43,7 +43,9 @@ struct SimulatedAdConfig {
 // A rectangle in fractions of the screen, origin at the lower-left corner like the UI.
 struct ScreenRect {
     float x = 0, y = 0, width = 0, height = 0;
-    bool contains(float fx, float fy) const { return fx >= x && fx <= x + width && fy >= y && fy <= y + height; }
+    bool contains(float fx, float fy) const {
+        return fx >= x && fx <= x + width && fy >= y && fy <= y + height;
+    }
 };
 
 // The full-screen advertisement now on show.

@@ -104,21 +104,24 @@ Settings parseSettings(std::string_view text, const std::string& source) {
 
     const std::map<std::string, Reader::Field> adFields = {
         {"loadDelaySeconds",
-         [&](const std::string& k, const Json& v) { r.number(k, v, 0, kMaxSeconds, seconds, ad.loadDelaySeconds); }},
+         [&](const std::string& k, const Json& v) {
+             r.number(k, v, 0, kMaxSeconds, seconds, ad.loadDelaySeconds);
+         }},
         {"fillProbability",
          [&](const std::string& k, const Json& v) { r.number(k, v, 0, 1, probability, ad.fillProbability); }},
-        {"showSeconds",
-         [&](const std::string& k, const Json& v) { r.number(k, v, 0, kMaxSeconds, seconds, ad.showSeconds); }},
+        {"showSeconds", [&](const std::string& k,
+                            const Json& v) { r.number(k, v, 0, kMaxSeconds, seconds, ad.showSeconds); }},
         {"headlessUser",
          [&](const std::string& k, const Json& v) {
-             static const std::map<std::string, AdUserPolicy> policies = {
-                 {"watch", AdUserPolicy::Watch}, {"skip", AdUserPolicy::Skip}, {"random", AdUserPolicy::Random}};
+             static const std::map<std::string, AdUserPolicy> policies = {{"watch", AdUserPolicy::Watch},
+                                                                          {"skip", AdUserPolicy::Skip},
+                                                                          {"random", AdUserPolicy::Random}};
              auto it = v.is_string() ? policies.find(v.get<std::string>()) : policies.end();
              if (it == policies.end()) r.fail(k, "one of \"watch\", \"skip\", \"random\"", v);
              ad.headlessUser = it->second;
          }},
-        {"watchProbability",
-         [&](const std::string& k, const Json& v) { r.number(k, v, 0, 1, probability, ad.watchProbability); }},
+        {"watchProbability", [&](const std::string& k,
+                                 const Json& v) { r.number(k, v, 0, 1, probability, ad.watchProbability); }},
         {"seed",
          [&](const std::string& k, const Json& v) {
              if (!v.is_number_unsigned()) r.fail(k, "a whole number of 0 or more", v);
@@ -146,7 +149,8 @@ Settings parseSettings(std::string_view text, const std::string& source) {
     if (!unknown.empty()) {
         std::string list;
         for (const auto& k : unknown) list += (list.empty() ? "\"" : ", \"") + k + "\"";
-        std::fprintf(stderr, "longshot: warning: %s: unknown settings ignored: %s\n", source.c_str(), list.c_str());
+        std::fprintf(stderr, "longshot: warning: %s: unknown settings ignored: %s\n", source.c_str(),
+                     list.c_str());
     }
     return s;
 }
@@ -196,7 +200,8 @@ bool isReverseDomainName(std::string_view id) {
         const std::string_view part = id.substr(start, dot == std::string_view::npos ? id.npos : dot - start);
         if (part.empty() || (part[0] >= '0' && part[0] <= '9')) return false;
         for (char c : part) {
-            const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+            const bool ok =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
             if (!ok) return false;
         }
         ++parts;
@@ -212,11 +217,12 @@ std::string storeAddress(const Settings& settings) {
         settings.storeAddressWarned = true;
         // Dumped as JSON so control characters in a bad identifier cannot reach the terminal raw.
         const std::string from = settings.source.empty() ? "" : " (" + settings.source + ")";
-        std::fprintf(stderr,
-                     "longshot: warning: packageId %s%s is not a reverse-domain name like \"com.example.game\"; "
-                     "the rating button will not open the store\n",
-                     Json(settings.packageId).dump(-1, ' ', false, Json::error_handler_t::replace).c_str(),
-                     from.c_str());
+        std::fprintf(
+            stderr,
+            "longshot: warning: packageId %s%s is not a reverse-domain name like \"com.example.game\"; "
+            "the rating button will not open the store\n",
+            Json(settings.packageId).dump(-1, ' ', false, Json::error_handler_t::replace).c_str(),
+            from.c_str());
     }
     return {};
 }
