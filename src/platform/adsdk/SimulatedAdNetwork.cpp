@@ -132,6 +132,7 @@ public:
 
     void advance(double seconds) {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) return;
         const double target = manualNow_ + (seconds > 0 ? seconds : 0);
         // Actions may schedule timers that fall due within the same advance; the heap picks them up.
         while (!timers_.empty() && timers_.front().due <= target) {

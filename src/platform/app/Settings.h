@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/adsdk/SimulatedAdNetwork.h"
+#include "platform/adsdk/SimulatedAdConfig.h"
 
 namespace ls {
 
