@@ -191,7 +191,8 @@ bool ParticleSystem::step(float h) {
         // Only the part of the step inside the cycle emits.
         const float within = std::min(h, duration - cycleTime_);
         emissionDebt_ += emissionRate * std::max(within, 0.0f);
-        const float whole = std::floor(emissionDebt_);
+        // The debt is a sum of float steps; a hair short of a whole particle counts as one.
+        const float whole = std::floor(emissionDebt_ + 1e-4f);
         emissionDebt_ -= whole;
         emit(static_cast<int>(whole));
         cycleTime_ += h;
