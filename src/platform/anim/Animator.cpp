@@ -311,9 +311,6 @@ void Animator::build() {
     if (!std::isfinite(speed)) reader.fail("speed must be a number");
 
     clipSet_ = std::move(set);
-    targets_.assign(clipSet_->clips.size(), {});
-    for (size_t i = 0; i < clipSet_->clips.size(); ++i)
-        targets_[i].resize(clipSet_->clips[i].bindings.size());
     current_ = -1;
     clipTime_ = 0;
 }
@@ -344,7 +341,7 @@ void Animator::update() {
 }
 
 void Animator::setTrigger(const std::string& name) {
-    if (!clipSet_ || !isActiveAndEnabled()) return;
+    if (!clipSet_ || !awoken() || !isActiveAndEnabled()) return;
     for (const auto& [trigger, index] : clipSet_->triggers) {
         if (trigger == name) {
             startClip(index);
@@ -359,7 +356,7 @@ bool Animator::play(const std::string& clip) {
     if (!clipSet_) return false;
     const int index = clipSet_->find(clip);
     if (index < 0) return false;
-    if (isActiveAndEnabled()) startClip(index);
+    if (awoken() && isActiveAndEnabled()) startClip(index);
     return true;
 }
 
@@ -375,19 +372,10 @@ void Animator::startClip(int index) {
     evaluate(index, 0);
 }
 
-Node* Animator::target(int clip, size_t binding) {
-    Ref<Node>& ref = targets_[static_cast<size_t>(clip)][binding];
-    if (Node* n = ref.get()) return n;
-    Node* n = node()->find(clipSet_->clips[static_cast<size_t>(clip)].bindings[binding].path);
-    ref = n;
-    return n;
-}
-
 void Animator::evaluate(int index, float t) {
     const Clip& clip = clipSet_->clips[static_cast<size_t>(index)];
-    for (size_t b = 0; b < clip.bindings.size(); ++b) {
-        const Binding& binding = clip.bindings[b];
-        Node* n = target(index, b);
+    for (const Binding& binding : clip.bindings) {
+        Node* n = node()->find(binding.path);
         // A missing node is content the clip does not apply to (a swapped model, say).
         if (!n) continue;
         switch (binding.family) {

@@ -3,10 +3,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/Object.h"
 
 namespace ls {
 
@@ -73,12 +71,8 @@ class Animator : public Behaviour<Animator> {
     void build();
     void startClip(int index);
     void evaluate(int index, float time);
-    Node* target(int clip, size_t binding);
 
     std::shared_ptr<const ClipSet> clipSet_;
-    // Nodes the bindings of each clip act on, found by path on first use and again whenever
-    // the node went away (the store swaps models under animated nodes).
-    std::vector<std::vector<Ref<Node>>> targets_;
     int current_ = -1;
     float clipTime_ = 0;
 };
