@@ -26,7 +26,7 @@ float angleDelta(float a, float b) {
 }
 
 class AnimatorTest : public ::testing::Test {
-  protected:
+protected:
     AnimatorTest() {
         ls::registerAnimComponents(registry);
         ls::registerRenderComponents(registry);
@@ -120,7 +120,7 @@ TEST_F(AnimatorTest, AdvancesInGameTime) {
 // A "Kick" trigger plays a one-shot clip on a child of the animator's node, then the default
 // clip takes over again.
 class AnimatorTriggerTest : public AnimatorTest {
-  protected:
+protected:
     Node* spawnKicker(bool hold) {
         Node* n = spawn(
             {{"name", "Kicker"},

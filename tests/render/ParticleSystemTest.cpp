@@ -18,7 +18,7 @@ using nlohmann::json;
 // Advances its node's particle system by hand with the real frame time, the way an effect is
 // kept running at full pace through the slow motion.
 class HandDriver : public ls::Behaviour<HandDriver> {
-  public:
+public:
     static constexpr const char* kTypeName = "HandDriver";
     void update() override {
         if (auto* ps = node()->get<ParticleSystem>()) {
@@ -29,7 +29,7 @@ class HandDriver : public ls::Behaviour<HandDriver> {
 };
 
 class ParticleSystemTest : public ::testing::Test {
-  protected:
+protected:
     ParticleSystemTest() { ls::registerRenderComponents(registry); }
 
     // An effect node built from prefab JSON, as content authors write it.

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // An asset folder of its own in the temp directory, with a host reading from it.
 class SpriteTest : public ::testing::Test {
-  protected:
+protected:
     SpriteTest()
         : dir_(fs::path(::testing::TempDir()) / ("longshot_sprites_" + std::to_string(::getpid()))),
           host_(config()) {}

@@ -9,7 +9,7 @@ using ls::TrailRenderer;
 using ls::Vec3;
 
 class TrailRendererTest : public ::testing::Test {
-  protected:
+protected:
     TrailRendererTest() {
         node = host.scene().createNode("Trail");
         trail = node->add<TrailRenderer>();

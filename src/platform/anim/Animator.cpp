@@ -109,7 +109,7 @@ bool parseProperty(const std::string& name, PropertyName& out) {
 
 // Turns the JSON of the animator's fields into clips, or explains precisely what is wrong.
 class ClipReader {
-  public:
+public:
     explicit ClipReader(std::string where) : where_(std::move(where)) {}
 
     std::vector<Clip> readClips(const json& j) {
@@ -125,7 +125,7 @@ class ClipReader {
 
     [[noreturn]] void fail(const std::string& fault) const { throw AssetError(where_ + ": " + fault); }
 
-  private:
+private:
     Clip readClip(const json& j, size_t index) {
         const std::string at = "clip " + std::to_string(index);
         if (!j.is_object()) fail(at + " is not an object");

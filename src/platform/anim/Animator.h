@@ -39,7 +39,7 @@ class Node;
 // clip data is checked when the animator wakes; a fault is an AssetError naming the node.
 // Clips advance in game time.
 class Animator : public Behaviour<Animator> {
-  public:
+public:
     static constexpr const char* kTypeName = "Animator";
 
     nlohmann::json clips = nlohmann::json::array();
@@ -65,9 +65,9 @@ class Animator : public Behaviour<Animator> {
     // Reads `clips`, `triggers` and `defaultClip` again after code changed them.
     void rebuild();
 
+private:
     struct ClipSet;
 
-  private:
     void build();
     void startClip(int index);
     void evaluate(int index, float time);

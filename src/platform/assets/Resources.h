@@ -17,7 +17,7 @@ class ComponentRegistry;
 // file yields an empty entry (null), as the game expects, and stays empty. A file that exists
 // but cannot be used is an AssetError naming it.
 class Resources {
-  public:
+public:
     Resources(std::string assetDir, const ComponentRegistry& registry);
     ~Resources();
 
@@ -30,7 +30,7 @@ class Resources {
     // Paths asked for so far, found or not.
     size_t spritesLoaded() const { return sprites_.size(); }
 
-  private:
+private:
     std::string assetDir_;
     const ComponentRegistry& registry_;
     std::map<std::string, std::unique_ptr<Node>, std::less<>> templates_;

@@ -25,7 +25,7 @@ struct Sprite {
     const std::vector<uint8_t>& pixels() const;
     bool pixelsDecoded() const { return decoded_; }
 
-  private:
+private:
     mutable std::vector<uint8_t> pixels_;
     mutable bool decoded_ = false;
 };

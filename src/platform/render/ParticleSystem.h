@@ -21,7 +21,7 @@ namespace ls {
 // `useUnscaledTime`. When it has stopped and its last particle has died, `stopAction` says what
 // becomes of its node: "None", "Destroy" or "Disable"; that is how one-shot effects end.
 class ParticleSystem : public Behaviour<ParticleSystem> {
-  public:
+public:
     static constexpr const char* kTypeName = "ParticleSystem";
 
     struct Particle {
@@ -77,7 +77,7 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
     float sizeOf(const Particle& p) const;
     Vec4 colorOf(const Particle& p) const;
 
-  private:
+private:
     enum class StopAction { None, Destroy, Disable };
 
     void advanceBy(float dt);

@@ -13,7 +13,7 @@ namespace ls {
 // of game time fall off the tail. The renderer draws the points, newest at `startWidth`, oldest
 // at `endWidth`, from the last point on to the node's current position.
 class TrailRenderer : public Behaviour<TrailRenderer> {
-  public:
+public:
     static constexpr const char* kTypeName = "TrailRenderer";
 
     struct Point {
@@ -46,7 +46,7 @@ class TrailRenderer : public Behaviour<TrailRenderer> {
     // Width of the ribbon at a point of that age.
     float widthAt(float age) const;
 
-  private:
+private:
     // Points live in [first_, end): the tail is dropped by moving first_, and the storage is
     // compacted only now and then, so a trail of steady length allocates nothing per frame.
     std::vector<Point> points_;
