@@ -160,9 +160,13 @@ void Scene::wakeSubtree(Node* n) {
         if (!c->started()) pendingStart_.emplace_back(c);
         if (!guard) return;
     }
-    for (size_t i = 0; i < n->children().size(); ++i) {
-        wakeSubtree(n->children()[i].get());
+    for (size_t i = 0; i < n->children().size();) {
+        Node* child = n->children()[i].get();
+        wakeSubtree(child);
         if (!guard) return;
+        // A child that left while waking (kept on load, it moves to the root) shifts the ones
+        // after it down by one; they still have to wake.
+        if (i < n->children().size() && n->children()[i].get() == child) ++i;
     }
 }
 
