@@ -1,10 +1,15 @@
+#include "ads/BannerViewADS.h"
+#include "ads/InterstitialADS.h"
+#include "ads/RewardedAdADS.h"
 #include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {
 
 void registerAdsComponents(ls::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<BannerViewADS>();
+    registry.add<InterstitialADS>();
+    registry.add<RewardedAdADS>();
 }
 
 }  // namespace game
