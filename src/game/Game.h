@@ -11,6 +11,7 @@
 namespace ls {
 class AudioSystem;
 class Device;
+class TweenSystem;
 }  // namespace ls
 
 namespace game {
@@ -40,11 +41,14 @@ public:
 
     ls::AudioSystem& audio() { return *audio_; }
     ls::Device& device() { return *device_; }
+    ls::TweenSystem& tweens() { return *tweens_; }
 
 private:
     GameOptions options_;
     std::unique_ptr<ls::AudioSystem> audio_;
     std::unique_ptr<ls::Device> device_;
+    // Outlives the host: components may still touch their tweens while the scene goes.
+    std::unique_ptr<ls::TweenSystem> tweens_;
     std::unique_ptr<ls::Host> host_;
 };
 
