@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 // tweeny's headers use the fixed-width integer types without including them.
-#include <cstdint>
 #include <tweeny/tweeny.h>
+
+#include <cstdint>
 
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
@@ -153,8 +154,9 @@ void TweenSystem::kill(TweenId id) {
 }
 
 bool TweenSystem::isTweening(const Node& node) const {
-    return std::any_of(tweens_.begin(), tweens_.end(),
-                       [&node](const std::unique_ptr<Tween>& t) { return !t->dead && t->node.get() == &node; });
+    return std::any_of(tweens_.begin(), tweens_.end(), [&node](const std::unique_ptr<Tween>& t) {
+        return !t->dead && t->node.get() == &node;
+    });
 }
 
 bool TweenSystem::running(TweenId id) const {
@@ -163,8 +165,8 @@ bool TweenSystem::running(TweenId id) const {
 }
 
 size_t TweenSystem::count() const {
-    return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(),
-                                             [](const std::unique_ptr<Tween>& t) { return !t->dead && t->node; }));
+    return static_cast<size_t>(std::count_if(
+        tweens_.begin(), tweens_.end(), [](const std::unique_ptr<Tween>& t) { return !t->dead && t->node; }));
 }
 
 float TweenSystem::value(TweenId id) const {

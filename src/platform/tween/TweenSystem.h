@@ -37,7 +37,7 @@ using TweenId = uint64_t;
 // the same property of the same node replaces the running one without calling it back, so two
 // tweens never fight over one value.
 class TweenSystem final : public FrameSystem {
-public:
+  public:
     // Tweens count the game time of `time`, the host's clock.
     explicit TweenSystem(const Time& time);
     ~TweenSystem() override;
@@ -51,7 +51,8 @@ public:
     // Turns the node about its local forward axis from `fromDegrees` to `toDegrees`, taking every
     // whole turn in between (1260 degrees is three and a half turns, not a half turn). The local x
     // and y angles the node has at the start are kept.
-    TweenId rotateLocalZ(Node& node, float fromDegrees, float toDegrees, float seconds, TweenOptions options = {});
+    TweenId rotateLocalZ(Node& node, float fromDegrees, float toDegrees, float seconds,
+                         TweenOptions options = {});
 
     // Stops every tween of the node without calling back; or one tween by its id.
     void kill(const Node& node);
@@ -65,7 +66,7 @@ public:
     // Writes the values for the game time of this frame and completes the tweens that are due.
     void advance(const Time& time) override;
 
-private:
+  private:
     enum class Property { LocalX, LocalY, LocalRotationZ };
     struct Tween;
 
