@@ -30,7 +30,7 @@ struct GameOptions {
 // The game as one object: a host with every engine service the game needs and all component
 // types registered. The program and the scenario tests build the game the same way.
 class Game {
-  public:
+public:
     explicit Game(GameOptions options = {});
     ~Game();
     Game(const Game&) = delete;
@@ -43,7 +43,7 @@ class Game {
     ls::Device& device() { return *device_; }
     ls::TweenSystem& tweens() { return *tweens_; }
 
-  private:
+private:
     GameOptions options_;
     std::unique_ptr<ls::AudioSystem> audio_;
     std::unique_ptr<ls::Device> device_;

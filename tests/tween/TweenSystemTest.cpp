@@ -10,7 +10,7 @@
 namespace {
 
 class TweenTest : public testing::Test {
-  protected:
+protected:
     TweenTest() {
         host.addFrameSystem(&tweens);
         node = host.scene().createNode("Setting");

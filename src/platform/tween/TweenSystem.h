@@ -37,7 +37,7 @@ using TweenId = uint64_t;
 // the same property of the same node replaces the running one without calling it back, so two
 // tweens never fight over one value.
 class TweenSystem final : public FrameSystem {
-  public:
+public:
     // Tweens count the game time of `time`, the host's clock.
     explicit TweenSystem(const Time& time);
     ~TweenSystem() override;
@@ -66,7 +66,7 @@ class TweenSystem final : public FrameSystem {
     // Writes the values for the game time of this frame and completes the tweens that are due.
     void advance(const Time& time) override;
 
-  private:
+private:
     enum class Property { LocalX, LocalY, LocalRotationZ };
     struct Tween;
 
