@@ -24,15 +24,17 @@ struct RectCase {
     ls::Vec2 min720, size720;    // on a 720 x 1280 screen
     ls::Vec2 min1080, size1080;  // on a 1080 x 1280 screen
 };
+void PrintTo(const RectCase& c, std::ostream* os) { *os << c.name; }
 
 class RectLayoutTest : public UiTest, public testing::WithParamInterface<RectCase> {};
 
 // The screen is read at every use: the same scene, unchanged, follows a change of width.
 TEST_P(RectLayoutTest, ScreenRectFollowsAnchorsPivotAndSizeOffsets) {
     const RectCase& c = GetParam();
-    load({node("Canvas", {component("Canvas")},
-               {node("Window", {fill()},
-                     {node("Box", {rect(c.anchorMin, c.anchorMax, c.pivot, c.sizeDelta)}, {}, c.position)})})});
+    load({node(
+        "Canvas", {component("Canvas")},
+        {node("Window", {fill()},
+              {node("Box", {rect(c.anchorMin, c.anchorMax, c.pivot, c.sizeDelta)}, {}, c.position)})})});
     auto& box = get<ls::RectTransform>("Canvas/Window/Box");
     expectRect(box.screenRect(), c.min720, c.size720, "720 wide");
     host().screen().width = 1080;
@@ -41,23 +43,62 @@ TEST_P(RectLayoutTest, ScreenRectFollowsAnchorsPivotAndSizeOffsets) {
 
 INSTANTIATE_TEST_SUITE_P(
     Anchors, RectLayoutTest,
-    testing::Values(
-        RectCase{"Centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0},
-                 {260, 590}, {200, 100}, {440, 590}, {200, 100}},
-        RectCase{"LowerLeftCorner", {0, 0}, {0, 0}, {0, 0}, {50, 60}, {10, 20},
-                 {10, 20}, {50, 60}, {10, 20}, {50, 60}},
-        RectCase{"UpperRightCorner", {1, 1}, {1, 1}, {1, 1}, {100, 100}, {-10, -10},
-                 {610, 1170}, {100, 100}, {970, 1170}, {100, 100}},
-        // A top bar: stretched across, 200 high, with 20 px margins left and right.
-        RectCase{"TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {-40, 200}, {0, 0},
-                 {20, 1080}, {680, 200}, {20, 1080}, {1040, 200}},
-        RectCase{"StretchedBoxOffCentre", {0.25f, 0}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {30, 0},
-                 {210, 0}, {360, 640}, {300, 0}, {540, 640}}),
+    testing::Values(RectCase{"Centred",
+                             {0.5f, 0.5f},
+                             {0.5f, 0.5f},
+                             {0.5f, 0.5f},
+                             {200, 100},
+                             {0, 0},
+                             {260, 590},
+                             {200, 100},
+                             {440, 590},
+                             {200, 100}},
+                    RectCase{"LowerLeftCorner",
+                             {0, 0},
+                             {0, 0},
+                             {0, 0},
+                             {50, 60},
+                             {10, 20},
+                             {10, 20},
+                             {50, 60},
+                             {10, 20},
+                             {50, 60}},
+                    RectCase{"UpperRightCorner",
+                             {1, 1},
+                             {1, 1},
+                             {1, 1},
+                             {100, 100},
+                             {-10, -10},
+                             {610, 1170},
+                             {100, 100},
+                             {970, 1170},
+                             {100, 100}},
+                    // A top bar: stretched across, 200 high, with 20 px margins left and right.
+                    RectCase{"TopBar",
+                             {0, 1},
+                             {1, 1},
+                             {0.5f, 1},
+                             {-40, 200},
+                             {0, 0},
+                             {20, 1080},
+                             {680, 200},
+                             {20, 1080},
+                             {1040, 200}},
+                    RectCase{"StretchedBoxOffCentre",
+                             {0.25f, 0},
+                             {0.75f, 0.5f},
+                             {0.5f, 0.5f},
+                             {0, 0},
+                             {30, 0},
+                             {210, 0},
+                             {360, 640},
+                             {300, 0},
+                             {540, 640}}),
     [](const testing::TestParamInfo<RectCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RectLayoutTest, ScaleAndTurnApplyAboutThePivotAndCarryDown) {
-    json scaled = node("Scaled", {box({200, 200})},
-                       {node("Child", {rect({1, 1}, {1, 1}, {1, 1}, {50, 50})})}, {100, 100});
+    json scaled = node("Scaled", {box({200, 200})}, {node("Child", {rect({1, 1}, {1, 1}, {1, 1}, {50, 50})})},
+                       {100, 100});
     scaled["scale"] = {1.5, 1.5, 1};
     json turned = node("Turned", {rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 20})}, {}, {0, 0});
     turned["rotation"] = {0, 0, 90};
@@ -126,7 +167,9 @@ TEST_F(RectLayoutTest, GridLaysActiveChildrenOutRowByRowFromTheTop) {
     load(gridScene({{"cellSize", {180, 150}}, {"spacing", {20, 10}}}, 5, {600, 400}));
     find("Canvas/Grid/1")->setActive(false);
     game.frames(1);
-    auto cell = [&](const char* name) { return get<ls::RectTransform>(std::string("Canvas/Grid/") + name).screenRect(); };
+    auto cell = [&](const char* name) {
+        return get<ls::RectTransform>(std::string("Canvas/Grid/") + name).screenRect();
+    };
     EXPECT_EQ(get<ls::GridLayout>("Canvas/Grid").columns(), 3);
     expectRect(cell("0"), {0, 250}, {180, 150}, "first");
     expectRect(cell("2"), {200, 250}, {180, 150}, "second active");
@@ -159,14 +202,15 @@ class SliderTest : public UiTest, public testing::WithParamInterface<SliderCase>
 
 TEST_P(SliderTest, ValueStaysInRangeAndDrawsTheFillAndHandle) {
     const SliderCase& c = GetParam();
-    load({node("Canvas", {component("Canvas")},
-               {node("RecordSlider",
-                     {box({400, 20}), component("Slider", {{"minValue", c.minValue},
-                                                           {"maxValue", c.maxValue},
-                                                           {"fillRect", "Canvas/RecordSlider/Fill"},
-                                                           {"handleRect", "Canvas/RecordSlider/HSA/Img"}})},
-                     {node("Fill", {fill()}),
-                      node("HSA", {fill()}, {node("Img", {rect({0, 0}, {0, 1}, {0.5f, 0.5f}, {20, 0})})})})})});
+    load({node(
+        "Canvas", {component("Canvas")},
+        {node("RecordSlider",
+              {box({400, 20}), component("Slider", {{"minValue", c.minValue},
+                                                    {"maxValue", c.maxValue},
+                                                    {"fillRect", "Canvas/RecordSlider/Fill"},
+                                                    {"handleRect", "Canvas/RecordSlider/HSA/Img"}})},
+              {node("Fill", {fill()}),
+               node("HSA", {fill()}, {node("Img", {rect({0, 0}, {0, 1}, {0.5f, 0.5f}, {20, 0})})})})})});
     auto& slider = get<ls::Slider>("Canvas/RecordSlider");
     slider.setValue(c.set);
     EXPECT_FLOAT_EQ(slider.value(), c.value);

@@ -65,8 +65,10 @@ inline json fill() { return rect({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}); }
 // A fixed size with its lower-left corner at `pos` of a parent's lower-left corner.
 inline json box(ls::Vec2 size) { return rect({0, 0}, {0, 0}, {0, 0}, size); }
 
-inline json node(const std::string& name, json components, json children = json::array(), ls::Vec2 pos = {0, 0}) {
+inline json node(const std::string& name, json components, json children = json::array(),
+                 ls::Vec2 pos = {0, 0}) {
     if (children.is_null()) children = json::array();
+    if (components.is_null()) components = json::array();
     if (components.is_object()) components = json::array({components});
     return {{"name", name},
             {"position", {pos.x, pos.y, 0}},
@@ -88,7 +90,8 @@ protected:
     ls::Host& host() { return game.host(); }
     void load(json nodes) {
         const json doc = {{"nodes", std::move(nodes)}};
-        host().scene().replaceWith("ui", ls::buildScene(doc, "ui-test", host().registry(), host().resources()));
+        host().scene().replaceWith("ui",
+                                   ls::buildScene(doc, "ui-test", host().registry(), host().resources()));
     }
     ls::Node* find(const std::string& path) { return game.find(path); }
     template <class T>

@@ -18,10 +18,8 @@ namespace {
 bool isRaycastTarget(const Node& n) {
     if (const auto* b = n.get<Button>(); b && b->enabled()) return true;
     if (const auto* s = n.get<TouchSurface>(); s && s->enabled()) return true;
-    for (auto& c : n.components())
-        if (const auto* img = dynamic_cast<const Image*>(c.get()); img && img->enabled() && img->raycastTarget())
-            return true;
-    return false;
+    const auto* img = n.get<Image>();
+    return img && img->enabled() && img->raycastTarget();
 }
 
 // Topmost first: later children before earlier ones, each subtree before its parent.

@@ -19,7 +19,8 @@ std::string OperationBinding::fault(Node* target) const {
     if (operation.empty()) return "no operation named";
     if (!target) return "no target node";
     if (resolve(target)) return "";
-    if (component.empty()) return "node '" + target->path() + "' has no component with operation '" + operation + "'";
+    if (component.empty())
+        return "node '" + target->path() + "' has no component with operation '" + operation + "'";
     for (auto& c : target->components())
         if (c->type().name == component)
             return "component '" + component + "' has no operation '" + operation + "'";

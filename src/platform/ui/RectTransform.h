@@ -18,7 +18,9 @@ struct Rect {
 
     Vec2 max() const { return min + size; }
     Vec2 center() const { return min + size * 0.5f; }
-    bool contains(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y; }
+    bool contains(Vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
+    }
     Rect intersect(const Rect& other) const;
 };
 

@@ -39,11 +39,13 @@ TouchSurface::Binding TouchSurface::parse(const char* name, const nlohmann::json
     };
     if (!j.is_object()) throw bad("expected {\"target\", \"component\", \"operation\"}");
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "target" && it.key() != "component" && it.key() != "operation" && it.key() != "argument")
+        if (it.key() != "target" && it.key() != "component" && it.key() != "operation" &&
+            it.key() != "argument")
             throw bad("unknown key '" + it.key() + "'");
     if (!j.contains("target") || !j["target"].is_string()) throw bad("\"target\" must be a node path");
     if (!j.contains("operation") || !j["operation"].is_string()) throw bad("\"operation\" must be a name");
-    if (j.contains("component") && !j["component"].is_string()) throw bad("\"component\" must be a type name");
+    if (j.contains("component") && !j["component"].is_string())
+        throw bad("\"component\" must be a type name");
     b.target = j["target"].get<std::string>();
     b.call.operation = j["operation"].get<std::string>();
     if (j.contains("component")) b.call.component = j["component"].get<std::string>();
@@ -65,7 +67,7 @@ void TouchSurface::start() {
 
 void TouchSurface::fire(const Binding& b) {
     if (b.call.empty()) return;
-    // Looked up now: the ball the play area talks to may be a different node after a reload.
+    // Looked up at every event, like every node path the game's scenes promise.
     b.call.fire(scene().findPath(b.target));
 }
 

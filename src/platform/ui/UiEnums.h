@@ -30,8 +30,8 @@ void enumField(FieldVisitor& f, const char* type, const char* name, E& value, co
         }
     std::string known;
     for (auto& [n, v] : names) known += (known.empty() ? "" : ", ") + std::string(n);
-    throw AssetError(std::string(type) + " field '" + name + "': unknown value '" + text + "' (expected one of " +
-                     known + ")");
+    throw AssetError(std::string(type) + " field '" + name + "': unknown value '" + text +
+                     "' (expected one of " + known + ")");
 }
 
 }  // namespace ls
