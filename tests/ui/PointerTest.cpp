@@ -1,3 +1,4 @@
+#include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Mask.h"
@@ -146,6 +147,28 @@ TEST_F(PointerTest, MaskClipsPressesToItsRect) {
     gesture({450, 150});  // on the button, outside the mask
     gesture({350, 150});
     EXPECT_EQ(ballLog(), (Log{"Press", "TouchUp", "LevelUp 7"}));
+}
+
+// The menu's settings panel: hidden above its mask at y = H / 5, slid down by a 0.2 s tween of
+// its local y, it can be clicked once it shows.
+TEST_F(PointerTest, PanelSlidInByATweenTakesPressesWhereItNowShows) {
+    load({node("Ball", {component("Recorder")}),
+          node("Canvas", {component("Canvas")},
+               {playArea(),
+                node("Mask", {box({400, 256}), component("Mask")},
+                     {node("Setting", {box({400, 256})},
+                           {button("BtnMute", {{"target", "Ball"}, {"operation", "LevelUp"}, {"argument", 4}},
+                                   {0, 0})},
+                           {0, 256})})})});
+    game.frames(1);
+    gesture({100, 50});
+    EXPECT_EQ(ballLog(), (Log{"Press", "TouchUp"}));
+
+    host().services().get<ls::TweenSystem>()->moveLocalY(*find("Canvas/Mask/Setting"), 0.0f, 0.2f);
+    game.frames(10);
+    EXPECT_EQ(get<ls::RectTransform>("Canvas/Mask/Setting/BtnMute").screenRect().min, ls::Vec2(0, 0));
+    gesture({100, 50});
+    EXPECT_EQ(ballLog(), (Log{"Press", "TouchUp", "LevelUp 4"}));
 }
 
 // Items of a paged grid: a tap picks the item, a drag that starts on an item pages the grid.
