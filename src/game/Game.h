@@ -11,6 +11,7 @@
 namespace ls {
 class AudioSystem;
 class Device;
+class PhysicsWorld;
 }  // namespace ls
 
 namespace game {
@@ -40,11 +41,14 @@ public:
 
     ls::AudioSystem& audio() { return *audio_; }
     ls::Device& device() { return *device_; }
+    ls::PhysicsWorld& physics() { return *physics_; }
 
 private:
     GameOptions options_;
     std::unique_ptr<ls::AudioSystem> audio_;
     std::unique_ptr<ls::Device> device_;
+    // Declared before the host: the scene's bodies leave the world as the host goes.
+    std::unique_ptr<ls::PhysicsWorld> physics_;
     std::unique_ptr<ls::Host> host_;
 };
 
