@@ -90,7 +90,7 @@ bool closestOnPart(const btCollisionShape* s, const btTransform& t, const btVect
     if (auto* sphere = dynamic_cast<const btSphereShape*>(s)) {
         const btScalar r = sphere->getRadius();
         const btScalar d = local.length();
-        inside = d <= r;
+        inside = d < r;
         if (!inside) q = local * (r / d);
     } else if (auto* box = dynamic_cast<const btBoxShape*>(s)) {
         const btVector3 h = box->getHalfExtentsWithMargin();
@@ -102,7 +102,7 @@ bool closestOnPart(const btCollisionShape* s, const btTransform& t, const btVect
         const btVector3 axis(0, btClamped(local.y(), -hh, hh), 0);
         const btVector3 d = local - axis;
         const btScalar len = d.length();
-        inside = len <= cap->getRadius();
+        inside = len < cap->getRadius();
         if (!inside) q = axis + d * (cap->getRadius() / len);
     } else {
         btVector3 lo, hi;
@@ -545,7 +545,9 @@ std::vector<PhysicsWorld::RayHit> PhysicsWorld::raycastAll(const Vec3& origin, c
     std::vector<RayHit> out;
     const float len = glm::length(direction);
     if (len < 1e-9f || !(maxDistance > 0)) return out;
+    // Game code may have moved colliders since the last step; the ray sees them where they are.
     impl_->flushDirty();
+    impl_->syncFromNodes();
     const Vec3 dir = direction / len;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
     AllHits cb;
@@ -580,6 +582,9 @@ std::vector<PhysicsWorld::RayHit> PhysicsWorld::raycastFromCamera(const Camera& 
     return raycastAll(ray.origin, ray.direction, maxDistance);
 }
 
-size_t PhysicsWorld::bodyCount() const { return impl_->live.size(); }
+size_t PhysicsWorld::bodyCount() const {
+    impl_->flushDirty();
+    return impl_->live.size();
+}
 
 }  // namespace ls

@@ -138,10 +138,14 @@ void Rigidbody::addExplosionForce(float force, const Vec3& centre, float radius)
     if (body_->world) body_->world->flushDirty();
     Vec3 closest;
     closestPointOnBody(*body_, centre, closest);
-    const Vec3 offset = closest - centre;
-    const float distance = glm::length(offset);
-    if (distance >= radius || distance < 1e-6f) return;
-    const Vec3 push = force * (1.0f - distance / radius) * (offset / distance);
+    const float distance = glm::length(closest - centre);
+    if (distance >= radius) return;
+    // A centre on the surface has no direction to its closest point: push away from the centre
+    // of mass instead.
+    Vec3 direction = closest - centre;
+    if (distance < 1e-6f) direction = toVec(b->getCenterOfMassPosition()) - centre;
+    if (glm::length(direction) < 1e-6f) return;
+    const Vec3 push = force * (1.0f - distance / radius) * glm::normalize(direction);
     b->activate(true);
     b->applyForce(toBt(push), toBt(closest) - b->getCenterOfMassPosition());
 }
