@@ -67,10 +67,21 @@ struct BodyHandle {
     bool enabled = false;
     bool inWorld = false;
     bool dirty = false;
-    // The node's world matrix when the body and node last agreed, and the scale the shape was
-    // built for: a difference means game code moved or scaled the node.
-    Mat4 syncedMatrix{0.0f};
+    // The local transforms of the node and its ancestors when body and node last agreed: a
+    // difference means game code moved the node. Comparing them is much cheaper than building
+    // world matrices for every body at every step.
+    struct Link {
+        const Node* node;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    std::vector<Link> synced;
+    // The scale the shape was built for.
     Vec3 builtScale{0.0f};
+
+    bool nodeMoved() const;
+    void recordNode();
 };
 
 // A touching pair of bodies, keyed by their ids (lower id first).

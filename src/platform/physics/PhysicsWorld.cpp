@@ -143,6 +143,24 @@ BodyHandle::~BodyHandle() {
 
 bool BodyHandle::isDynamic() const { return rigidbody && !rigidbody->isKinematic(); }
 
+bool BodyHandle::nodeMoved() const {
+    size_t i = 0;
+    for (const Node* n = node; n; n = n->parent(), ++i) {
+        if (i >= synced.size()) return true;
+        const Link& l = synced[i];
+        if (l.node != n || l.position != n->localPosition() || l.rotation != n->localRotation() ||
+            l.scale != n->localScale())
+            return true;
+    }
+    return i != synced.size();
+}
+
+void BodyHandle::recordNode() {
+    synced.clear();  // keeps its capacity: no allocation once the depth is known
+    for (const Node* n = node; n; n = n->parent())
+        synced.push_back({n, n->localPosition(), n->localRotation(), n->localScale()});
+}
+
 void applyKinematicState(BodyHandle& h) {
     btRigidBody* b = h.rigid();
     if (!b) return;
@@ -329,7 +347,7 @@ void PhysicsWorld::Impl::addToWorld(BodyHandle* h) {
     }
     h->inWorld = true;
     live.push_back(h);
-    h->syncedMatrix = h->node->localToWorld();
+    h->recordNode();
 }
 
 void PhysicsWorld::Impl::detachBullet(BodyHandle* h) {
@@ -365,8 +383,7 @@ void PhysicsWorld::Impl::removeFromWorld(BodyHandle* h, bool notify) {
 void PhysicsWorld::Impl::syncFromNodes() {
     scratch.clear();
     for (BodyHandle* h : live) {
-        const Mat4 m = h->node->localToWorld();
-        if (m == h->syncedMatrix) continue;
+        if (!h->nodeMoved()) continue;
         if (h->node->lossyScale() != h->builtScale) {
             scratch.push_back(h);
             continue;
@@ -380,7 +397,7 @@ void PhysicsWorld::Impl::syncFromNodes() {
             b->activate(true);
         }
         world.updateSingleAabb(h->object.get());
-        h->syncedMatrix = m;
+        h->recordNode();
     }
     for (BodyHandle* h : scratch) rebuild(h);
 }
@@ -391,7 +408,7 @@ void PhysicsWorld::Impl::writeBack() {
         const btTransform& t = h->object->getWorldTransform();
         h->node->setPosition(toVec(t.getOrigin()));
         h->node->setRotation(toQuat(t.getRotation()));
-        h->syncedMatrix = h->node->localToWorld();
+        h->recordNode();
     }
 }
 

@@ -173,7 +173,7 @@ void Rigidbody::teleport(const Vec3& position, const Quat& rotation) {
         b->setInterpolationWorldTransform(t);
         b->activate(true);
         if (body_->inWorld) body_->world->world.updateSingleAabb(b);
-        body_->syncedMatrix = node()->localToWorld();
+        body_->recordNode();
     }
 }
 
