@@ -48,7 +48,9 @@ Grid groundGrid() {
 }
 
 ls::Vec3 treeAt(int i) { return {(i % 2 ? 8.0f : -8.0f), 1.0f, -140.0f + 14.0f * static_cast<float>(i)}; }
-ls::Vec3 birdAt(int i) { return {static_cast<float>(i % 5) * 4.0f - 8.0f, 0.5f, -145.0f + 9.5f * static_cast<float>(i)}; }
+ls::Vec3 birdAt(int i) {
+    return {static_cast<float>(i % 5) * 4.0f - 8.0f, 0.5f, -145.0f + 9.5f * static_cast<float>(i)};
+}
 
 // The ball rolls down the middle at 10 m/s and starts over before it runs off the end.
 template <class GetZ, class Restart>
@@ -106,7 +108,8 @@ void BM_BulletAlone(benchmark::State& state) {
     ball.setRollingFriction(0.05f);
     ball.setActivationState(DISABLE_DEACTIVATION);
     auto restart = [&] {
-        ball.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.11f, -kLength / 2 + 5)));
+        ball.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(0, 0.11f, -kLength / 2 + 5)));
         ball.setLinearVelocity(btVector3(0, 0, 10));
     };
     restart();

@@ -120,9 +120,15 @@ TEST_P(PushTest, PushesActOnceWithTheirOwnLaw) {
     addSphere(n, 0.5f);
     steps(1);
     switch (c.kind) {
-    case Push::Force: rb->addForce(c.amount); break;
-    case Push::Impulse: rb->addImpulse(c.amount); break;
-    case Push::VelocityChange: rb->addVelocityChange(c.amount); break;
+        case Push::Force:
+            rb->addForce(c.amount);
+            break;
+        case Push::Impulse:
+            rb->addImpulse(c.amount);
+            break;
+        case Push::VelocityChange:
+            rb->addVelocityChange(c.amount);
+            break;
     }
     steps(1);
     const Vec3 v1 = rb->velocity();
@@ -132,14 +138,13 @@ TEST_P(PushTest, PushesActOnceWithTheirOwnLaw) {
     EXPECT_NEAR(glm::length(rb->velocity() - v1), 0.0f, 1e-5f) << "the push acted again";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Laws, PushTest,
-    ::testing::Values(
-        // Force x step / mass, for one step only.
-        PushCase{Push::Force, 2.0f, Vec3(100, 0, -50), Vec3(1.0f, 0, -0.5f)},
-        PushCase{Push::Impulse, 2.0f, Vec3(4, 0, 0), Vec3(2.0f, 0, 0)},
-        // Whatever the mass.
-        PushCase{Push::VelocityChange, 5.0f, Vec3(0, 0, 2), Vec3(0, 0, 2.0f)}));
+INSTANTIATE_TEST_SUITE_P(Laws, PushTest,
+                         ::testing::Values(
+                             // Force x step / mass, for one step only.
+                             PushCase{Push::Force, 2.0f, Vec3(100, 0, -50), Vec3(1.0f, 0, -0.5f)},
+                             PushCase{Push::Impulse, 2.0f, Vec3(4, 0, 0), Vec3(2.0f, 0, 0)},
+                             // Whatever the mass.
+                             PushCase{Push::VelocityChange, 5.0f, Vec3(0, 0, 2), Vec3(0, 0, 2.0f)}));
 
 // The game adds its per-step force from fixedUpdate, before the integration of that step.
 struct Pusher : ls::Behaviour<Pusher> {
@@ -256,8 +261,8 @@ TEST_F(PhysicsFixture, TeleportMovesBodyAndNodeAndKeepsTheVelocity) {
 
 struct ExplosionCase {
     const char* name;
-    float centreZ;    // the ball's centre is at z = 0, radius 0.5
-    float fraction;   // of the full strength
+    float centreZ;   // the ball's centre is at z = 0, radius 0.5
+    float fraction;  // of the full strength
 };
 
 class ExplosionTest : public PhysicsFixture, public ::testing::WithParamInterface<ExplosionCase> {};
@@ -275,13 +280,12 @@ TEST_P(ExplosionTest, StrengthFallsLinearlyToZeroAtTheRadius) {
     EXPECT_NEAR(rb->velocity().z, 800.0f * 0.02f * c.fraction, 1e-3f) << "pushed for more than one step";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Falloff, ExplosionTest,
-    ::testing::Values(ExplosionCase{"AtTheSurface", -0.5f, 1.0f},
-                      ExplosionCase{"HalfTheRadiusAway", -3.0f, 0.5f},
-                      ExplosionCase{"InsideActsOnTheCentre", -0.25f, 0.95f},
-                      ExplosionCase{"OutsideTheRadius", -5.6f, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Falloff, ExplosionTest,
+                         ::testing::Values(ExplosionCase{"AtTheSurface", -0.5f, 1.0f},
+                                           ExplosionCase{"HalfTheRadiusAway", -3.0f, 0.5f},
+                                           ExplosionCase{"InsideActsOnTheCentre", -0.25f, 0.95f},
+                                           ExplosionCase{"OutsideTheRadius", -5.6f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsFixture, ContinuousCollisionKeepsAFastBallAboveThinGround) {
     ls::Node* floor = node("Floor", Vec3(0, -0.05f, 0));
@@ -318,39 +322,42 @@ TEST_P(RestTest, EachShapeRestsOnTheGroundAtItsSize) {
     EXPECT_NEAR(n->position().y, c.restingY, 0.02f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, RestTest,
-    ::testing::Values(
-        RestCase{"Sphere", [](PhysicsFixture&, ls::Node* n) { n->add<ls::SphereCollider>()->radius = 0.3f; },
-                 Vec3(1), 0.3f},
-        RestCase{"ScaledSphere",
-                 [](PhysicsFixture&, ls::Node* n) { n->add<ls::SphereCollider>()->radius = 0.5f; }, Vec3(2),
-                 1.0f},
-        RestCase{"Box",
-                 [](PhysicsFixture&, ls::Node* n) {
-                     auto c = std::make_unique<ls::BoxCollider>();
-                     c->size = Vec3(2, 1, 2);
-                     n->addComponent(std::move(c));
-                 },
-                 Vec3(1), 0.5f},
-        RestCase{"LyingCapsule",
-                 [](PhysicsFixture&, ls::Node* n) {
-                     n->setEulerAngles(Vec3(0, 0, 90));
-                     auto c = std::make_unique<ls::CapsuleCollider>();
-                     c->radius = 0.4f;
-                     c->height = 3.0f;
-                     n->addComponent(std::move(c));
-                 },
-                 Vec3(1), 0.4f},
-        RestCase{"OffsetSphere",
-                 [](PhysicsFixture&, ls::Node* n) {
-                     auto c = std::make_unique<ls::SphereCollider>();
-                     c->radius = 0.5f;
-                     c->center = Vec3(0, 1, 0);
-                     n->addComponent(std::move(c));
-                 },
-                 Vec3(1), -0.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, RestTest,
+                         ::testing::Values(RestCase{"Sphere",
+                                                    [](PhysicsFixture&, ls::Node* n) {
+                                                        n->add<ls::SphereCollider>()->radius = 0.3f;
+                                                    },
+                                                    Vec3(1), 0.3f},
+                                           RestCase{"ScaledSphere",
+                                                    [](PhysicsFixture&, ls::Node* n) {
+                                                        n->add<ls::SphereCollider>()->radius = 0.5f;
+                                                    },
+                                                    Vec3(2), 1.0f},
+                                           RestCase{"Box",
+                                                    [](PhysicsFixture&, ls::Node* n) {
+                                                        auto c = std::make_unique<ls::BoxCollider>();
+                                                        c->size = Vec3(2, 1, 2);
+                                                        n->addComponent(std::move(c));
+                                                    },
+                                                    Vec3(1), 0.5f},
+                                           RestCase{"LyingCapsule",
+                                                    [](PhysicsFixture&, ls::Node* n) {
+                                                        n->setEulerAngles(Vec3(0, 0, 90));
+                                                        auto c = std::make_unique<ls::CapsuleCollider>();
+                                                        c->radius = 0.4f;
+                                                        c->height = 3.0f;
+                                                        n->addComponent(std::move(c));
+                                                    },
+                                                    Vec3(1), 0.4f},
+                                           RestCase{"OffsetSphere",
+                                                    [](PhysicsFixture&, ls::Node* n) {
+                                                        auto c = std::make_unique<ls::SphereCollider>();
+                                                        c->radius = 0.5f;
+                                                        c->center = Vec3(0, 1, 0);
+                                                        n->addComponent(std::move(c));
+                                                    },
+                                                    Vec3(1), -0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace physics_test

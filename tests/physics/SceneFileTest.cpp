@@ -60,9 +60,10 @@ class BadColliderTest : public SceneFileTest, public ::testing::WithParamInterfa
 
 TEST_P(BadColliderTest, AShapeThatCannotBeBuiltIsAnErrorNamingTheNode) {
     const BadCase c = GetParam();
-    json doc = {{"nodes", json::array({{{"name", "Root"},
-                                        {"children", json::array({{{"name", "Broken"},
-                                                                   {"components", json::parse(c.component)}}})}}})}};
+    json doc = {
+        {"nodes", json::array({{{"name", "Root"},
+                                {"children", json::array({{{"name", "Broken"},
+                                                           {"components", json::parse(c.component)}}})}}})}};
     try {
         load(doc);
         FAIL() << "no error for " << c.name;
@@ -76,14 +77,17 @@ TEST_P(BadColliderTest, AShapeThatCannotBeBuiltIsAnErrorNamingTheNode) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, BadColliderTest,
     ::testing::Values(
-        BadCase{"UnknownPrimitive", R"([{"type": "MeshCollider", "fields": {"mesh": "torus"}}])", "\"torus\""},
+        BadCase{"UnknownPrimitive", R"([{"type": "MeshCollider", "fields": {"mesh": "torus"}}])",
+                "\"torus\""},
         BadCase{"NoMesh", R"([{"type": "MeshCollider"}])", "no mesh"},
-        BadCase{"RaggedVertices",
-                R"([{"type": "MeshCollider", "fields": {"vertices": [0, 0, 0, 1, 0], "triangles": [0, 0, 0]}}])",
-                "multiple of 3"},
-        BadCase{"IndexOutOfRange",
-                R"([{"type": "MeshCollider", "fields": {"vertices": [0,0,0, 1,0,0, 0,0,1], "triangles": [0, 1, 3]}}])",
-                "entry 2"},
+        BadCase{
+            "RaggedVertices",
+            R"([{"type": "MeshCollider", "fields": {"vertices": [0, 0, 0, 1, 0], "triangles": [0, 0, 0]}}])",
+            "multiple of 3"},
+        BadCase{
+            "IndexOutOfRange",
+            R"([{"type": "MeshCollider", "fields": {"vertices": [0,0,0, 1,0,0, 0,0,1], "triangles": [0, 1, 3]}}])",
+            "entry 2"},
         BadCase{"MovingMesh",
                 R"([{"type": "Rigidbody"}, {"type": "MeshCollider", "fields": {"mesh": "cube"}}])",
                 "kinematic"},

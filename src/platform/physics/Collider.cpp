@@ -188,7 +188,8 @@ void Collider::validate() const {
                 fail(*this, "unknown mesh \"" + m->mesh + "\" (known: \"plane\", \"cube\")");
         } else {
             if (m->vertices.empty() || m->triangles.empty())
-                fail(*this, "no mesh: set 'mesh' to \"plane\" or \"cube\", or give 'vertices' and 'triangles'");
+                fail(*this,
+                     "no mesh: set 'mesh' to \"plane\" or \"cube\", or give 'vertices' and 'triangles'");
             if (m->vertices.size() % 3 != 0)
                 fail(*this, "'vertices' holds " + std::to_string(m->vertices.size()) +
                                 " numbers, not a multiple of 3 (x, y, z per vertex)");
@@ -204,8 +205,9 @@ void Collider::validate() const {
             }
         }
         if (Rigidbody* rb = node() ? node()->get<Rigidbody>() : nullptr; rb && !rb->startKinematic)
-            fail(*this, "a triangle mesh cannot move under physics; make the Rigidbody kinematic or use "
-                        "a box, sphere or capsule");
+            fail(*this,
+                 "a triangle mesh cannot move under physics; make the Rigidbody kinematic or use "
+                 "a box, sphere or capsule");
     }
 }
 

@@ -52,7 +52,7 @@ protected:
     void detach();
     void releaseOwnBody(bool notify);
 
-    BodyHandle* owner_ = nullptr;  // the body this shape belongs to (own static body or a Rigidbody's)
+    BodyHandle* owner_ = nullptr;      // the body this shape belongs to (own static body or a Rigidbody's)
     std::unique_ptr<BodyHandle> own_;  // the static body of a collider without a Rigidbody
 };
 

@@ -40,9 +40,7 @@ bool adjustInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0
     return false;
 }
 
-uint64_t pairKey(uint32_t a, uint32_t b) {
-    return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
-}
+uint64_t pairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
 uint32_t lowId(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
 uint32_t highId(uint64_t key) { return static_cast<uint32_t>(key & 0xffffffffu); }
 
@@ -496,10 +494,18 @@ void PhysicsWorld::Impl::deliverSide(uint32_t selfId, Node* otherNode, Report ki
         // Skip components already torn down on a node whose release is under way.
         if (!*c->token() || !c->isActiveAndEnabled()) continue;
         switch (kind) {
-        case Report::CollisionEnter: c->onCollisionEnter(Collision{otherNode}); break;
-        case Report::CollisionStay: c->onCollisionStay(Collision{otherNode}); break;
-        case Report::TriggerEnter: c->onTriggerEnter(otherNode); break;
-        case Report::TriggerExit: c->onTriggerExit(otherNode); break;
+            case Report::CollisionEnter:
+                c->onCollisionEnter(Collision{otherNode});
+                break;
+            case Report::CollisionStay:
+                c->onCollisionStay(Collision{otherNode});
+                break;
+            case Report::TriggerEnter:
+                c->onTriggerEnter(otherNode);
+                break;
+            case Report::TriggerExit:
+                c->onTriggerExit(otherNode);
+                break;
         }
     }
 }
@@ -594,7 +600,8 @@ std::vector<PhysicsWorld::RayHit> PhysicsWorld::raycastAll(const Vec3& origin, c
 }
 
 std::vector<PhysicsWorld::RayHit> PhysicsWorld::raycastFromCamera(const Camera& camera, const Vec2& pixel,
-                                                                  const Screen& screen, float maxDistance) const {
+                                                                  const Screen& screen,
+                                                                  float maxDistance) const {
     const Camera::Ray ray = camera.screenPointToRay(pixel, screen);
     return raycastAll(ray.origin, ray.direction, maxDistance);
 }
