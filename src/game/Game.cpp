@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Device.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace game {
 
@@ -44,6 +45,9 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     tweens_ = std::make_unique<ls::TweenSystem>(host_->time());
     host_->addFrameSystem(tweens_.get());
     host_->services().set<ls::TweenSystem>(tweens_.get());
+    physics_ = std::make_unique<ls::PhysicsWorld>();
+    host_->setSimulation(physics_.get());
+    host_->services().set<ls::PhysicsWorld>(physics_.get());
     ls::registerPlatformComponents(host_->registry());
     registerGameComponents(host_->registry());
 

@@ -14,6 +14,7 @@ class AudioSystem;
 class Device;
 class SimulatedAdNetwork;
 class TweenSystem;
+class PhysicsWorld;
 }  // namespace ls
 
 namespace game {
@@ -55,6 +56,7 @@ public:
     const ls::Settings& settings() const { return settings_; }
     ls::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
     ls::TweenSystem& tweens() { return *tweens_; }
+    ls::PhysicsWorld& physics() { return *physics_; }
 
 private:
     GameOptions options_;
@@ -66,6 +68,8 @@ private:
     std::unique_ptr<ls::Device> device_;
     // Outlives the host: components may still touch their tweens while the scene goes.
     std::unique_ptr<ls::TweenSystem> tweens_;
+    // Declared before the host: the scene's bodies leave the world as the host goes.
+    std::unique_ptr<ls::PhysicsWorld> physics_;
     std::unique_ptr<ls::Host> host_;
 };
 
