@@ -181,11 +181,6 @@ SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault) {
         fault = "quick_check: " + text;
         return OpenResult::Broken;
     }
-    if ((rc = queryText(db_, "PRAGMA journal_mode=WAL", text)) != SQLITE_OK) return fail(rc);
-    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
-        return fail(rc);
-    }
-
     if ((rc = queryText(db_, "PRAGMA user_version", text)) != SQLITE_OK) return fail(rc);
     const int version = std::atoi(text.c_str());
     if (version > kSchemaVersion) {
@@ -199,6 +194,13 @@ SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault) {
             fault = "it holds tables of another program";
             return OpenResult::Broken;
         }
+    }
+    // Only now may the file change: switching the journal mode rewrites its header.
+    if ((rc = queryText(db_, "PRAGMA journal_mode=WAL", text)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return fail(rc);
+    }
+    if (version < kSchemaVersion) {
         // The table and the schema number appear together or not at all.
         rc = sqlite3_exec(db_,
                           "BEGIN IMMEDIATE;"
