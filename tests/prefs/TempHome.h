@@ -87,6 +87,7 @@ inline std::string readFile(const fs::path& path) {
 inline std::string rawQuery(const fs::path& path, const std::string& sql) {
     sqlite3* db = nullptr;
     std::string out;
+    fs::create_directories(path.parent_path());
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         out = std::string("error: ") + sqlite3_errmsg(db);

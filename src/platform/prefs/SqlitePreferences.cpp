@@ -171,6 +171,10 @@ SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault) {
     };
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
+    // Closing a connection normally checkpoints the log into the database and deletes it. A file
+    // found broken must leave exactly as it was found, log and all; closeFile allows the
+    // checkpoint again once the file has proved sound.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
     // A file that is not SQLite at all opens fine and fails here; a truncated or damaged one
@@ -187,7 +191,22 @@ SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault) {
         fault = "schema " + text + ", this game knows " + std::to_string(kSchemaVersion);
         return OpenResult::NewerSchema;
     }
-    if (version < kSchemaVersion) {
+    // The statements double as the check that a file claiming our schema really has our table.
+    auto prepare = [&] {
+        const unsigned persistent = SQLITE_PREPARE_PERSISTENT;
+        int prc = sqlite3_prepare_v3(db_, "SELECT v FROM kv WHERE k = ?1", -1, persistent, &select_, nullptr);
+        if (prc != SQLITE_OK) return prc;
+        return sqlite3_prepare_v3(
+            db_, "INSERT INTO kv(k, v) VALUES(?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v", -1,
+            persistent, &upsert_, nullptr);
+    };
+    auto failPrepare = [&](int prc) {
+        const OpenResult r = fail(prc);
+        return (prc & 0xff) == SQLITE_ERROR ? OpenResult::Broken : r;
+    };
+    if (version == kSchemaVersion) {
+        if ((rc = prepare()) != SQLITE_OK) return failPrepare(rc);
+    } else {
         // Schema 0 is a file nobody has set up: either brand new and empty, or someone else's.
         if ((rc = queryText(db_, "SELECT count(*) FROM sqlite_schema", text)) != SQLITE_OK) return fail(rc);
         if (text != "0") {
@@ -195,6 +214,7 @@ SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault) {
             return OpenResult::Broken;
         }
     }
+
     // Only now may the file change: switching the journal mode rewrites its header.
     if ((rc = queryText(db_, "PRAGMA journal_mode=WAL", text)) != SQLITE_OK) return fail(rc);
     if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
@@ -214,28 +234,19 @@ SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return r;
         }
-    }
-
-    const unsigned persistent = SQLITE_PREPARE_PERSISTENT;
-    rc = sqlite3_prepare_v3(db_, "SELECT v FROM kv WHERE k = ?1", -1, persistent, &select_, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_prepare_v3(
-            db_, "INSERT INTO kv(k, v) VALUES(?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v", -1,
-            persistent, &upsert_, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        // Our schema number over a table of another shape.
-        fault = sqlite3_errmsg(db_);
-        return (rc & 0xff) == SQLITE_ERROR || isDamage(rc) ? OpenResult::Broken : OpenResult::Failed;
+        if ((rc = prepare()) != SQLITE_OK) return failPrepare(rc);
     }
     return OpenResult::Ok;
 }
 
 void SqlitePreferences::closeFile() {
+    // Prepared statements mean the file proved sound: it may checkpoint and remove its log now, so a
+    // clean exit leaves the single file.
+    if (select_ != nullptr && upsert_ != nullptr)
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     select_ = upsert_ = nullptr;
-    // The log is checkpointed and removed here, so a clean exit leaves the single file.
     sqlite3_close(db_);
     db_ = nullptr;
 }
