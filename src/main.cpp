@@ -22,6 +22,7 @@ int runHeadless(const ls::CommandLine& cl) {
     if (cl.width) opts.screenWidth = cl.width;
     if (cl.height) opts.screenHeight = cl.height;
     opts.input = &input;
+    opts.saveDir = cl.saveDir;
     game::Game g(opts);
     ls::Host& host = g.host();
     host.loadScene("0");

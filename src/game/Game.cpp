@@ -5,6 +5,8 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Device.h"
+#include "platform/prefs/MemoryPreferences.h"
+#include "platform/prefs/SqlitePreferences.h"
 
 namespace game {
 
@@ -22,6 +24,14 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     device_ = std::make_unique<ls::RecordingDevice>();
     host_->services().set<ls::AudioSystem>(audio_.get());
     host_->services().set<ls::Device>(device_.get());
+    if (options_.inMemoryPrefs) {
+        prefs_ = std::make_unique<ls::MemoryPreferences>();
+    } else {
+        const std::filesystem::path dir =
+            options_.saveDir.empty() ? ls::defaultSaveDir() : std::filesystem::path(options_.saveDir);
+        prefs_ = std::make_unique<ls::SqlitePreferences>(dir);
+    }
+    host_->services().set<ls::PreferencesStore>(prefs_.get());
     ls::registerPlatformComponents(host_->registry());
     registerGameComponents(host_->registry());
 }

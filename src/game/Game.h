@@ -11,6 +11,7 @@
 namespace ls {
 class AudioSystem;
 class Device;
+class PreferencesStore;
 }  // namespace ls
 
 namespace game {
@@ -24,6 +25,10 @@ struct GameOptions {
     const ls::Clock* clock = nullptr;
     // Null: no input at all.
     ls::InputBackend* input = nullptr;
+    // Where progress.db lives; empty: the player's data directory.
+    std::string saveDir;
+    // Keep progress in memory only, leaving nothing on disk.
+    bool inMemoryPrefs = false;
 };
 
 // The game as one object: a host with every engine service the game needs and all component
@@ -40,11 +45,14 @@ public:
 
     ls::AudioSystem& audio() { return *audio_; }
     ls::Device& device() { return *device_; }
+    ls::PreferencesStore& prefs() { return *prefs_; }
 
 private:
     GameOptions options_;
     std::unique_ptr<ls::AudioSystem> audio_;
     std::unique_ptr<ls::Device> device_;
+    // Declared before the host: components still write progress while the scene is torn down.
+    std::unique_ptr<ls::PreferencesStore> prefs_;
     std::unique_ptr<ls::Host> host_;
 };
 

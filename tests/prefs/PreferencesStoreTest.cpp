@@ -25,7 +25,7 @@ const Backend kBackends[] = {
 };
 
 class StoreRules : public prefs_test::TempHome, public ::testing::WithParamInterface<Backend> {
-  protected:
+protected:
     void SetUp() override {
         TempHome::SetUp();
         store_ = GetParam().open(saveDir());

@@ -20,7 +20,7 @@ using prefs_test::writeFile;
 using prefs_test::fs::path;
 
 class SqliteStore : public prefs_test::TempHome {
-  protected:
+protected:
     // A real save with enough keys to span several pages, closed cleanly.
     void writeRealSave() {
         SqlitePreferences store(saveDir());

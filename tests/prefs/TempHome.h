@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 // Every case runs with HOME and the XDG directories inside a fresh temporary directory, so that
 // nothing reaches the real home and no case sees another's files.
 class TempHome : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "longshot-prefs-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -66,7 +66,7 @@ class TempHome : public ::testing::Test {
 
     fs::path root_;
 
-  private:
+private:
     static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
                                                  "XDG_CACHE_HOME"};
     std::vector<std::optional<std::string>> saved_;

@@ -9,6 +9,8 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(options), clock_(
     g.screenHeight = options_.screenHeight;
     g.clock = &clock_;
     g.input = &input_;
+    g.saveDir = options_.saveDir;
+    g.inMemoryPrefs = options_.saveDir.empty();
     game_ = std::make_unique<game::Game>(g);
 }
 

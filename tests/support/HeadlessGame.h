@@ -6,6 +6,7 @@
 #include "game/Game.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/PreferencesStore.h"
 
 namespace testing_support {
 
@@ -16,6 +17,9 @@ struct HeadlessOptions {
     // Real seconds per frame.
     double frameTime = 0.02;
     ls::LocalDateTime now{2024, 6, 1, 12, 0, 0};
+    // Empty: progress lives in memory and dies with the fixture; otherwise the directory of the
+    // SQLite save, for cases about what survives a restart.
+    std::string saveDir;
 };
 
 // The game on the headless host with a scripted pointer, a fixed clock and a fixed frame time:
@@ -30,6 +34,7 @@ public:
     ls::ScriptedInput& input() { return input_; }
     ls::FixedClock& clock() { return clock_; }
     game::Game& game() { return *game_; }
+    ls::PreferencesStore& prefs() { return game_->prefs(); }
 
     void load(const std::string& sceneName) { host().loadScene(sceneName); }
     // Advances whole frames of the fixed frame time.
