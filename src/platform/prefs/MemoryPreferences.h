@@ -10,7 +10,7 @@ namespace ls {
 // Preferences that live as long as the object: the headless game and the tests use it so that
 // no run leaves anything on disk.
 class MemoryPreferences final : public PreferencesStore {
-  private:
+private:
     std::optional<Value> read(std::string_view key) const override {
         auto it = values_.find(key);
         if (it == values_.end()) return std::nullopt;

@@ -19,7 +19,7 @@ namespace ls {
 // The rules live here, in the public operations, so every backend answers the same way; a backend
 // only looks values up and stores them.
 class PreferencesStore {
-  public:
+public:
     virtual ~PreferencesStore() = default;
 
     int32_t getInt(std::string_view key, int32_t defaultValue = 0) const {
@@ -38,10 +38,10 @@ class PreferencesStore {
 
     bool hasKey(std::string_view key) const { return read(key).has_value(); }
 
-  protected:
+protected:
     using Value = std::variant<int32_t, std::string>;
 
-  private:
+private:
     // Empty when the key holds nothing the store can hand out.
     virtual std::optional<Value> read(std::string_view key) const = 0;
     virtual void write(std::string_view key, Value value) = 0;
