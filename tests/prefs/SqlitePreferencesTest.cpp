@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -276,21 +277,84 @@ TEST_F(SqliteStore, AFullDiskKeepsTheSessionGoingInMemoryAndTheFileConsistent) {
     EXPECT_FALSE(store.hasKey("after"));
 }
 
-TEST_F(SqliteStore, AReadOnlyDirectoryKeepsTheSessionInMemory) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root ignores file permissions; the full-disk case covers failing writes";
+// Runs `body` in a child process without the right to write the save directory, returning its exit
+// status and what it wrote on stderr. Root ignores permissions, so a root test drops to "nobody".
+struct ChildResult {
+    int status = -1;
+    std::string stderrText;
+};
+ChildResult runUnprivileged(const std::function<int()>& body) {
+    int err[2];
+    if (pipe(err) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(err[1], STDERR_FILENO);
+        close(err[0]);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(77);
+        _exit(body());
     }
-    std::filesystem::create_directories(saveDir());
-    std::filesystem::permissions(saveDir(),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    testing::internal::CaptureStderr();
-    SqlitePreferences store(saveDir());
-    store.setInt("Gold", 500);
-    EXPECT_EQ(store.getInt("Gold"), 500);
-    EXPECT_FALSE(store.savesToDisk());
-    const std::vector<std::string> report = lines(testing::internal::GetCapturedStderr());
-    ASSERT_EQ(report.size(), 1u);
+    close(err[1]);
+    ChildResult result;
+    char buffer[512];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) {
+        result.stderrText.append(buffer, static_cast<size_t>(n));
+    }
+    close(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+TEST_F(SqliteStore, AReadOnlySaveIsReadAndTheSessionsWritesStayInMemory) {
+    {
+        SqlitePreferences store(saveDir());
+        store.setInt("Gold", 900);
+    }
+    namespace fs = std::filesystem;
+    const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms traversable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    fs::permissions(root_, readable | traversable | fs::perms::owner_write);
+    fs::permissions(saveDir(), readable | traversable);
+    fs::permissions(dbPath(), readable);
+    const std::string original = readFile(dbPath());
+
+    const ChildResult child = runUnprivileged([&] {
+        SqlitePreferences store(saveDir());
+        int code = 0;
+        if (store.savesToDisk()) code |= 1;
+        if (store.getInt("Gold") != 900) code |= 2;
+        store.setInt("Gold", 7);
+        store.setString("timeDate", "60");
+        if (store.getInt("Gold") != 7 || store.getString("timeDate") != "60") code |= 4;
+        return code;
+    });
+    if (child.status == 77) GTEST_SKIP() << "cannot drop root's privileges here";
+    EXPECT_EQ(child.status, 0) << child.stderrText;
+    const std::vector<std::string> report = lines(child.stderrText);
+    ASSERT_EQ(report.size(), 1u) << child.stderrText;
     EXPECT_NE(report[0].find(dbPath().string()), std::string::npos) << report[0];
+    EXPECT_EQ(readFile(dbPath()), original);
+    EXPECT_EQ(saveFiles(), std::vector<std::string>{"progress.db"});
+}
+
+TEST_F(SqliteStore, AnUnwritableDirectoryWithoutASaveKeepsTheSessionInMemory) {
+    namespace fs = std::filesystem;
+    fs::create_directories(saveDir());
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(saveDir(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_exec);
+    const ChildResult child = runUnprivileged([&] {
+        SqlitePreferences store(saveDir());
+        store.setInt("Gold", 500);
+        return store.getInt("Gold") == 500 && !store.savesToDisk() ? 0 : 1;
+    });
+    if (child.status == 77) GTEST_SKIP() << "cannot drop root's privileges here";
+    EXPECT_EQ(child.status, 0) << child.stderrText;
+    const std::vector<std::string> report = lines(child.stderrText);
+    ASSERT_EQ(report.size(), 1u) << child.stderrText;
+    EXPECT_NE(report[0].find(dbPath().string()), std::string::npos) << report[0];
+    EXPECT_TRUE(saveFiles().empty());
 }
 
 }  // namespace

@@ -153,6 +153,17 @@ SqlitePreferences::SqlitePreferences(const fs::path& dir) : path_(dir / kFileNam
     }
     if (result == OpenResult::Ok) return;
     closeFile();
+    if (result == OpenResult::Failed && pathTaken(path_)) {
+        // A save that cannot be written may still be read: the player keeps seeing their progress.
+        for (Access access : {Access::ReadOnly, Access::Immutable}) {
+            std::string readFault;
+            if (openFile(readFault, access) == OpenResult::Ok) {
+                stopSaving(quoted(path_) + " can be read but not written (" + fault + ")");
+                return;
+            }
+            closeFile();
+        }
+    }
     if (result == OpenResult::NewerSchema) {
         report(quoted(path_) + " was saved by a newer version of the game (" + fault +
                "); it is left untouched and progress is kept in memory for this session");
@@ -164,12 +175,32 @@ SqlitePreferences::SqlitePreferences(const fs::path& dir) : path_(dir / kFileNam
 
 SqlitePreferences::~SqlitePreferences() { closeFile(); }
 
-SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault) {
+SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault, Access access) {
     auto fail = [&](int rc) {
         fault = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return isDamage(rc) ? OpenResult::Broken : OpenResult::Failed;
     };
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const bool readOnly = access != Access::ReadWrite;
+    int rc = SQLITE_OK;
+    if (access == Access::Immutable) {
+        // SQLite cannot read a WAL save without its -shm index, which a read-only directory does
+        // not let it create, unless it may take the file for unchanging.
+        std::string uri = "file:";
+        for (char c : path_.string()) {
+            if (c == '%' || c == '?' || c == '#') {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                uri += escaped;
+            } else {
+                uri += c;
+            }
+        }
+        uri += "?immutable=1";
+        rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    } else {
+        const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+    }
     if (rc != SQLITE_OK) return fail(rc);
     // Closing a connection normally checkpoints the log into the database and deletes it. A file
     // found broken must leave exactly as it was found, log and all; closeFile allows the
@@ -206,6 +237,10 @@ SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault) {
     };
     if (version == kSchemaVersion) {
         if ((rc = prepare()) != SQLITE_OK) return failPrepare(rc);
+        if (readOnly) return OpenResult::Ok;
+    } else if (readOnly) {
+        fault = "it holds no saved progress";
+        return OpenResult::Failed;
     } else {
         // Schema 0 is a file nobody has set up: either brand new and empty, or someone else's.
         if ((rc = queryText(db_, "SELECT count(*) FROM sqlite_schema", text)) != SQLITE_OK) return fail(rc);

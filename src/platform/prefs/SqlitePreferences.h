@@ -29,6 +29,8 @@ std::filesystem::path defaultSaveDir();
 //   another program's tables) is renamed, with its -wal and -shm files, to
 //   progress.db.broken-YYYYMMDD-HHMMSS (made unique), one line on stderr names both paths, and a
 //   fresh empty save starts;
+// - a save that can be read but not written (read-only file or directory) is read, and the
+//   session's writes are kept in memory (see below);
 // - a file written by a newer version of the game (a higher schema number) is left untouched, and
 //   so is any file that cannot be opened for another reason (permissions, I/O): one line on stderr,
 //   and the session keeps its progress in memory only.
@@ -42,7 +44,7 @@ std::filesystem::path defaultSaveDir();
 // A value the game could not have written (a real number, a blob, a null, an integer outside 32
 // bits) reads as absent for all three reads, reported once per key on stderr.
 class SqlitePreferences final : public PreferencesStore {
-  public:
+public:
     // The value of PRAGMA user_version for the layout above.
     static constexpr int kSchemaVersion = 1;
     static constexpr const char* kFileName = "progress.db";
@@ -56,13 +58,15 @@ class SqlitePreferences final : public PreferencesStore {
     // False once writes no longer reach the file (see above), or if it could never be opened.
     bool savesToDisk() const { return db_ != nullptr && !savingStopped_; }
 
-  private:
+private:
     enum class OpenResult { Ok, Broken, NewerSchema, Failed };
+    enum class Access { ReadWrite, ReadOnly, Immutable };
 
     std::optional<Value> read(std::string_view key) const override;
     void write(std::string_view key, Value value) override;
 
-    OpenResult openFile(std::string& fault);
+    // Read-only: only a save already set up counts, and nothing about the file is changed.
+    OpenResult openFile(std::string& fault, Access access = Access::ReadWrite);
     void closeFile();
     // Renames the broken file and its companions; returns the new name of the database, or empty.
     std::filesystem::path moveAside(std::string& fault) const;
