@@ -277,8 +277,9 @@ SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault, Ac
 void SqlitePreferences::closeFile() {
     // Prepared statements mean the file proved sound: it may checkpoint and remove its log now, so a
     // clean exit leaves the single file.
-    if (select_ != nullptr && upsert_ != nullptr)
+    if (select_ != nullptr && upsert_ != nullptr) {
         sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    }
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     select_ = upsert_ = nullptr;
