@@ -1,10 +1,9 @@
+#include "effects/Rotate.h"
 #include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {
 
-void registerEffectsComponents(ls::ComponentRegistry& registry) {
-    (void)registry;
-}
+void registerEffectsComponents(ls::ComponentRegistry& registry) { registry.add<Rotate>(); }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "course/ResManager.h"
 #include "game/GameComponents.h"
 #include "platform/app/PlatformComponents.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -29,6 +30,8 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
 Game::~Game() {
     // The scene's components talk to the services on their way out.
     host_.reset();
+    // The catalogue's static arrays point into the Resources that just went with the host.
+    ResManager::Clear();
 }
 
 }  // namespace game
