@@ -7,6 +7,7 @@
 #include "game/Autoplay.h"
 #include "game/Game.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/Settings.h"
 #include "platform/assets/SceneLoader.h"
 
 namespace {
@@ -24,6 +25,9 @@ int runHeadless(const ls::CommandLine& cl) {
     if (cl.width) opts.screenWidth = cl.width;
     if (cl.height) opts.screenHeight = cl.height;
     opts.input = &input;
+    opts.settingsFile = cl.settingsFile;
+    // Headless frames run faster than real time; the ad network keeps to the frames' clock.
+    opts.manualAdClock = true;
     game::Game g(opts);
     ls::Host& host = g.host();
     host.loadScene("0");
@@ -75,6 +79,9 @@ int main(int argc, char** argv) {
     try {
         if (!cl.tool.empty()) return runTool(cl);
         return runHeadless(cl);
+    } catch (const ls::SettingsError& e) {
+        std::fprintf(stderr, "longshot: %s\n", e.what());
+        return 1;
     } catch (const ls::AssetError& e) {
         std::fprintf(stderr, "longshot: %s\n", e.what());
         return 1;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/Settings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
 #include "platform/input/Input.h"
@@ -11,6 +12,7 @@
 namespace ls {
 class AudioSystem;
 class Device;
+class SimulatedAdNetwork;
 }  // namespace ls
 
 namespace game {
@@ -24,6 +26,15 @@ struct GameOptions {
     const ls::Clock* clock = nullptr;
     // Null: no input at all.
     ls::InputBackend* input = nullptr;
+    // Empty: the default settings file, if there is one.
+    std::string settingsFile;
+    // Given settings win over any file; they are copied when the game is built. Null: read them.
+    const ls::Settings* settings = nullptr;
+    // The ad network's time moves with the frames instead of a worker thread's real clock, so a
+    // seed replays exactly.
+    bool manualAdClock = false;
+    // A simulated user closes full-screen advertisements; the window turns it off for the player.
+    bool simulatedAdUser = true;
 };
 
 // The game as one object: a host with every engine service the game needs and all component
@@ -40,9 +51,15 @@ public:
 
     ls::AudioSystem& audio() { return *audio_; }
     ls::Device& device() { return *device_; }
+    const ls::Settings& settings() const { return settings_; }
+    ls::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
 
 private:
     GameOptions options_;
+    ls::Settings settings_;
+    // The network's worker posts into the host's queue: it is stopped before the host goes.
+    std::unique_ptr<ls::SimulatedAdNetwork> adNetwork_;
+    std::unique_ptr<ls::FrameSystem> adClock_;
     std::unique_ptr<ls::AudioSystem> audio_;
     std::unique_ptr<ls::Device> device_;
     std::unique_ptr<ls::Host> host_;
