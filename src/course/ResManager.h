@@ -6,6 +6,7 @@
 namespace ls {
 class Node;
 class Resources;
+struct Sprite;
 }  // namespace ls
 
 namespace game {
@@ -22,11 +23,19 @@ class ResManager {
 public:
     template <size_t N>
     using Templates = std::array<const ls::Node*, N>;
+    template <size_t N>
+    using Sprites = std::array<const ls::Sprite*, N>;
 
     static const Templates<4>& theGround(ls::Resources& resources);
+    static const Sprites<17>& ball(ls::Resources& resources);
+    static const Sprites<17>& ballLock(ls::Resources& resources);
+    static const Sprites<12>& role(ls::Resources& resources);
+    static const Sprites<12>& roleLock(ls::Resources& resources);
     static const Templates<17>& ballMode(ls::Resources& resources);
     static const Templates<12>& roleMode(ls::Resources& resources);
+    static const Sprites<8>& lockBackGround(ls::Resources& resources);
     static const Templates<10>& effects(ls::Resources& resources);
+    static const Sprites<4>& setting(ls::Resources& resources);
 
     // Forgets everything loaded; the next access loads again.
     static void Clear();
