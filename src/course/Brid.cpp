@@ -16,7 +16,8 @@ Brid* Brid::CreateBrid(ls::Host& host, const ls::Vec3& pos) {
 void Brid::start() {
     ls::Node* birds = node()->child(0);
     if (!birds) return;
-    for (int i = 0; i < birds->childCount(); ++i) startSequence(WakeBird(birds->child(i), random().range(0, 1000)));
+    for (int i = 0; i < birds->childCount(); ++i)
+        startSequence(WakeBird(birds->child(i), random().range(0, 1000)));
 }
 
 ls::Sequence Brid::WakeBird(ls::Ref<ls::Node> bird, int delayMs) {

@@ -32,8 +32,8 @@ void checkSource(ls::Resources& resources) {
 }
 
 template <class T, size_t N, class Load>
-const std::array<const T*, N>& members(std::optional<std::array<const T*, N>>& member, ls::Resources& resources,
-                                       const char* prefix, Load load) {
+const std::array<const T*, N>& members(std::optional<std::array<const T*, N>>& member,
+                                       ls::Resources& resources, const char* prefix, Load load) {
     checkSource(resources);
     if (member) return *member;
     member.emplace();

@@ -7,7 +7,9 @@ namespace game {
 
 ls::Ref<TheGround> TheGround::instance;
 
-void TheGround::describe(ls::TypeBuilder<TheGround>& b) { b.op("CreateTheGround", &TheGround::CreateTheGround); }
+void TheGround::describe(ls::TypeBuilder<TheGround>& b) {
+    b.op("CreateTheGround", &TheGround::CreateTheGround);
+}
 
 void TheGround::awake() { instance = this; }
 

@@ -11,10 +11,10 @@ namespace game {
 
 // What one autoplayed run came to.
 struct RunResult {
-    std::string rating;     // "Superb", "Perfect", "Impressive" or "none"
-    float distanceFt = 0;   // the run's distance as the HUD counts it
-    double gameSeconds = 0; // game time from the kick to the end of the run
-    bool finished = false;  // false when the run was cut off by the time limit
+    std::string rating;      // "Superb", "Perfect", "Impressive" or "none"
+    float distanceFt = 0;    // the run's distance as the HUD counts it
+    double gameSeconds = 0;  // game time from the kick to the end of the run
+    bool finished = false;   // false when the run was cut off by the time limit
 };
 
 // Plays the shipped game without a player: kicks at a random moment of the arrow's sweep, taps
