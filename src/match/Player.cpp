@@ -75,16 +75,17 @@ void Player::Kick() {
     invoke("Batting", 0.9);
 
     const float a = arrow ? arrow->eulerAngles().y : 0.0f;
-    UIGameWindow* hud = gameWindow();
-    if (isSuperb(a)) {
-        startSequence(IESlowMotion());
-        if (hud) hud->OpenExcitation("ImgSvperb");
-    } else if (a <= 16.0f || a >= 344.0f) {
-        if (hud) hud->OpenExcitation("ImgPerfect");
-    } else if (a <= 38.0f || a >= 322.0f) {
-        if (hud) hud->OpenExcitation("ImgImpressive");
-    }
+    const std::string image = ExcitationFor(a);
+    if (isSuperb(a)) startSequence(IESlowMotion());
+    if (UIGameWindow* hud = gameWindow(); hud && !image.empty()) hud->OpenExcitation(image);
     if (UIController::instance && UIController::instance->recordDir() == 0) invoke("OpenTips", 2.0);
+}
+
+const char* Player::ExcitationFor(float a) {
+    if (isSuperb(a)) return "ImgSvperb";
+    if (a <= 16.0f || a >= 344.0f) return "ImgPerfect";
+    if (a <= 38.0f || a >= 322.0f) return "ImgImpressive";
+    return "";
 }
 
 ls::Sequence Player::IESlowMotion() {

@@ -83,6 +83,10 @@ public:
 
     ls::Collider* collider() const { return node()->get<ls::Collider>(); }
 
+    // The HUD image that rates a kick at arrow yaw `a` (degrees in [0, 360)), best rating first,
+    // or "" when the kick earns none.
+    static const char* ExcitationFor(float a);
+
 private:
     ls::Sequence IESlowMotion();
     // Creates effect `index` of the catalogue as a free node at the ball.
