@@ -13,6 +13,8 @@ namespace ls {
 class AudioSystem;
 class Device;
 class SimulatedAdNetwork;
+class TweenSystem;
+class PhysicsWorld;
 }  // namespace ls
 
 namespace game {
@@ -53,6 +55,8 @@ public:
     ls::Device& device() { return *device_; }
     const ls::Settings& settings() const { return settings_; }
     ls::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
+    ls::TweenSystem& tweens() { return *tweens_; }
+    ls::PhysicsWorld& physics() { return *physics_; }
 
 private:
     GameOptions options_;
@@ -62,6 +66,10 @@ private:
     std::unique_ptr<ls::FrameSystem> adClock_;
     std::unique_ptr<ls::AudioSystem> audio_;
     std::unique_ptr<ls::Device> device_;
+    // Outlives the host: components may still touch their tweens while the scene goes.
+    std::unique_ptr<ls::TweenSystem> tweens_;
+    // Declared before the host: the scene's bodies leave the world as the host goes.
+    std::unique_ptr<ls::PhysicsWorld> physics_;
     std::unique_ptr<ls::Host> host_;
 };
 
