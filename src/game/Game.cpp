@@ -9,6 +9,8 @@
 #include "platform/device/Device.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/MemoryPreferences.h"
+#include "platform/prefs/SqlitePreferences.h"
 
 namespace game {
 
@@ -49,6 +51,14 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     physics_ = std::make_unique<ls::PhysicsWorld>();
     host_->setSimulation(physics_.get());
     host_->services().set<ls::PhysicsWorld>(physics_.get());
+    if (options_.inMemoryPrefs) {
+        prefs_ = std::make_unique<ls::MemoryPreferences>();
+    } else {
+        const std::filesystem::path dir =
+            options_.saveDir.empty() ? ls::defaultSaveDir() : std::filesystem::path(options_.saveDir);
+        prefs_ = std::make_unique<ls::SqlitePreferences>(dir);
+    }
+    host_->services().set<ls::PreferencesStore>(prefs_.get());
     ls::registerPlatformComponents(host_->registry());
     registerGameComponents(host_->registry());
 

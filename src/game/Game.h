@@ -15,6 +15,7 @@ class Device;
 class SimulatedAdNetwork;
 class TweenSystem;
 class PhysicsWorld;
+class PreferencesStore;
 }  // namespace ls
 
 namespace game {
@@ -37,6 +38,10 @@ struct GameOptions {
     bool manualAdClock = false;
     // A simulated user closes full-screen advertisements; the window turns it off for the player.
     bool simulatedAdUser = true;
+    // Where progress.db lives; empty: the player's data directory.
+    std::string saveDir;
+    // Keep progress in memory only, leaving nothing on disk.
+    bool inMemoryPrefs = false;
 };
 
 // The game as one object: a host with every engine service the game needs and all component
@@ -57,6 +62,7 @@ public:
     ls::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
     ls::TweenSystem& tweens() { return *tweens_; }
     ls::PhysicsWorld& physics() { return *physics_; }
+    ls::PreferencesStore& prefs() { return *prefs_; }
 
 private:
     GameOptions options_;
@@ -70,6 +76,8 @@ private:
     std::unique_ptr<ls::TweenSystem> tweens_;
     // Declared before the host: the scene's bodies leave the world as the host goes.
     std::unique_ptr<ls::PhysicsWorld> physics_;
+    // Declared before the host: components still write progress while the scene is torn down.
+    std::unique_ptr<ls::PreferencesStore> prefs_;
     std::unique_ptr<ls::Host> host_;
 };
 
