@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/prefs/PreferencesStore.h"
+
 namespace game {
 
 int UIMenuWindow::GetPrice(int level) {
@@ -34,24 +36,36 @@ int UIMenuWindow::OfflineValueOf(int level) {
 
 void UIMenuWindow::setPowerLv(int v) {
     powerPrice = GetPrice(v);
+    if (auto* prefs = store()) prefs->setInt("PowerLv", v);
     _powerLv = v;
 }
 
 void UIMenuWindow::setBounceLv(int v) {
     bouncePrice = GetPrice(v);
+    if (auto* prefs = store()) prefs->setInt("BounceLv", v);
     _bounceLv = v;
 }
 
 void UIMenuWindow::setOfflineLv(int v) {
     offlinePrice = GetPrice(v);
+    if (auto* prefs = store()) prefs->setInt("OfflineLv", v);
     _offlineLv = v;
 }
 
+ls::PreferencesStore* UIMenuWindow::store() const {
+    return node() && node()->scene() ? service<ls::PreferencesStore>() : nullptr;
+}
+
 void UIMenuWindow::WindowStart() {
+    ls::PreferencesStore* prefs = store();
+    if (!prefs) return;
     // A fresh install has no keys yet; every track starts at level 1.
-    setPowerLv(1);
-    setBounceLv(1);
-    setOfflineLv(1);
+    if (!prefs->hasKey("PowerLv")) setPowerLv(1);
+    if (!prefs->hasKey("BounceLv")) setBounceLv(1);
+    if (!prefs->hasKey("OfflineLv")) setOfflineLv(1);
+    setPowerLv(prefs->getInt("PowerLv"));
+    setBounceLv(prefs->getInt("BounceLv"));
+    setOfflineLv(prefs->getInt("OfflineLv"));
 }
 
 }  // namespace game

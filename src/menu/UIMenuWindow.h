@@ -2,11 +2,16 @@
 
 #include "platform/core/Core.h"
 
+namespace ls {
+class PreferencesStore;
+}
+
 namespace game {
 
 // The main menu window. So far it holds the three upgrade tracks (power, bounce, offline): their
-// levels, the price of each track's next level and the effect of each level. The menu's own
-// window behaviour is added with the menu.
+// levels, saved under "PowerLv", "BounceLv" and "OfflineLv", the price of each track's next level
+// and the effect of each level. The price labels and the menu's own window behaviour are added
+// with the menu.
 class UIMenuWindow : public ls::Behaviour<UIMenuWindow> {
 public:
     static constexpr const char* kTypeName = "UIMenuWindow";
@@ -39,8 +44,11 @@ public:
     float bounceValue() const { return BounceValueOf(_bounceLv); }
     int offlineValue() const { return OfflineValueOf(_offlineLv); }
 
-    // The menu's start-up; so far only the loading of the tracks.
+    // The menu's start-up; so far only the loading of the tracks from the saved levels.
     void WindowStart();
+
+private:
+    ls::PreferencesStore* store() const;
 };
 
 }  // namespace game

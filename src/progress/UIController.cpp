@@ -1,6 +1,7 @@
 #include "progress/UIController.h"
 
 #include "menu/UIMenuWindow.h"
+#include "platform/prefs/PreferencesStore.h"
 #include "progress/UIGameWindow.h"
 
 namespace game {
@@ -9,6 +10,7 @@ ls::Ref<UIController> UIController::instance;
 
 void UIController::start() {
     instance = this;
+    if (auto* prefs = service<ls::PreferencesStore>()) recordDir_ = prefs->getInt("recordDir");
     setExp(0);
     setDirM(0);
     if (UIMenuWindow* menu = uiMenuWindow()) menu->WindowStart();
@@ -19,9 +21,15 @@ void UIController::setBirdNum(int v) {
     birdNum_ = v;
 }
 
-bool UIController::canShock() const { return true; }
+// Saved inverted: an absent key means vibration is on.
+bool UIController::canShock() const {
+    auto* prefs = service<ls::PreferencesStore>();
+    return !prefs || prefs->getInt("canShock") == 0;
+}
 
-void UIController::setCanShock(bool) {}
+void UIController::setCanShock(bool v) {
+    if (auto* prefs = service<ls::PreferencesStore>()) prefs->setInt("canShock", v ? 0 : 1);
+}
 
 template <class W>
 W* UIController::window(const char* name) const {

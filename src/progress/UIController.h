@@ -29,7 +29,9 @@ public:
     // More than three birds are never kept.
     void setBirdNum(int v);
     int recordDir() const { return recordDir_; }
+    // Held for the run; saving it comes with the end of a run.
     void setRecordDir(int v) { recordDir_ = v; }
+    // Read from and written to the store at every use ("canShock", inverted).
     bool canShock() const;
     void setCanShock(bool v);
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "match/RunFixture.h"
+#include "platform/device/Device.h"
 
 namespace match_tests {
 namespace {
@@ -162,6 +163,35 @@ TEST_F(Kick, TipsOnlyWithoutARecord) {
     player().Kick();
     advanceGame(3.0);
     EXPECT_FALSE(tips->activeSelf());
+}
+
+}  // namespace
+}  // namespace match_tests
+
+namespace match_tests {
+namespace {
+
+TEST_F(Kick, SavedPowerLevelAndVibrationSwitchApplyToTheLaunch) {
+    struct Case {
+        int powerLv;
+        int canShockKey;
+        float along;
+        int vibrations;
+    };
+    for (const Case c : {Case{4, 0, 43.5f, 1}, Case{1, 1, 30.0f, 0}}) {
+        SCOPED_TRACE(c.powerLv);
+        g.prefs().setInt("PowerLv", c.powerLv);
+        g.prefs().setInt("canShock", c.canShockKey);
+        load();
+        auto& device = static_cast<ls::RecordingDevice&>(g.game().device());
+        const int before = device.vibrations;
+        aim(90);
+        player().Kick();
+        while (played("kick") == 0) g.frames(1);
+        EXPECT_NEAR(body().velocity().x * body().mass, c.along, 0.05f);
+        EXPECT_EQ(device.vibrations - before, c.vibrations);
+        EXPECT_EQ(menu().powerPrice, game::UIMenuWindow::GetPrice(c.powerLv));
+    }
 }
 
 }  // namespace
