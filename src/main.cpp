@@ -52,6 +52,8 @@ int runHeadless(const ls::CommandLine& cl) {
 int runTool(const ls::CommandLine& cl) {
     game::GameOptions opts;
     if (!cl.assetDir.empty()) opts.assetDir = cl.assetDir;
+    // Authoring touches files, never the player's saves.
+    opts.inMemoryPrefs = true;
     game::Game g(opts);
     if (cl.tool == "change-tree")
         return game::ChangeTree::RunTool(cl.toolArgs, g.host().registry(), g.host().resources());

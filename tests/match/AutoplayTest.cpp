@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -32,8 +33,12 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 TEST(Autoplay, ThreeRunsPrintOneLineEachAndReplayBySeed) {
+    // Saves go to a folder of the test's own, fresh for each program run.
+    const auto saves = std::filesystem::temp_directory_path() / "longshot-autoplay-test";
+    const std::string args = "--headless --runs 3 --seed 1 --save-dir " + saves.string();
+    std::filesystem::remove_all(saves);
     int status = -1;
-    const std::string out = runProgram("--headless --runs 3 --seed 1", status);
+    const std::string out = runProgram(args, status);
     EXPECT_EQ(status, 0) << out;
     const std::vector<std::string> got = lines(out);
     ASSERT_EQ(got.size(), 3u) << out;
@@ -46,7 +51,9 @@ TEST(Autoplay, ThreeRunsPrintOneLineEachAndReplayBySeed) {
         EXPECT_GT(std::stoi(m[3]), 50) << got[i];
         EXPECT_GT(std::stod(m[4]), 3.0) << got[i];
     }
-    EXPECT_EQ(runProgram("--headless --runs 3 --seed 1", status), out);
+    std::filesystem::remove_all(saves);
+    EXPECT_EQ(runProgram(args, status), out);
+    std::filesystem::remove_all(saves);
 }
 
 }  // namespace
