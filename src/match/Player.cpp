@@ -312,8 +312,9 @@ void Player::onTriggerExit(ls::Node* other) {
 
 void Player::Over() {
     if (UIGameWindow* hud = gameWindow()) hud->OpenDir();
-    // The penalty kick comes with its own shot; until it exists a ball at rest on a pitch ends
-    // the run like a ball at rest anywhere else.
+    // A ball at rest on a penalty pitch turns the run into a penalty kick, which ends it through
+    // its own shot: it is neither frozen nor ended here.
+    if (colliderObject && colliderObject->compareTag("Pitches")) return;
     GameOver();
 }
 
