@@ -1,10 +1,15 @@
 #include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "progress/UIController.h"
+#include "progress/UIGameWindow.h"
+#include "progress/UILevelUpWindow.h"
 
 namespace game {
 
 void registerProgressComponents(ls::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<UIController>();
+    registry.add<UIGameWindow>();
+    registry.add<UILevelUpWindow>();
 }
 
 }  // namespace game

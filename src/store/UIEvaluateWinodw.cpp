@@ -1,0 +1,37 @@
+#include "store/UIEvaluateWinodw.h"
+
+#include "platform/ui/RectTransform.h"
+#include "progress/SavedKeys.h"
+#include "progress/WindowPattern.h"
+
+namespace game {
+
+void UIEvaluateWinodw::describe(ls::TypeBuilder<UIEvaluateWinodw>& b) {
+    b.op("WindowStart", &UIEvaluateWinodw::WindowStart);
+    b.op("Adaptation", &UIEvaluateWinodw::Adaptation);
+    b.op("OpenWindow", &UIEvaluateWinodw::OpenWindow);
+    b.op("CloseWindow", &UIEvaluateWinodw::CloseWindow);
+}
+
+void UIEvaluateWinodw::reflect(ls::FieldVisitor& f) { f("evaluate", evaluate); }
+
+void UIEvaluateWinodw::setEvaluateNum(int v) {
+    saveInt(*this, "evaluateNum", v);
+    _evaluateNum = v;
+}
+
+void UIEvaluateWinodw::WindowStart() { Adaptation(); }
+
+void UIEvaluateWinodw::Adaptation() {
+    if (evaluate) window::heightForm(evaluate->node(), host().screen().width);
+}
+
+void UIEvaluateWinodw::OpenWindow() {
+    setEvaluateNum(loadInt(*this, "evaluateNum"));
+    if (evaluateNum() <= 2) node()->setActive(true);
+    setEvaluateNum(evaluateNum() + 1);
+}
+
+void UIEvaluateWinodw::CloseWindow() { node()->setActive(false); }
+
+}  // namespace game
