@@ -6,6 +6,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Device.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace game {
 
@@ -40,7 +41,9 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     device_ = std::make_unique<ls::RecordingDevice>();
     host_->services().set<ls::AudioSystem>(audio_.get());
     host_->services().set<ls::Device>(device_.get());
-
+    tweens_ = std::make_unique<ls::TweenSystem>(host_->time());
+    host_->addFrameSystem(tweens_.get());
+    host_->services().set<ls::TweenSystem>(tweens_.get());
     ls::registerPlatformComponents(host_->registry());
     registerGameComponents(host_->registry());
 

@@ -13,6 +13,7 @@ namespace ls {
 class AudioSystem;
 class Device;
 class SimulatedAdNetwork;
+class TweenSystem;
 }  // namespace ls
 
 namespace game {
@@ -53,6 +54,7 @@ public:
     ls::Device& device() { return *device_; }
     const ls::Settings& settings() const { return settings_; }
     ls::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
+    ls::TweenSystem& tweens() { return *tweens_; }
 
 private:
     GameOptions options_;
@@ -62,6 +64,8 @@ private:
     std::unique_ptr<ls::FrameSystem> adClock_;
     std::unique_ptr<ls::AudioSystem> audio_;
     std::unique_ptr<ls::Device> device_;
+    // Outlives the host: components may still touch their tweens while the scene goes.
+    std::unique_ptr<ls::TweenSystem> tweens_;
     std::unique_ptr<ls::Host> host_;
 };
 
