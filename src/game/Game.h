@@ -14,6 +14,8 @@ class AudioSystem;
 class Device;
 class SimulatedAdNetwork;
 class TweenSystem;
+class PhysicsWorld;
+class PreferencesStore;
 }  // namespace ls
 
 namespace game {
@@ -36,6 +38,10 @@ struct GameOptions {
     bool manualAdClock = false;
     // A simulated user closes full-screen advertisements; the window turns it off for the player.
     bool simulatedAdUser = true;
+    // Where progress.db lives; empty: the player's data directory.
+    std::string saveDir;
+    // Keep progress in memory only, leaving nothing on disk.
+    bool inMemoryPrefs = false;
 };
 
 // The game as one object: a host with every engine service the game needs and all component
@@ -55,6 +61,8 @@ public:
     const ls::Settings& settings() const { return settings_; }
     ls::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
     ls::TweenSystem& tweens() { return *tweens_; }
+    ls::PhysicsWorld& physics() { return *physics_; }
+    ls::PreferencesStore& prefs() { return *prefs_; }
 
 private:
     GameOptions options_;
@@ -66,6 +74,10 @@ private:
     std::unique_ptr<ls::Device> device_;
     // Outlives the host: components may still touch their tweens while the scene goes.
     std::unique_ptr<ls::TweenSystem> tweens_;
+    // Declared before the host: the scene's bodies leave the world as the host goes.
+    std::unique_ptr<ls::PhysicsWorld> physics_;
+    // Declared before the host: components still write progress while the scene is torn down.
+    std::unique_ptr<ls::PreferencesStore> prefs_;
     std::unique_ptr<ls::Host> host_;
 };
 
