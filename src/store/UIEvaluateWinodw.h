@@ -29,6 +29,8 @@ public:
     void Adaptation();
     // A request: counted always, shown only while the count read is 2 or less.
     void OpenWindow();
+    // The rate button: the store page, then the prompt hides. Rating does not change the count.
+    void Evaluste();
     void CloseWindow();
 };
 

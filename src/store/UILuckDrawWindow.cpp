@@ -1,5 +1,7 @@
 #include "store/UILuckDrawWindow.h"
 
+#include "match/AudioController.h"
+#include "menu/UIMenuWindow.h"
 #include "progress/UIController.h"
 #include "progress/WindowPattern.h"
 
@@ -11,6 +13,7 @@ void UILuckDrawWindow::describe(ls::TypeBuilder<UILuckDrawWindow>& b) {
     b.op("OpenWindow", &UILuckDrawWindow::OpenWindow);
     b.op("CloseWindow", &UILuckDrawWindow::CloseWindow);
     b.op("CloseTheWindow", &UILuckDrawWindow::CloseTheWindow);
+    b.op("ReturnMenu", &UILuckDrawWindow::ReturnMenu);
 }
 
 void UILuckDrawWindow::WindowStart() { Adaptation(); }
@@ -31,5 +34,12 @@ void UILuckDrawWindow::OpenWindow() {
 void UILuckDrawWindow::CloseWindow(float time) { invoke("CloseTheWindow", time); }
 
 void UILuckDrawWindow::CloseTheWindow() { node()->setActive(false); }
+
+void UILuckDrawWindow::ReturnMenu() {
+    if (AudioController* audio = AudioController::instance.get()) audio->Play(audio->hit);
+    if (UIController* ui = UIController::instance.get())
+        if (UIMenuWindow* menu = ui->uiMenuWindow()) menu->OpenWindow();
+    CloseWindow(0);
+}
 
 }  // namespace game

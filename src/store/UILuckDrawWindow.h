@@ -29,6 +29,8 @@ public:
     void OpenWindow();
     void CloseWindow(float time);
     void CloseTheWindow();
+    // The back button: the menu opens at once.
+    void ReturnMenu();
 };
 
 }  // namespace game

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "match/AudioController.h"
+#include "menu/UIMenuWindow.h"
+#include "platform/anim/Animator.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/SavedKeys.h"
+#include "progress/UIController.h"
 #include "progress/WindowPattern.h"
 
 namespace game {
@@ -38,6 +42,8 @@ void UIStoreWindow::describe(ls::TypeBuilder<UIStoreWindow>& b) {
     b.op("OpenWindow", &UIStoreWindow::OpenWindow);
     b.op("CloseWindow", &UIStoreWindow::CloseWindow);
     b.op("CloseTheWindow", &UIStoreWindow::CloseTheWindow);
+    b.op("ReturnMenu", &UIStoreWindow::ReturnMenu);
+    b.op("OpenMenuWindow", &UIStoreWindow::OpenMenuWindow);
 }
 
 void UIStoreWindow::reflect(ls::FieldVisitor& f) {
@@ -130,5 +136,17 @@ void UIStoreWindow::CloseWindow(float time) {
 }
 
 void UIStoreWindow::CloseTheWindow() { node()->setActive(false); }
+
+void UIStoreWindow::ReturnMenu() {
+    if (AudioController* audio = AudioController::instance.get()) audio->Play(audio->hit);
+    if (ls::Animator* a = node()->get<ls::Animator>()) a->setTrigger("Close");
+    invoke("OpenMenuWindow", 1.0);
+    CloseWindow(1.0f);
+}
+
+void UIStoreWindow::OpenMenuWindow() {
+    if (UIController* ui = UIController::instance.get())
+        if (UIMenuWindow* menu = ui->uiMenuWindow()) menu->OpenWindow();
+}
 
 }  // namespace game

@@ -61,6 +61,9 @@ public:
     void OpenWindow();
     void CloseWindow(float time);
     void CloseTheWindow();
+    // The back button: the closing animation, then the menu a second later.
+    void ReturnMenu();
+    void OpenMenuWindow();
 };
 
 }  // namespace game
