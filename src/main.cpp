@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "course/ChangeTree.h"
+#include "game/Autoplay.h"
 #include "game/Game.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/Settings.h"
@@ -30,12 +32,33 @@ int runHeadless(const ls::CommandLine& cl) {
     game::Game g(opts);
     ls::Host& host = g.host();
     host.loadScene("0");
+    if (cl.runs > 0) {
+        game::Autoplay autoplay(host, input, cl.seed, kHeadlessFrame);
+        for (int run = 1; run <= cl.runs; ++run) {
+            if (run > 1) autoplay.reload();
+            std::printf("%s\n", game::Autoplay::format(run, autoplay.playRun()).c_str());
+            std::fflush(stdout);
+        }
+        return 0;
+    }
     const int64_t frames = cl.frames >= 0 ? cl.frames : kDefaultHeadlessFrames;
     for (int64_t i = 0; i < frames && !host.quitRequested(); ++i) host.frame(kHeadlessFrame);
     std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps\n",
                 static_cast<long long>(host.time().frameCount()), host.time().time(),
                 static_cast<unsigned long long>(host.totalSteps()));
     return 0;
+}
+
+int runTool(const ls::CommandLine& cl) {
+    game::GameOptions opts;
+    if (!cl.assetDir.empty()) opts.assetDir = cl.assetDir;
+    // Authoring touches files, never the player's saves.
+    opts.inMemoryPrefs = true;
+    game::Game g(opts);
+    if (cl.tool == "change-tree")
+        return game::ChangeTree::RunTool(cl.toolArgs, g.host().registry(), g.host().resources());
+    std::fprintf(stderr, "longshot: unknown tool '%s'\n", cl.tool.c_str());
+    return 2;
 }
 
 }  // namespace
@@ -57,6 +80,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (!cl.tool.empty()) return runTool(cl);
         return runHeadless(cl);
     } catch (const ls::SettingsError& e) {
         std::fprintf(stderr, "longshot: %s\n", e.what());

@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "course/ResManager.h"
 #include "game/GameComponents.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/app/PlatformComponents.h"
@@ -81,6 +82,8 @@ Game::~Game() {
     adNetwork_->stop();
     // The scene's components talk to the services on their way out.
     host_.reset();
+    // The catalogue's static arrays point into the Resources that just went with the host.
+    ResManager::Clear();
 }
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "course/ResManager.h"
+#include "match/AudioController.h"
 #include "menu/UIGetRardWindow.h"
 #include "menu/UIMenuWindow.h"
 #include "menu/UISettlementWindow.h"
@@ -44,7 +46,6 @@ float shareOfTarget(float value, int target) {
     return value / static_cast<float>(target);
 }
 
-std::string settingSprite(int index) { return "UI/Setting/" + std::to_string(index); }
 
 }  // namespace
 
@@ -182,12 +183,21 @@ void UIController::showBirdRow(ls::Node* row, int count) {
     }
 }
 
+// The settings buttons' pictures of the resource catalogue: 0 sound on, 1 off, 2 vibration on, 3 off.
+std::string UIController::settingSprite(int index) const {
+    const ls::Sprite* sprite = ResManager::setting(host().resources())[static_cast<size_t>(index)];
+    return sprite ? sprite->path : std::string();
+}
+
 bool UIController::canPlaySound() const { return prefs().getInt("canPlaySound") == 0; }
 
 void UIController::setCanPlaySound(bool v) {
     prefs().setInt("canPlaySound", v ? 0 : 1);
     if (ls::Node* bgm = scene().find("BGM"))
         if (ls::AudioSource* source = bgm->get<ls::AudioSource>()) source->setMute(!v);
+    // Every sound effect plays on the audio controller's one source.
+    if (AudioController* audio = AudioController::instance.get())
+        if (audio->audioSource) audio->audioSource->setMute(!v);
     if (UIMenuWindow* menu = uiMenuWindow()) window::setSprite(menu->imgSound(), settingSprite(v ? 0 : 1));
 }
 

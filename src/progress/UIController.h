@@ -99,6 +99,7 @@ private:
     W* window(const char* name) const;
     ls::PreferencesStore& prefs() const;
     static void showBirdRow(ls::Node* row, int count);
+    std::string settingSprite(int index) const;
 
     int maxExp_ = 0;
     int recordDir_ = 0;

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "match/AudioController.h"
 #include "menu/UIWatchADSWindow.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/device/Device.h"
+#include "platform/ui/Slider.h"
 #include "progress/MainSceneFixture.h"
 #include "store/UIStoreWindow.h"
 
@@ -74,6 +77,8 @@ TEST_F(MainScene, AStoreWithoutGoldStartsWith500AndKeepsTheRest) {
     prefs().setInt("birdNum", 2);
     prefs().setInt("PowerLv", 4);
     prefs().setInt("canShock", 1);
+    prefs().setInt("Ball0", 1);
+    prefs().setInt("Role0", 1);
     prefs().setInt("Ball3", 1);
     prefs().setInt("curBall", 3);
     start();
@@ -101,11 +106,15 @@ TEST_F(MainScene, MutedSoundStartsMutedAndTheSwitchesToggle) {
     ls::AudioSource* bgm = game().scene().find("BGM")->get<ls::AudioSource>();
     ASSERT_NE(bgm, nullptr);
     EXPECT_TRUE(bgm->mute());
+    ls::AudioSource* effects = game::AudioController::instance->audioSource.get();
+    ASSERT_NE(effects, nullptr);
+    EXPECT_TRUE(effects->mute());
     EXPECT_FALSE(ui().canPlaySound());
     EXPECT_EQ(sprite("ImgMenuWindow/ImgUp/Mask/Setting/BtnMute"), "UI/Setting/1");
 
     ui().setCanPlaySound(true);
     EXPECT_FALSE(bgm->mute());
+    EXPECT_FALSE(effects->mute());
     EXPECT_EQ(prefs().getInt("canPlaySound"), 0);
     EXPECT_EQ(sprite("ImgMenuWindow/ImgUp/Mask/Setting/BtnMute"), "UI/Setting/0");
     ui().setCanShock(false);
