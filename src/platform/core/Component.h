@@ -119,7 +119,14 @@ public:
     SequenceHandle startSequence(Sequence seq);
     void stopSequence(SequenceHandle handle);
 
+    // Which per-frame and per-step hooks the class overrides, so the scene walks only those.
+    enum Hook : unsigned { kUpdateHook = 1, kFixedUpdateHook = 2 };
+    virtual unsigned hooks() const { return kUpdateHook | kFixedUpdateHook; }
+
     // Host bookkeeping.
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+    // Positions of this component in the scene's walk lists (all, per frame, per step).
+    size_t sceneSlots[3] = {kNoSlot, kNoSlot, kNoSlot};
     bool started() const { return started_; }
     bool awoken() const { return awoken_; }
     void attach(Node* n) { node_ = n; }
@@ -152,6 +159,12 @@ public:
         return type;
     }
     const ComponentType& type() const override { return staticType(); }
+    // A class that does not declare its own update() names Component's.
+    unsigned hooks() const override {
+        constexpr bool ownUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+        constexpr bool ownFixed = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
+        return (ownUpdate ? kUpdateHook : 0u) | (ownFixed ? kFixedUpdateHook : 0u);
+    }
     std::unique_ptr<Component> clone() const override {
         return std::unique_ptr<Component>(new T(static_cast<const T&>(*this)));
     }

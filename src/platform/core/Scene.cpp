@@ -8,7 +8,7 @@ namespace ls {
 
 Scene::~Scene() {
     // Tear down without calling game hooks: the host is going away.
-    components_.clear();
+    for (auto& l : lists_) l.clear();
     pendingStart_.clear();
     roots_.clear();
 }
@@ -127,14 +127,22 @@ void Scene::replaceWith(const std::string& name, std::vector<std::unique_ptr<Nod
 }
 
 void Scene::registerSubtree(Node* n) {
-    for (auto& c : n->components()) {
-        components_.push_back(c.get());
-    }
+    for (auto& c : n->components()) enlist(c.get());
     for (auto& ch : n->children()) registerSubtree(ch.get());
 }
 
+void Scene::enlist(Component* c) {
+    const unsigned hooks = c->hooks();
+    const bool wants[3] = {true, (hooks & Component::kUpdateHook) != 0, (hooks & Component::kFixedUpdateHook) != 0};
+    for (int k = 0; k < 3; ++k) {
+        if (!wants[k]) continue;
+        c->sceneSlots[k] = lists_[k].size();
+        lists_[k].push_back(c);
+    }
+}
+
 void Scene::componentAdded(Component* c) {
-    components_.push_back(c);
+    enlist(c);
     if (c->node()->activeInHierarchy()) {
         if (!c->awoken()) {
             c->markAwoken();
@@ -189,10 +197,13 @@ void Scene::releaseSubtree(Node* n) {
             if (active && raw->enabled()) raw->onDisable();
             raw->onDestroy();
         }
-        auto it = std::find(components_.begin(), components_.end(), raw);
-        if (it != components_.end()) {
-            *it = nullptr;
-            needsCompact_ = true;
+        for (int k = 0; k < 3; ++k) {
+            size_t& slot = raw->sceneSlots[k];
+            if (slot < lists_[k].size() && lists_[k][slot] == raw) {
+                lists_[k][slot] = nullptr;
+                needsCompact_ = true;
+            }
+            slot = Component::kNoSlot;
         }
         raw->invalidate();
     }
@@ -236,17 +247,19 @@ void Scene::startPending() {
 }
 
 void Scene::fixedUpdateAll() {
-    const size_t n = components_.size();
+    const auto& list = lists_[kFixed];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c && c->started() && c->isActiveAndEnabled()) c->fixedUpdate();
     }
 }
 
 void Scene::updateAll() {
-    const size_t n = components_.size();
+    const auto& list = lists_[kUpdate];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c && c->started() && c->isActiveAndEnabled()) c->update();
     }
 }
@@ -270,12 +283,21 @@ void Scene::applyPendingLoad() {
 
 void Scene::compact() {
     if (!needsCompact_) return;
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (int k = 0; k < 3; ++k) {
+        auto& list = lists_[k];
+        size_t out = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            c->sceneSlots[k] = out;
+            list[out++] = c;
+        }
+        list.resize(out);
+    }
     needsCompact_ = false;
 }
 
 size_t Scene::componentCount() const {
-    return static_cast<size_t>(std::count_if(components_.begin(), components_.end(),
+    return static_cast<size_t>(std::count_if(lists_[kAll].begin(), lists_[kAll].end(),
                                              [](Component* c) { return c != nullptr; }));
 }
 

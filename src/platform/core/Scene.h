@@ -80,9 +80,12 @@ private:
     std::string pendingLoad_;
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Ref<Node>> kept_;
-    // Every component of the scene in creation order; destroyed ones leave a null slot until the
-    // end of the frame, so lists being walked never shift.
-    std::vector<Component*> components_;
+    // Walk lists in creation order: every component, those with per-frame work, those with
+    // per-step work. A destroyed component leaves a null slot until the list is compacted between
+    // phases, so a list being walked never shifts; each component knows its slots.
+    enum List { kAll = 0, kUpdate = 1, kFixed = 2 };
+    void enlist(Component* c);
+    std::vector<Component*> lists_[3];
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Node>> pendingDestroy_;
     bool needsCompact_ = false;
