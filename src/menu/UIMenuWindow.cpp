@@ -94,7 +94,8 @@ int UIMenuWindow::OfflineValueOf(int level) {
 void UIMenuWindow::setTrack(int& level, int& price, const char* key, const char* button, int v) {
     price = GetPrice(v);
     saveInt(*this, key, v);
-    if (node()) window::setText(node()->find(std::string("ImgDown/") + button + "/TxtPrice"), std::to_string(price));
+    if (node())
+        window::setText(node()->find(std::string("ImgDown/") + button + "/TxtPrice"), std::to_string(price));
     level = v;
 }
 

@@ -23,31 +23,32 @@ void UIWatchADSWindow::GetADS(WatchADS ads, int amount) {
     ls::Node* gift = node()->find("ImgGift");
     ls::Node* goldPanel = node()->find("ImgGold");
     switch (ads) {
-    case WatchADS::Gold:
-        window::setActive(offline, false);
-        window::setActive(gift, false);
-        window::setActive(goldPanel, true);
-        break;
-    case WatchADS::Gift: {
-        window::setActive(offline, false);
-        window::setActive(gift, true);
-        window::setActive(goldPanel, false);
-        UIStoreWindow* store = UIController::instance ? UIController::instance->uiStoreWindow() : nullptr;
-        // Its only caller offers a gift while the store still has balls for advertisements.
-        if (store && !store->lockADSBallList.empty()) {
-            ball = random().range(0, static_cast<int>(store->lockADSBallList.size()));
-            window::setSprite(node()->find("ImgGift/ImgBall"),
-                              "UI/Ball/" + std::to_string(store->lockADSBallList[static_cast<size_t>(ball)]));
+        case WatchADS::Gold:
+            window::setActive(offline, false);
+            window::setActive(gift, false);
+            window::setActive(goldPanel, true);
+            break;
+        case WatchADS::Gift: {
+            window::setActive(offline, false);
+            window::setActive(gift, true);
+            window::setActive(goldPanel, false);
+            UIStoreWindow* store = UIController::instance ? UIController::instance->uiStoreWindow() : nullptr;
+            // Its only caller offers a gift while the store still has balls for advertisements.
+            if (store && !store->lockADSBallList.empty()) {
+                ball = random().range(0, static_cast<int>(store->lockADSBallList.size()));
+                window::setSprite(
+                    node()->find("ImgGift/ImgBall"),
+                    "UI/Ball/" + std::to_string(store->lockADSBallList[static_cast<size_t>(ball)]));
+            }
+            break;
         }
-        break;
-    }
-    case WatchADS::OffLine:
-        window::setActive(offline, true);
-        window::setActive(gift, false);
-        window::setActive(goldPanel, false);
-        window::setText(node()->find("ImgOffLine/TxtGoldValue"), std::to_string(amount));
-        gold = amount;
-        break;
+        case WatchADS::OffLine:
+            window::setActive(offline, true);
+            window::setActive(gift, false);
+            window::setActive(goldPanel, false);
+            window::setText(node()->find("ImgOffLine/TxtGoldValue"), std::to_string(amount));
+            gold = amount;
+            break;
     }
     OpenWindow();
 }

@@ -46,7 +46,6 @@ float shareOfTarget(float value, int target) {
     return value / static_cast<float>(target);
 }
 
-
 }  // namespace
 
 bool parseTimeDate(const std::string& text, int64_t& seconds) {
@@ -161,8 +160,10 @@ void UIController::setRecordDir(int v) {
 void UIController::setGold(int v) {
     prefs().setInt("Gold", v);
     const std::string text = std::to_string(v);
-    if (UIMenuWindow* menu = uiMenuWindow()) window::setText(menu->node()->find("ImgUp/ImgGold/TxtVlaue"), text);
-    if (UIStoreWindow* store = uiStoreWindow()) window::setText(store->node()->find("ImgGold/TxtVlaue"), text);
+    if (UIMenuWindow* menu = uiMenuWindow())
+        window::setText(menu->node()->find("ImgUp/ImgGold/TxtVlaue"), text);
+    if (UIStoreWindow* store = uiStoreWindow())
+        window::setText(store->node()->find("ImgGold/TxtVlaue"), text);
     gold_ = v;
 }
 
@@ -212,7 +213,9 @@ std::string UIController::timeDate() const { return prefs().getString("timeDate"
 
 void UIController::setTimeDate(const std::string& v) { prefs().setString("timeDate", v); }
 
-int64_t UIController::curTimeDate() const { return ls::secondsBetween(kTimeStampEpoch, host().clock().now()); }
+int64_t UIController::curTimeDate() const {
+    return ls::secondsBetween(kTimeStampEpoch, host().clock().now());
+}
 
 // ---- Checks ----
 
@@ -243,7 +246,7 @@ void UIController::GetOffline() {
     // then stays at the largest offer instead of turning negative.
     const int64_t amount = static_cast<int64_t>(value) * (away / 10);
     const int32_t offer = amount > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                                        : static_cast<int32_t>(amount);
+                                                                       : static_cast<int32_t>(amount);
     if (UIWatchADSWindow* w = uiWatchADSWindow()) w->GetADS(WatchADS::OffLine, offer);
 }
 
@@ -273,10 +276,14 @@ UILevelUpWindow* UIController::uiLevelUpWindow() const { return window<UILevelUp
 UISettlementWindow* UIController::uiSettlementWindow() const {
     return window<UISettlementWindow>("ImgSettlementWindow");
 }
-UIWatchADSWindow* UIController::uiWatchADSWindow() const { return window<UIWatchADSWindow>("ImgWatchADSWindow"); }
+UIWatchADSWindow* UIController::uiWatchADSWindow() const {
+    return window<UIWatchADSWindow>("ImgWatchADSWindow");
+}
 UIGetRardWindow* UIController::uiGetRardWindow() const { return window<UIGetRardWindow>("ImgGetRardWindow"); }
 UIStoreWindow* UIController::uiStoreWindow() const { return window<UIStoreWindow>("ImgStoreWindow"); }
-UILuckDrawWindow* UIController::uiLuckDrawWindow() const { return window<UILuckDrawWindow>("ImgLuckDrawWindow"); }
+UILuckDrawWindow* UIController::uiLuckDrawWindow() const {
+    return window<UILuckDrawWindow>("ImgLuckDrawWindow");
+}
 UIEvaluateWinodw* UIController::uiEvaluateWinodw() const {
     return window<UIEvaluateWinodw>("ImgEvaluateWinodw");
 }

@@ -41,7 +41,9 @@ void UIGameWindow::describe(ls::TypeBuilder<UIGameWindow>& b) {
 }
 
 ls::Text* UIGameWindow::txtDirM() const { return componentAt<ls::Text>(*node(), "ImgUp/Txt"); }
-ls::Text* UIGameWindow::txtLv() const { return componentAt<ls::Text>(*node(), "ImgUp/ImgLVSlider/ImgLv/TxtLv"); }
+ls::Text* UIGameWindow::txtLv() const {
+    return componentAt<ls::Text>(*node(), "ImgUp/ImgLVSlider/ImgLv/TxtLv");
+}
 ls::Image* UIGameWindow::imgSliderValue() const {
     return componentAt<ls::Image>(*node(), "ImgUp/ImgLVSlider/ImgSlider/ImgSliderValue");
 }
@@ -90,7 +92,8 @@ void UIGameWindow::OpenDir() {
         const ls::Vec3 above = Player::instance->node()->position() + ls::Vec3(0, 0.5f, 0);
         dir->setLocalPosition(camera->worldToScreenPoint(above, host().screen()));
     }
-    window::setText(dir->find("Txt"), window::feet(UIController::instance ? UIController::instance->dirM() : 0.0f));
+    window::setText(dir->find("Txt"),
+                    window::feet(UIController::instance ? UIController::instance->dirM() : 0.0f));
 }
 
 void UIGameWindow::CloseDir() { window::setActive(imgDir(), false); }

@@ -96,7 +96,8 @@ void UIStoreWindow::Load() {
 void UIStoreWindow::LockRole(int index) {
     if (index == -1) index = storeRole;
     storeRole = index;
-    lockADSRoleList.erase(std::remove(lockADSRoleList.begin(), lockADSRoleList.end(), index), lockADSRoleList.end());
+    lockADSRoleList.erase(std::remove(lockADSRoleList.begin(), lockADSRoleList.end(), index),
+                          lockADSRoleList.end());
     saveInt(*this, "Role" + std::to_string(index), 1);
     setCurRole(index);
 }
@@ -118,9 +119,11 @@ void UIStoreWindow::Adaptation() {
     // The grids' widths are the paging steps: the role strip moves by its width per page, the
     // ball strip by half of its width, one screen either way.
     if (ls::Node* n = node()->find("ImgRole/ImgGrid"))
-        if (auto* rect = n->get<ls::RectTransform>()) rect->setSizeDelta({static_cast<float>(w * 720) / 720.0f, 0});
+        if (auto* rect = n->get<ls::RectTransform>())
+            rect->setSizeDelta({static_cast<float>(w * 720) / 720.0f, 0});
     if (ls::Node* n = node()->find("ImgBall/ImgGrid"))
-        if (auto* rect = n->get<ls::RectTransform>()) rect->setSizeDelta({static_cast<float>(w * 1440) / 720.0f, 0});
+        if (auto* rect = n->get<ls::RectTransform>())
+            rect->setSizeDelta({static_cast<float>(w * 1440) / 720.0f, 0});
 }
 
 void UIStoreWindow::OpenWindow() {

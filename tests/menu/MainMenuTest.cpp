@@ -43,6 +43,8 @@ struct RefreshCase {
     bool storeBadge;
 };
 
+void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuRefresh : public MainMenu, public testing::WithParamInterface<RefreshCase> {};
 
 TEST_P(MenuRefresh, ButtonsShowWhatTheProgressAllows) {
@@ -71,50 +73,94 @@ void ownBalls(ls::PreferencesStore& s, int from, int to) {
 
 INSTANTIATE_TEST_SUITE_P(
     MainScene, MenuRefresh,
-    testing::Values(
-        RefreshCase{"FreshInstall", [](auto&) {}, {false, false, false}, {false, false, false}, {"1", "1", "1"},
-                    false, false},
-        RefreshCase{"OneGoldShort", [](auto& s) { gold(s, 499); }, {true, true, true}, {false, false, false},
-                    {"1", "1", "1"}, false, false},
-        // An offer granted with 2 starts left is still up after this start's countdown.
-        RefreshCase{"FreeOfferHidesTheOverlay",
-                    [](auto& s) {
-                        gold(s, 0);
-                        s.setInt("bounceADSCD", 2);
-                    },
-                    {true, false, true}, {false, true, false}, {"1", "1", "1"}, false, false},
-        RefreshCase{"OfferWithOneStartLeftHasExpired",
-                    [](auto& s) {
-                        gold(s, 0);
-                        s.setInt("offlineADSCD", 1);
-                    },
-                    {true, true, true}, {false, false, false}, {"1", "1", "1"}, false, false},
-        RefreshCase{"PricesFollowTheLevels",
-                    [](auto& s) {
-                        gold(s, 700);
-                        s.setInt("PowerLv", 3);
-                        s.setInt("OfflineLv", 12);
-                    },
-                    {true, false, true}, {false, false, false}, {"3", "1", "12"}, false, false},
-        RefreshCase{"TwoBirds", [](auto& s) { s.setInt("birdNum", 2); }, {false, false, false},
-                    {false, false, false}, {"1", "1", "1"}, false, false},
-        RefreshCase{"ThreeBirds", [](auto& s) { s.setInt("birdNum", 3); }, {false, false, false},
-                    {false, false, false}, {"1", "1", "1"}, true, false},
-        RefreshCase{"FirstGoldBallAffordable", [](auto& s) { gold(s, 3000); }, {false, false, false},
-                    {false, false, false}, {"1", "1", "1"}, false, true},
-        // Balls 6 to 8 owned: ball 9 decides, at 12000; ball 10's price does not count.
-        RefreshCase{"NextUnownedBallAffordable",
-                    [](auto& s) {
-                        gold(s, 12000);
-                        ownBalls(s, 6, 8);
-                    },
-                    {false, false, false}, {false, false, false}, {"1", "1", "1"}, false, true},
-        RefreshCase{"NextUnownedBallOneGoldShort",
-                    [](auto& s) {
-                        gold(s, 11999);
-                        ownBalls(s, 6, 8);
-                    },
-                    {false, false, false}, {false, false, false}, {"1", "1", "1"}, false, false}),
+    testing::Values(RefreshCase{"FreshInstall",
+                                [](auto&) {},
+                                {false, false, false},
+                                {false, false, false},
+                                {"1", "1", "1"},
+                                false,
+                                false},
+                    RefreshCase{"OneGoldShort",
+                                [](auto& s) { gold(s, 499); },
+                                {true, true, true},
+                                {false, false, false},
+                                {"1", "1", "1"},
+                                false,
+                                false},
+                    // An offer granted with 2 starts left is still up after this start's countdown.
+                    RefreshCase{"FreeOfferHidesTheOverlay",
+                                [](auto& s) {
+                                    gold(s, 0);
+                                    s.setInt("bounceADSCD", 2);
+                                },
+                                {true, false, true},
+                                {false, true, false},
+                                {"1", "1", "1"},
+                                false,
+                                false},
+                    RefreshCase{"OfferWithOneStartLeftHasExpired",
+                                [](auto& s) {
+                                    gold(s, 0);
+                                    s.setInt("offlineADSCD", 1);
+                                },
+                                {true, true, true},
+                                {false, false, false},
+                                {"1", "1", "1"},
+                                false,
+                                false},
+                    RefreshCase{"PricesFollowTheLevels",
+                                [](auto& s) {
+                                    gold(s, 700);
+                                    s.setInt("PowerLv", 3);
+                                    s.setInt("OfflineLv", 12);
+                                },
+                                {true, false, true},
+                                {false, false, false},
+                                {"3", "1", "12"},
+                                false,
+                                false},
+                    RefreshCase{"TwoBirds",
+                                [](auto& s) { s.setInt("birdNum", 2); },
+                                {false, false, false},
+                                {false, false, false},
+                                {"1", "1", "1"},
+                                false,
+                                false},
+                    RefreshCase{"ThreeBirds",
+                                [](auto& s) { s.setInt("birdNum", 3); },
+                                {false, false, false},
+                                {false, false, false},
+                                {"1", "1", "1"},
+                                true,
+                                false},
+                    RefreshCase{"FirstGoldBallAffordable",
+                                [](auto& s) { gold(s, 3000); },
+                                {false, false, false},
+                                {false, false, false},
+                                {"1", "1", "1"},
+                                false,
+                                true},
+                    // Balls 6 to 8 owned: ball 9 decides, at 12000; ball 10's price does not count.
+                    RefreshCase{"NextUnownedBallAffordable",
+                                [](auto& s) {
+                                    gold(s, 12000);
+                                    ownBalls(s, 6, 8);
+                                },
+                                {false, false, false},
+                                {false, false, false},
+                                {"1", "1", "1"},
+                                false,
+                                true},
+                    RefreshCase{"NextUnownedBallOneGoldShort",
+                                [](auto& s) {
+                                    gold(s, 11999);
+                                    ownBalls(s, 6, 8);
+                                },
+                                {false, false, false},
+                                {false, false, false},
+                                {"1", "1", "1"},
+                                false,
+                                false}),
     [](const testing::TestParamInfo<RefreshCase>& info) { return info.param.name; });
 
 TEST_F(MainMenu, WithEveryGoldBallOwnedTheStoreBadgeKeepsItsState) {

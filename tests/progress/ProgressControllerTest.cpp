@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "match/AudioController.h"
+#include "match/Player.h"
 #include "menu/UIWatchADSWindow.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Device.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Slider.h"
 #include "progress/MainSceneFixture.h"
+#include "progress/UIGameWindow.h"
 #include "store/UIStoreWindow.h"
 
 namespace progress_test {
@@ -29,9 +32,9 @@ TEST_F(MainScene, FreshInstallWritesItsProgressInOrderAndShowsIt) {
     std::set<std::string> seen;
     for (auto& [key, value] : store.writes)
         if (seen.insert(key).second) firsts.push_back(key);
-    const std::vector<std::string> expected = {"Lv",       "Gold",    "recordDir", "canPlaySound", "canShock",
-                                               "birdNum",  "PowerLv", "BounceLv",  "OfflineLv",    "Ball0",
-                                               "curBall",  "Role0",   "curRole",   "timeDate"};
+    const std::vector<std::string> expected = {"Lv",      "Gold",    "recordDir", "canPlaySound", "canShock",
+                                               "birdNum", "PowerLv", "BounceLv",  "OfflineLv",    "Ball0",
+                                               "curBall", "Role0",   "curRole",   "timeDate"};
     EXPECT_EQ(firsts, expected);
     // Gold is written 500 before it is read back and written again.
     ASSERT_GE(store.writes.size(), 3u);
@@ -160,8 +163,9 @@ TEST_F(MainScene, SavedValuesAreWrittenAndShownTogether) {
 
     ui().setExp(1000);
     ui().setDirM(1000);
-    EXPECT_FLOAT_EQ(node("ImgGameWindow/ImgUp/ImgLVSlider/ImgSlider/ImgSliderValue")->get<ls::Image>()->fillAmount(),
-                    0.5f);
+    EXPECT_FLOAT_EQ(
+        node("ImgGameWindow/ImgUp/ImgLVSlider/ImgSlider/ImgSliderValue")->get<ls::Image>()->fillAmount(),
+        0.5f);
     EXPECT_EQ(text("ImgGameWindow/ImgUp/Txt"), "1000ft");
     ui().setDirM(999.9f);
     EXPECT_EQ(text("ImgGameWindow/ImgUp/Txt"), "999ft");
@@ -183,7 +187,8 @@ TEST_F(MainScene, BirdRowsFollowTheCountAndMoreThanThreeIsIgnored) {
         SCOPED_TRACE(birds);
         ui().setBirdNum(birds);
         EXPECT_EQ(prefs().getInt("birdNum"), birds);
-        for (const std::string row : {"ImgSettlementWindow/ImgBackGround/ImgBrid", "ImgLuckDrawWindow/ImgBrid"}) {
+        for (const std::string row :
+             {"ImgSettlementWindow/ImgBackGround/ImgBrid", "ImgLuckDrawWindow/ImgBrid"}) {
             ls::Node* r = node(row);
             ASSERT_EQ(r->childCount(), 6);
             for (int i = 0; i < 3; ++i) {
@@ -242,6 +247,8 @@ struct OfflineCase {
     int expectedOffer;  // -1: no offer
 };
 
+void PrintTo(const OfflineCase& c, std::ostream* os) { *os << c.name; }
+
 class OfflineEarnings : public MainScene, public testing::WithParamInterface<OfflineCase> {};
 
 TEST_P(OfflineEarnings, OfferForTheTimeAway) {
@@ -268,14 +275,16 @@ std::string awayFor(int64_t seconds) { return std::to_string(kDefaultStamp - sec
 
 INSTANTIATE_TEST_SUITE_P(
     MainScene, OfflineEarnings,
-    testing::Values(OfflineCase{"Away59s", awayFor(59), 1, -1}, OfflineCase{"Away60sLevel1", awayFor(60), 1, 6},
+    testing::Values(OfflineCase{"Away59s", awayFor(59), 1, -1},
+                    OfflineCase{"Away60sLevel1", awayFor(60), 1, 6},
                     OfflineCase{"Away79sLevel2", awayFor(79), 2, 2 * 7},
                     OfflineCase{"Away30hLevel3CappedAtADay", awayFor(30 * 3600), 3, 4 * 86400 / 10},
                     OfflineCase{"ClockMovedBack", awayFor(-7200), 5, -1},
                     // Read as 32-bit integers: a stamp 2^32 s off reads as the same moment.
-                    OfflineCase{"StampWrapsAt32Bits", std::to_string(kDefaultStamp - 600 + (int64_t{1} << 32)), 1,
-                                60},
-                    OfflineCase{"NotANumber", "yesterday", 1, -1}, OfflineCase{"TrailingGarbage", awayFor(600) + "s", 1, -1},
+                    OfflineCase{"StampWrapsAt32Bits",
+                                std::to_string(kDefaultStamp - 600 + (int64_t{1} << 32)), 1, 60},
+                    OfflineCase{"NotANumber", "yesterday", 1, -1},
+                    OfflineCase{"TrailingGarbage", awayFor(600) + "s", 1, -1},
                     OfflineCase{"PlusSign", "+" + awayFor(600), 1, -1},
                     OfflineCase{"Beyond64Bits", "99999999999999999999", 1, -1}),
     [](const testing::TestParamInfo<OfflineCase>& info) { return info.param.name; });
@@ -348,7 +357,42 @@ TEST_F(MainScene, LevelTwoGrantsCharacterSix) {
     EXPECT_EQ(prefs().getInt("Role6"), 1);
     EXPECT_EQ(prefs().getInt("curRole"), 6);
     // Granted by level, not by advertisement: the list of ad characters is left alone.
-    EXPECT_EQ(window<game::UIStoreWindow>("ImgStoreWindow").lockADSRoleList, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(window<game::UIStoreWindow>("ImgStoreWindow").lockADSRoleList,
+              (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+}  // namespace
+}  // namespace progress_test
+
+namespace progress_test {
+namespace {
+
+TEST_F(MainScene, KickBannerShowsTheNamedRatingOnly) {
+    start();
+    auto& hud = window<game::UIGameWindow>("ImgGameWindow");
+    hud.OpenExcitation("ImgPerfect");
+    EXPECT_TRUE(shown("ImgGameWindow/ImgUp/ImgExcitation"));
+    EXPECT_TRUE(shown("ImgGameWindow/ImgUp/ImgExcitation/ImgPerfect"));
+    EXPECT_FALSE(shown("ImgGameWindow/ImgUp/ImgExcitation/ImgSvperb"));
+    EXPECT_FALSE(shown("ImgGameWindow/ImgUp/ImgExcitation/ImgImpressive"));
+}
+
+TEST_F(MainScene, DistanceMarkerStandsAboveTheBallWithTheWholeDistance) {
+    start();
+    ui().setDirM(999.9f);
+    auto& hud = window<game::UIGameWindow>("ImgGameWindow");
+    hud.OpenDir();
+    ASSERT_TRUE(shown("ImgGameWindow/ImgDir"));
+    EXPECT_EQ(text("ImgGameWindow/ImgDir/Txt"), "999ft");
+    const ls::Vec3 above = game::Player::instance->node()->position() + ls::Vec3(0, 0.5f, 0);
+    const ls::Vec3 pixel =
+        game().scene().find("Camera")->get<ls::Camera>()->worldToScreenPoint(above, game().host().screen());
+    // The marker's pivot, on the screen, is the ball's projected point.
+    const ls::Vec2 pivot = ls::frameOf(*node("ImgGameWindow/ImgDir")).toScreenPoint({0, 0});
+    EXPECT_NEAR(pivot.x, pixel.x, 0.01f);
+    EXPECT_NEAR(pivot.y, pixel.y, 0.01f);
+    hud.CloseDir();
+    EXPECT_FALSE(shown("ImgGameWindow/ImgDir"));
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ ls::Vec2 authoredSize(const std::string& path) {
     size_t from = 0;
     while (from <= path.size()) {
         const size_t slash = path.find('/', from);
-        const std::string part = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        const std::string part =
+            path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
         nlohmann::json next;
         for (auto& child : n.value("children", nlohmann::json::array()))
             if (child["name"] == part) next = child;
@@ -66,33 +67,61 @@ TEST(WindowPattern, TheFourFormsScaleByTheWidthInSinglePrecision) {
 
 // Every node path the game looks up below the UI root.
 const char* const kContract[] = {
-    "UIController", "PlayArea",
+    "UIController",
+    "PlayArea",
     // HUD
-    "ImgGameWindow/ImgUp/Txt", "ImgGameWindow/ImgUp/ImgLVSlider/ImgLv/TxtLv",
-    "ImgGameWindow/ImgUp/ImgLVSlider/ImgSlider/ImgSliderValue", "ImgGameWindow/ImgUp/ImgLVSlider/ImgEx/TxtMaxDir",
-    "ImgGameWindow/ImgUp/ImgLVSlider/RecordSlider/HSA/Img/TxtVlaue", "ImgGameWindow/ImgUp/ImgExcitation/ImgSvperb",
-    "ImgGameWindow/ImgUp/ImgExcitation/ImgPerfect", "ImgGameWindow/ImgUp/ImgExcitation/ImgImpressive",
-    "ImgGameWindow/ImgDir/Txt", "ImgGameWindow/ImgTips",
+    "ImgGameWindow/ImgUp/Txt",
+    "ImgGameWindow/ImgUp/ImgLVSlider/ImgLv/TxtLv",
+    "ImgGameWindow/ImgUp/ImgLVSlider/ImgSlider/ImgSliderValue",
+    "ImgGameWindow/ImgUp/ImgLVSlider/ImgEx/TxtMaxDir",
+    "ImgGameWindow/ImgUp/ImgLVSlider/RecordSlider/HSA/Img/TxtVlaue",
+    "ImgGameWindow/ImgUp/ImgExcitation/ImgSvperb",
+    "ImgGameWindow/ImgUp/ImgExcitation/ImgPerfect",
+    "ImgGameWindow/ImgUp/ImgExcitation/ImgImpressive",
+    "ImgGameWindow/ImgDir/Txt",
+    "ImgGameWindow/ImgTips",
     // Menu
-    "ImgMenuWindow/ImgUp/ImgGold/TxtVlaue", "ImgMenuWindow/ImgUp/Mask/Setting/BtnMute",
-    "ImgMenuWindow/ImgUp/Mask/Setting/BtnShock", "ImgMenuWindow/ImgDown/BtnLuckDraw/ImgNew",
+    "ImgMenuWindow/ImgUp/ImgGold/TxtVlaue",
+    "ImgMenuWindow/ImgUp/Mask/Setting/BtnMute",
+    "ImgMenuWindow/ImgUp/Mask/Setting/BtnShock",
+    "ImgMenuWindow/ImgDown/BtnLuckDraw/ImgNew",
     "ImgMenuWindow/ImgDown/BtnRole/ImgNew",
     // Level-up, settlement, watch-ad, reward
-    "ImgLevelUpWindow/ImgLv/TxtLv", "ImgSettlementWindow/ImgBackGround/TxtGoldValue",
-    "ImgSettlementWindow/ImgBackGround/BtnClaim", "ImgSettlementWindow/ImgBackGround/ImgIcon/Ef",
-    "ImgSettlementWindow/ImgBackGround/ImgBrid", "ImgSettlementWindow/ImgBackGround/ImgX3",
-    "ImgWatchADSWindow/ImgOffLine/TxtGoldValue", "ImgWatchADSWindow/ImgGift/ImgBall", "ImgWatchADSWindow/ImgGold",
-    "ImgGetRardWindow/ImgBackGround/ImgBall/ImgIcon", "ImgGetRardWindow/ImgBackGround/ImgRole",
+    "ImgLevelUpWindow/ImgLv/TxtLv",
+    "ImgSettlementWindow/ImgBackGround/TxtGoldValue",
+    "ImgSettlementWindow/ImgBackGround/BtnClaim",
+    "ImgSettlementWindow/ImgBackGround/ImgIcon/Ef",
+    "ImgSettlementWindow/ImgBackGround/ImgBrid",
+    "ImgSettlementWindow/ImgBackGround/ImgX3",
+    "ImgWatchADSWindow/ImgOffLine/TxtGoldValue",
+    "ImgWatchADSWindow/ImgGift/ImgBall",
+    "ImgWatchADSWindow/ImgGold",
+    "ImgGetRardWindow/ImgBackGround/ImgBall/ImgIcon",
+    "ImgGetRardWindow/ImgBackGround/ImgRole",
     "ImgGetRardWindow/ImgBackGround/ImgGold/TxtGoldValue",
     // Store
-    "ImgStoreWindow/ImgRole/ImgGrid", "ImgStoreWindow/ImgBall/ImgGrid", "ImgStoreWindow/ImgChangeRole",
-    "ImgStoreWindow/ImgChangeBall", "ImgStoreWindow/Role", "ImgStoreWindow/Ball", "ImgStoreWindow/ImgRole/Page/0",
-    "ImgStoreWindow/ImgRole/Page/1", "ImgStoreWindow/ImgBall/Page/0", "ImgStoreWindow/ImgBall/Page/1",
-    "ImgStoreWindow/ImgBall/Page/2", "ImgStoreWindow/ImgRole/BtnWatchADS", "ImgStoreWindow/ImgBall/BtnWatchADS",
-    "ImgStoreWindow/ImgRole/ImgLevelOpen", "ImgStoreWindow/ImgBall/BtnBuy/Img", "ImgStoreWindow/ImgGold/TxtVlaue",
+    "ImgStoreWindow/ImgRole/ImgGrid",
+    "ImgStoreWindow/ImgBall/ImgGrid",
+    "ImgStoreWindow/ImgChangeRole",
+    "ImgStoreWindow/ImgChangeBall",
+    "ImgStoreWindow/Role",
+    "ImgStoreWindow/Ball",
+    "ImgStoreWindow/ImgRole/Page/0",
+    "ImgStoreWindow/ImgRole/Page/1",
+    "ImgStoreWindow/ImgBall/Page/0",
+    "ImgStoreWindow/ImgBall/Page/1",
+    "ImgStoreWindow/ImgBall/Page/2",
+    "ImgStoreWindow/ImgRole/BtnWatchADS",
+    "ImgStoreWindow/ImgBall/BtnWatchADS",
+    "ImgStoreWindow/ImgRole/ImgLevelOpen",
+    "ImgStoreWindow/ImgBall/BtnBuy/Img",
+    "ImgStoreWindow/ImgGold/TxtVlaue",
     // Luck draw, rating
-    "ImgLuckDrawWindow/ImgBrid", "ImgLuckDrawWindow/BtnStartSpin", "ImgLuckDrawWindow/BtnWatchADS",
-    "ImgLuckDrawWindow/ImgLuckDraw/Wheel/Draw", "ImgEvaluateWinodw/ImgEvaluate",
+    "ImgLuckDrawWindow/ImgBrid",
+    "ImgLuckDrawWindow/BtnStartSpin",
+    "ImgLuckDrawWindow/BtnWatchADS",
+    "ImgLuckDrawWindow/ImgLuckDraw/Wheel/Draw",
+    "ImgEvaluateWinodw/ImgEvaluate",
 };
 
 TEST_F(MainScene, TheSceneHasEveryNodeTheGameLooksUp) {
@@ -105,7 +134,8 @@ TEST_F(MainScene, TheSceneHasEveryNodeTheGameLooksUp) {
     for (auto& icon : store.ballList) {
         ASSERT_TRUE(icon);
         ls::Node* frame = icon->node()->parent();
-        for (const char* part : {"ImgUse", "TxtChoose", "LvLock"}) EXPECT_NE(frame->find(part), nullptr) << part;
+        for (const char* part : {"ImgUse", "TxtChoose", "LvLock"})
+            EXPECT_NE(frame->find(part), nullptr) << part;
     }
     EXPECT_EQ(store.ballList[9]->sprite(), "UI/Ball/9");
     EXPECT_NE(node("ImgStoreWindow/ImgBall/ImgGrid/Page1/Item9/LvLock/TxtValue"), nullptr);
@@ -140,7 +170,8 @@ protected:
         const float s = static_cast<float>(GetParam()) / 720.0f;
         for (const Adapted& a : kAdapted) {
             const ls::Vec2 authored = authoredSize(a.path);
-            const ls::Vec2 want = a.form == Adapted::Height ? ls::Vec2(0, authored.y * s) : ls::Vec2(authored.x * s, 0);
+            const ls::Vec2 want =
+                a.form == Adapted::Height ? ls::Vec2(0, authored.y * s) : ls::Vec2(authored.x * s, 0);
             EXPECT_EQ(sizeDelta(a.path), want) << a.path;
         }
         EXPECT_EQ(node("ImgGameWindow/ImgUp/Txt")->localScale(), ls::Vec3(s));
@@ -171,7 +202,9 @@ TEST_P(Adaptation, EachWindowIsAdaptedOncePerSceneLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MainScene, Adaptation, testing::Values(720, 1080),
-                         [](const testing::TestParamInfo<int>& info) { return "Width" + std::to_string(info.param); });
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Width" + std::to_string(info.param);
+                         });
 
 // ---- Layout ----
 
@@ -189,16 +222,20 @@ bool onScreen(const ls::Rect& r, float w, float h) {
 // Controls of the menu and the HUD that are on screen together, which must neither leave the
 // screen nor cover each other.
 const char* const kMenuControls[] = {
-    "ImgMenuWindow/ImgUp/ImgGold",      "ImgMenuWindow/ImgUp/BtnSetting", "ImgMenuWindow/BtnStart",
-    "ImgMenuWindow/ImgDown/BtnSpeed",   "ImgMenuWindow/ImgDown/BtnBounce", "ImgMenuWindow/ImgDown/BtnOffLine",
-    "ImgMenuWindow/ImgDown/BtnRole",    "ImgMenuWindow/ImgDown/BtnLuckDraw", "ImgGameWindow/ImgUp",
+    "ImgMenuWindow/ImgUp/ImgGold",    "ImgMenuWindow/ImgUp/BtnSetting",    "ImgMenuWindow/BtnStart",
+    "ImgMenuWindow/ImgDown/BtnSpeed", "ImgMenuWindow/ImgDown/BtnBounce",   "ImgMenuWindow/ImgDown/BtnOffLine",
+    "ImgMenuWindow/ImgDown/BtnRole",  "ImgMenuWindow/ImgDown/BtnLuckDraw", "ImgGameWindow/ImgUp",
 };
 // Panels of windows opened one at a time, which must stay on the screen.
 const char* const kPanels[] = {
-    "ImgLevelUpWindow/ImgPanel",        "ImgSettlementWindow/ImgBackGround/ImgPanel",
-    "ImgWatchADSWindow/ImgPanel",       "ImgGetRardWindow/ImgBackGround/ImgPanel",
-    "ImgStoreWindow",                   "ImgStoreWindow/ImgRole",
-    "ImgLuckDrawWindow/ImgLuckDraw/Wheel", "ImgLuckDrawWindow/BtnWatchADS",
+    "ImgLevelUpWindow/ImgPanel",
+    "ImgSettlementWindow/ImgBackGround/ImgPanel",
+    "ImgWatchADSWindow/ImgPanel",
+    "ImgGetRardWindow/ImgBackGround/ImgPanel",
+    "ImgStoreWindow",
+    "ImgStoreWindow/ImgRole",
+    "ImgLuckDrawWindow/ImgLuckDraw/Wheel",
+    "ImgLuckDrawWindow/BtnWatchADS",
     "ImgEvaluateWinodw/ImgEvaluate/ImgPanel",
 };
 
