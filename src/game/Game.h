@@ -8,9 +8,15 @@
 #include "platform/core/Host.h"
 #include "platform/input/Input.h"
 
+union SDL_Event;
+
 namespace ls {
 class AudioSystem;
 class Device;
+class Renderer;
+class SdlAudio;
+class SdlDevice;
+class SdlInput;
 }  // namespace ls
 
 namespace game {
@@ -24,12 +30,22 @@ struct GameOptions {
     const ls::Clock* clock = nullptr;
     // Null: no input at all.
     ls::InputBackend* input = nullptr;
+
+    // The desktop backends, for the window. All off headless and in the scenario tests.
+    // The pointer from SDL events (replaces `input`).
+    bool sdlInput = false;
+    // Sound through SDL_mixer; silent when no device opens.
+    bool sdlAudio = false;
+    // Controller rumble and the desktop's browser.
+    bool sdlDevice = false;
+    // Draws with OpenGL; needs the window's context current while the game is built and run.
+    bool glRenderer = false;
 };
 
 // The game as one object: a host with every engine service the game needs and all component
 // types registered. The program and the scenario tests build the game the same way.
 class Game {
-public:
+  public:
     explicit Game(GameOptions options = {});
     ~Game();
     Game(const Game&) = delete;
@@ -40,11 +56,22 @@ public:
 
     ls::AudioSystem& audio() { return *audio_; }
     ls::Device& device() { return *device_; }
+    // Null unless asked for in the options.
+    ls::Renderer* renderer() { return renderer_.get(); }
+    ls::SdlInput* sdlInput() { return sdlInput_.get(); }
 
-private:
+    // Hands an SDL event to the desktop backends in use (pointer, focus, controllers).
+    void handleEvent(const SDL_Event& e);
+
+  private:
     GameOptions options_;
+    // The services outlive the host: the scene's components talk to them on their way out.
     std::unique_ptr<ls::AudioSystem> audio_;
+    ls::SdlAudio* sdlAudio_ = nullptr;  // audio_, when it is SDL_mixer
     std::unique_ptr<ls::Device> device_;
+    ls::SdlDevice* sdlDevice_ = nullptr;  // device_, when it is the desktop
+    std::unique_ptr<ls::SdlInput> sdlInput_;
+    std::unique_ptr<ls::Renderer> renderer_;
     std::unique_ptr<ls::Host> host_;
 };
 
