@@ -12,6 +12,7 @@
 
 #include "game/Game.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/Settings.h"
 #include "platform/app/Window.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/input/SdlInput.h"
@@ -33,6 +34,9 @@ int runHeadless(const ls::CommandLine& cl) {
     if (cl.width) opts.screenWidth = cl.width;
     if (cl.height) opts.screenHeight = cl.height;
     opts.input = &input;
+    opts.settingsFile = cl.settingsFile;
+    // Headless frames run faster than real time; the ad network keeps to the frames' clock.
+    opts.manualAdClock = true;
     game::Game g(opts);
     ls::Host& host = g.host();
     host.loadScene("0");
@@ -85,6 +89,9 @@ int runWindowed(const ls::CommandLine& cl) {
     opts.sdlAudio = !screenshot;
     opts.sdlDevice = !screenshot;
     opts.glRenderer = true;
+    opts.settingsFile = cl.settingsFile;
+    // The player closes advertisements with their button; a screenshot run has nobody to do it.
+    opts.simulatedAdUser = screenshot;
     game::Game g(opts);
     matchScreen(*window, g);
     ls::Host& host = g.host();
@@ -156,6 +163,9 @@ int main(int argc, char** argv) {
     try {
         if (cl.headless) return runHeadless(cl);
         return runWindowed(cl);
+    } catch (const ls::SettingsError& e) {
+        std::fprintf(stderr, "longshot: %s\n", e.what());
+        return 1;
     } catch (const ls::AssetError& e) {
         std::fprintf(stderr, "longshot: %s\n", e.what());
         return 1;

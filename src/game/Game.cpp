@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/GameComponents.h"
+#include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/app/PlatformComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Resources.h"
@@ -15,7 +16,24 @@
 
 namespace game {
 
+namespace {
+
+// Moves a manual-clock ad network on by each frame's real time: advertisements run on the
+// screen's clock, not the game's, so the slow motion does not stretch them.
+class AdNetworkClock final : public ls::FrameSystem {
+public:
+    explicit AdNetworkClock(ls::SimulatedAdNetwork& network) : network_(network) {}
+    void advance(const ls::Time& time) override { network_.advance(time.unscaledDeltaTime()); }
+
+private:
+    ls::SimulatedAdNetwork& network_;
+};
+
+}  // namespace
+
 Game::Game(GameOptions options) : options_(std::move(options)) {
+    // A broken settings file stops the game before anything is built.
+    settings_ = options_.settings ? *options_.settings : ls::loadSettings(options_.settingsFile);
     ls::HostConfig config;
     config.assetDir = options_.assetDir;
     config.seed = options_.seed;
@@ -62,8 +80,23 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     }
     host_->services().set<ls::AudioSystem>(audio_.get());
     host_->services().set<ls::Device>(device_.get());
+
     ls::registerPlatformComponents(host_->registry());
     registerGameComponents(host_->registry());
+
+    // Last: nothing may throw once the worker runs, or the host would go before it stops.
+    ls::SimulatedAdConfig ads = settings_.adNetwork;
+    ads.simulatedUser = options_.simulatedAdUser;
+    adNetwork_ = std::make_unique<ls::SimulatedAdNetwork>(
+        host_->mainThread(), ads, options_.manualAdClock ? ls::AdClock::Manual : ls::AdClock::Threaded);
+    if (options_.manualAdClock) {
+        adClock_ = std::make_unique<AdNetworkClock>(*adNetwork_);
+        host_->addFrameSystem(adClock_.get());
+    }
+    host_->services().set<ls::Settings>(&settings_);
+    host_->services().set<ls::AdSdk>(adNetwork_.get());
+    // The renderer draws what the network shows, and the input layer presses its close button.
+    host_->services().set<ls::SimulatedAdNetwork>(adNetwork_.get());
 }
 
 void Game::handleEvent(const SDL_Event& e) {
@@ -73,6 +106,8 @@ void Game::handleEvent(const SDL_Event& e) {
 }
 
 Game::~Game() {
+    // No more events into the host's queue; the ads themselves stay usable while the scene goes.
+    adNetwork_->stop();
     // The scene's components talk to the services on their way out.
     host_.reset();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/Settings.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
 #include "platform/input/Input.h"
@@ -17,6 +18,7 @@ class Renderer;
 class SdlAudio;
 class SdlDevice;
 class SdlInput;
+class SimulatedAdNetwork;
 }  // namespace ls
 
 namespace game {
@@ -40,12 +42,21 @@ struct GameOptions {
     bool sdlDevice = false;
     // Draws with OpenGL; needs the window's context current while the game is built and run.
     bool glRenderer = false;
+    // Empty: the default settings file, if there is one.
+    std::string settingsFile;
+    // Given settings win over any file; they are copied when the game is built. Null: read them.
+    const ls::Settings* settings = nullptr;
+    // The ad network's time moves with the frames instead of a worker thread's real clock, so a
+    // seed replays exactly.
+    bool manualAdClock = false;
+    // A simulated user closes full-screen advertisements; the window turns it off for the player.
+    bool simulatedAdUser = true;
 };
 
 // The game as one object: a host with every engine service the game needs and all component
 // types registered. The program and the scenario tests build the game the same way.
 class Game {
-  public:
+public:
     explicit Game(GameOptions options = {});
     ~Game();
     Game(const Game&) = delete;
@@ -59,12 +70,18 @@ class Game {
     // Null unless asked for in the options.
     ls::Renderer* renderer() { return renderer_.get(); }
     ls::SdlInput* sdlInput() { return sdlInput_.get(); }
+    const ls::Settings& settings() const { return settings_; }
+    ls::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
 
     // Hands an SDL event to the desktop backends in use (pointer, focus, controllers).
     void handleEvent(const SDL_Event& e);
 
-  private:
+private:
     GameOptions options_;
+    ls::Settings settings_;
+    // The network's worker posts into the host's queue: it is stopped before the host goes.
+    std::unique_ptr<ls::SimulatedAdNetwork> adNetwork_;
+    std::unique_ptr<ls::FrameSystem> adClock_;
     // The services outlive the host: the scene's components talk to them on their way out.
     std::unique_ptr<ls::AudioSystem> audio_;
     ls::SdlAudio* sdlAudio_ = nullptr;  // audio_, when it is SDL_mixer

@@ -9,6 +9,9 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(options), clock_(
     g.screenHeight = options_.screenHeight;
     g.clock = &clock_;
     g.input = &input_;
+    g.settings = &options_.settings;
+    // The ad network moves with the frames, so a scenario replays exactly.
+    g.manualAdClock = true;
     game_ = std::make_unique<game::Game>(g);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/Game.h"
+#include "platform/app/Settings.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
 
@@ -16,6 +17,8 @@ struct HeadlessOptions {
     // Real seconds per frame.
     double frameTime = 0.02;
     ls::LocalDateTime now{2024, 6, 1, 12, 0, 0};
+    // The built-in defaults unless a test changes them; no settings file is read.
+    ls::Settings settings;
 };
 
 // The game on the headless host with a scripted pointer, a fixed clock and a fixed frame time:

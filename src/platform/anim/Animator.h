@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/core/Component.h"
 
 namespace ls {
+
+class Node;
 
 // Plays keyframed clips on the transforms (and a few other properties) of its node and the
 // nodes below it. Clips and the triggers that start them are data in the prefab files:
@@ -17,7 +20,24 @@ namespace ls {
 //   "triggers": {"Kick": "Kick"}      // trigger name -> clip; a non-looping clip returns to
 //                                     // the default clip when it ends
 //
-// Disabling freezes the pose; enabling again restarts the default clip from its start.
+// A clip: "name", "tracks", and optionally "length" (seconds; default: its last key), "loop"
+// (true: repeat) or "wrap" ("once", "loop", "pingpong"), and "hold" (true: a clip played once
+// keeps its last pose instead of returning to the default clip).
+// A track: "path" below the animator's node ("" is the node itself), "property" and "keys", a
+// list of [time, value] pairs in increasing time, interpolated linearly. Properties:
+//   "localPosition", "localEulerAngles", "localScale"  value [x, y, z], or one axis of them
+//                                                      with ".x", ".y", ".z" and a number;
+//   "active"                                           true/false (or 1/0), stepped;
+//   "color" of the node's MeshRenderer                 [r, g, b] or [r, g, b, a], or one
+//                                                      channel with ".r", ".g", ".b", ".a".
+// Angles are interpolated as numbers and the rotation is built from them, so a sweep from -40
+// to 40 passes through 0. Components a clip does not animate keep the node's current values.
+// A trigger with no entry in "triggers" starts the clip of the same name, if there is one;
+// otherwise it does nothing.
+//
+// Disabling freezes the pose; enabling again restarts the default clip from its start. The
+// clip data is checked when the animator wakes; a fault is an AssetError naming the node.
+// Clips advance in game time.
 class Animator : public Behaviour<Animator> {
 public:
     static constexpr const char* kTypeName = "Animator";
@@ -28,16 +48,32 @@ public:
     float speed = 1.0f;
 
     void reflect(FieldVisitor& f) override;
+    void awake() override;
     void onEnable() override;
     void update() override;
 
+    // Starts the clip the trigger names. Ignored while the animator is disabled or its node is
+    // inactive: enabling it restarts the default clip anyway.
     void setTrigger(const std::string& name);
+    // Starts a clip by name from its beginning (ignored like a trigger while disabled); false
+    // when there is none of that name.
+    bool play(const std::string& clip);
     // Name of the clip playing now ("" when none).
-    const std::string& currentClip() const { return current_; }
+    const std::string& currentClip() const;
+    // Seconds of game time (times speed) since the current clip started.
     float clipTime() const { return clipTime_; }
+    // Reads `clips`, `triggers` and `defaultClip` again after code changed them.
+    void rebuild();
 
 private:
-    std::string current_;
+    struct ClipSet;
+
+    void build();
+    void startClip(int index);
+    void evaluate(int index, float time);
+
+    std::shared_ptr<const ClipSet> clipSet_;
+    int current_ = -1;
     float clipTime_ = 0;
 };
 

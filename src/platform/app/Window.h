@@ -11,7 +11,7 @@ namespace ls {
 
 // No window could be opened (no display, no OpenGL 3.3). The message is one line.
 class WindowError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -33,7 +33,7 @@ struct WindowOptions {
 
 // An SDL window with an OpenGL 3.3 core context, current on the main thread.
 class Window {
-  public:
+public:
     // Throws WindowError.
     explicit Window(const WindowOptions& options);
     ~Window();
@@ -58,7 +58,7 @@ class Window {
 
     void swap();
 
-  private:
+private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool vsync_ = false;
@@ -70,13 +70,13 @@ class Window {
 // Keeps frames at least `interval` seconds apart on average, so an unsynchronised swap does not
 // spin the processor (battery) and frame times stay even.
 class FrameLimiter {
-  public:
+public:
     explicit FrameLimiter(double interval) : interval_(interval) {}
     // Called once per frame after the swap at time `now` (seconds): how long to wait before the
     // next frame. A frame that ran late is not made up for by rushing the following ones.
     double delay(double now);
 
-  private:
+private:
     double interval_;
     double next_ = 0;
     bool started_ = false;

@@ -30,4 +30,15 @@ const Node* Resources::loadTemplate(std::string_view path) {
     return raw;
 }
 
+const Sprite* Resources::loadSprite(std::string_view path) {
+    auto it = sprites_.find(path);
+    if (it != sprites_.end()) return it->second.get();
+    std::unique_ptr<Sprite> sprite;
+    const std::string file = findFile(path, "png");
+    if (!file.empty()) sprite = Sprite::load(std::string(path), file);
+    auto* raw = sprite.get();
+    sprites_.emplace(std::string(path), std::move(sprite));
+    return raw;
+}
+
 }  // namespace ls

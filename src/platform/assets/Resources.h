@@ -5,29 +5,36 @@
 #include <string>
 #include <string_view>
 
+#include "platform/assets/Sprite.h"
 #include "platform/core/Node.h"
 
 namespace ls {
 
 class ComponentRegistry;
 
-// Templates by resource path ("TheGround/0" is assets/resources/TheGround/0.json). Each is read
-// once per process; a path with no file yields an empty entry (null), as the game expects.
+// Templates and sprites by resource path ("TheGround/0" is assets/resources/TheGround/0.json,
+// "UI/Ball/3" is assets/resources/UI/Ball/3.png). Each is read once per process; a path with no
+// file yields an empty entry (null), as the game expects, and stays empty. A file that exists
+// but cannot be used is an AssetError naming it.
 class Resources {
 public:
     Resources(std::string assetDir, const ComponentRegistry& registry);
     ~Resources();
 
     const Node* loadTemplate(std::string_view path);
+    const Sprite* loadSprite(std::string_view path);
     // The file behind a resource path with the given extension ("png", "wav"), or "" if absent.
     std::string findFile(std::string_view path, std::string_view extension) const;
     const std::string& assetDir() const { return assetDir_; }
     size_t templatesLoaded() const { return templates_.size(); }
+    // Paths asked for so far, found or not.
+    size_t spritesLoaded() const { return sprites_.size(); }
 
 private:
     std::string assetDir_;
     const ComponentRegistry& registry_;
     std::map<std::string, std::unique_ptr<Node>, std::less<>> templates_;
+    std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
 };
 
 }  // namespace ls

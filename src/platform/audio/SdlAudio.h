@@ -18,7 +18,7 @@ namespace ls {
 // its one-shots, which overlap and steal the oldest when all are busy. Clips are decoded once per
 // file and shared. Nothing sounds while the window is in the background.
 class SdlAudio final : public AudioSystem {
-  public:
+public:
     // The file behind a clip's resource path, or "" when there is none.
     using ClipResolver = std::function<std::string(const std::string& clipPath)>;
     static constexpr int kChannelsPerSource = 8;
@@ -49,7 +49,7 @@ class SdlAudio final : public AudioSystem {
     // The mixer channels reserved for a source (first, count); count 0 if it has none yet.
     std::pair<int, int> channels(const AudioSource& source) const;
 
-  private:
+private:
     struct Voice {
         int first = 0;  // plays the source's own clip; first + 1 on are its one-shot group
         int tag = 0;

@@ -20,7 +20,7 @@ std::string desktopAddress(const std::string& url);
 // nothing happens); addresses open in the desktop's browser. SDL cannot tell whether that
 // worked, so tests use RecordingDevice and nothing is ever launched from a test.
 class SdlDevice final : public Device {
-  public:
+public:
     // Starts with the controllers already connected.
     SdlDevice();
     ~SdlDevice() override;
@@ -33,7 +33,7 @@ class SdlDevice final : public Device {
     void handleEvent(const SDL_Event& e);
     size_t controllers() const { return controllers_.size(); }
 
-  private:
+private:
     void openController(int deviceIndex);
     std::vector<_SDL_GameController*> controllers_;
     bool initialised_ = false;

@@ -23,14 +23,14 @@ Vec2 windowToScreenPixels(int x, int y, WindowSize window, WindowSize drawable);
 // in one frame reads 72. Summing events rather than asking SDL for its relative state also counts
 // events pushed by tests.
 class SdlInput final : public InputBackend {
-  public:
+public:
     void setSizes(WindowSize window, WindowSize drawable);
     // Keeps the pointer events until the next poll; ignores everything else.
     void handleEvent(const SDL_Event& e);
     // Replays the events kept since the last poll onto the frame's input, in order.
     void poll(Input& input) override;
 
-  private:
+private:
     struct Event {
         enum Kind { Down, Up, Move } kind;
         Vec2 position;

@@ -30,7 +30,7 @@ struct Lighting {
 // OpenGL 3.3 core renderer. Build it with the window's context current; it uploads the primitive
 // meshes once and keeps textures cached by file, so a frame only sets uniforms and draws.
 class GlRenderer final : public Renderer {
-  public:
+public:
     GlRenderer(Resources& resources, GlslDialect dialect = GlslDialect::Core330);
     ~GlRenderer() override;
 
@@ -45,7 +45,7 @@ class GlRenderer final : public Renderer {
     // the first active camera in the scene.
     static Camera* mainCamera(Scene& scene);
 
-  private:
+private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;

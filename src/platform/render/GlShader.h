@@ -16,7 +16,7 @@ std::string shaderSource(std::string_view body, GlslDialect dialect);
 // A linked vertex + fragment program. Construction throws std::runtime_error with the driver's
 // log when a stage does not compile or the program does not link.
 class GlShader {
-  public:
+public:
     GlShader(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
              GlslDialect dialect);
     ~GlShader();
@@ -27,7 +27,7 @@ class GlShader {
     int uniform(const char* name) const;
     unsigned id() const { return program_; }
 
-  private:
+private:
     unsigned program_ = 0;
 };
 

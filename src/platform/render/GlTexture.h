@@ -18,7 +18,7 @@ struct GlTexture {
 // Image files uploaded once each and kept for the life of the renderer: copies of a template share
 // one texture. A file that cannot be read is reported once and then drawn as white.
 class TextureCache {
-  public:
+public:
     TextureCache();
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -34,7 +34,7 @@ class TextureCache {
     static GlTexture upload(const uint8_t* rgba, int width, int height, bool smooth = true);
     static void release(GlTexture& t);
 
-  private:
+private:
     std::unordered_map<std::string, GlTexture> files_;
     GlTexture white_;
 };

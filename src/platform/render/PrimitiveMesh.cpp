@@ -12,7 +12,7 @@ constexpr int kSegments = 32;
 constexpr int kRings = 16;
 
 class Builder {
-  public:
+public:
     explicit Builder(MeshData& m) : m_(m) {}
 
     uint16_t vertex(Vec3 p, Vec3 n, Vec2 uv) {
@@ -35,7 +35,7 @@ class Builder {
         triangle(a, c, d);
     }
 
-  private:
+private:
     MeshData& m_;
 };
 

@@ -2,12 +2,16 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
 
 namespace ls {
 
 void registerRenderComponents(ComponentRegistry& registry) {
     registry.add<Camera>();
     registry.add<MeshRenderer>();
+    registry.add<TrailRenderer>();
+    registry.add<ParticleSystem>();
 }
 
 }  // namespace ls

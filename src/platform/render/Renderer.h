@@ -10,7 +10,7 @@ namespace ls {
 // What a frame of the scene looks like: the 3D world through the main camera, then the UI tree.
 // The host calls present() as the last step of a frame; the window swaps buffers afterwards.
 class Renderer : public Presenter {
-  public:
+public:
     // The picture just drawn, read back before the swap: rows from the top, RGBA bytes.
     struct Image {
         int width = 0;
@@ -23,12 +23,12 @@ class Renderer : public Presenter {
 
 // Draws nothing: the headless host.
 class NullRenderer final : public Renderer {
-  public:
+public:
     void present(Scene&) override { ++frames_; }
     bool readFrame(Image&) override { return false; }
     uint64_t framesPresented() const override { return frames_; }
 
-  private:
+private:
     uint64_t frames_ = 0;
 };
 

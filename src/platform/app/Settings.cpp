@@ -1,0 +1,238 @@
+#include "platform/app/Settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+namespace ls {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::string_view kMarketPrefix = "market://details?id=";
+constexpr std::string_view kWebStorePrefix = "https://play.google.com/store/apps/details?id=";
+// Longer waits than this are a typo, not a test of patience; they would also overflow the
+// worker's timed waits.
+constexpr double kMaxSeconds = 3600;
+
+// A value as the user wrote it, short enough for one line of error.
+std::string shown(const Json& value) {
+    std::string s = value.dump();
+    if (s.size() > 40) s = s.substr(0, 37) + "...";
+    return s;
+}
+
+class Reader {
+public:
+    explicit Reader(const std::string& source) : source_(source) {}
+
+    [[noreturn]] void fail(const std::string& key, const std::string& expected, const Json& got) const {
+        throw SettingsError(source_ + ": \"" + key + "\" must be " + expected + ", not " + shown(got));
+    }
+
+    void text(const std::string& key, const Json& v, std::string& out, bool allowEmpty) const {
+        if (!v.is_string() || (!allowEmpty && v.get_ref<const std::string&>().empty()))
+            fail(key, allowEmpty ? "a string" : "a non-empty string", v);
+        out = v.get<std::string>();
+    }
+
+    void number(const std::string& key, const Json& v, double low, double high, const std::string& expected,
+                double& out) const {
+        if (!v.is_number()) fail(key, expected, v);
+        const double d = v.get<double>();
+        if (!(d >= low && d <= high)) fail(key, expected, v);
+        out = d;
+    }
+
+    // Walks an object's keys, reading the known ones and collecting the rest as dotted paths.
+    using Field = std::function<void(const std::string& key, const Json& value)>;
+    void object(const std::string& prefix, const Json& obj, const std::map<std::string, Field>& fields,
+                std::vector<std::string>& unknown) const {
+        for (const auto& [name, value] : obj.items()) {
+            const std::string key = prefix.empty() ? name : prefix + "." + name;
+            auto it = fields.find(name);
+            if (it == fields.end()) {
+                unknown.push_back(key);
+            } else {
+                it->second(key, value);
+            }
+        }
+    }
+
+private:
+    const std::string& source_;
+};
+
+std::string jsonTypeName(const Json& v) {
+    if (v.is_array()) return "an array";
+    if (v.is_string()) return "a string";
+    if (v.is_number()) return "a number";
+    if (v.is_boolean()) return "a boolean";
+    return "null";
+}
+
+}  // namespace
+
+Settings parseSettings(std::string_view text, const std::string& source) {
+    Json root;
+    try {
+        root = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
+        std::string what = e.what();
+        const auto tag = what.find("] ");
+        if (tag != std::string::npos) what = what.substr(tag + 2);
+        throw SettingsError(source + ": not valid JSON: " + what);
+    }
+    if (!root.is_object())
+        throw SettingsError(source + ": must hold a JSON object of settings, not " + jsonTypeName(root));
+
+    Settings s;
+    s.source = source;
+    const Reader r(source);
+    std::vector<std::string> unknown;
+    SimulatedAdConfig& ad = s.adNetwork;
+    const std::string seconds = "a number of seconds from 0 to 3600";
+    const std::string probability = "a number from 0 to 1";
+
+    const std::map<std::string, Reader::Field> adFields = {
+        {"loadDelaySeconds",
+         [&](const std::string& k, const Json& v) {
+             r.number(k, v, 0, kMaxSeconds, seconds, ad.loadDelaySeconds);
+         }},
+        {"fillProbability",
+         [&](const std::string& k, const Json& v) { r.number(k, v, 0, 1, probability, ad.fillProbability); }},
+        {"showSeconds", [&](const std::string& k,
+                            const Json& v) { r.number(k, v, 0, kMaxSeconds, seconds, ad.showSeconds); }},
+        {"headlessUser",
+         [&](const std::string& k, const Json& v) {
+             static const std::map<std::string, AdUserPolicy> policies = {{"watch", AdUserPolicy::Watch},
+                                                                          {"skip", AdUserPolicy::Skip},
+                                                                          {"random", AdUserPolicy::Random}};
+             auto it = v.is_string() ? policies.find(v.get<std::string>()) : policies.end();
+             if (it == policies.end()) r.fail(k, "one of \"watch\", \"skip\", \"random\"", v);
+             ad.headlessUser = it->second;
+         }},
+        {"watchProbability", [&](const std::string& k,
+                                 const Json& v) { r.number(k, v, 0, 1, probability, ad.watchProbability); }},
+        {"seed",
+         [&](const std::string& k, const Json& v) {
+             if (!v.is_number_unsigned()) r.fail(k, "a whole number of 0 or more", v);
+             ad.seed = v.get<uint64_t>();
+         }},
+    };
+    auto id = [&](std::string& out) {
+        return [&r, &out](const std::string& k, const Json& v) { r.text(k, v, out, false); };
+    };
+    const std::map<std::string, Reader::Field> topFields = {
+        {"appId", id(s.appId)},
+        {"bannerAdUnitId", id(s.bannerAdUnitId)},
+        {"interstitialAdUnitId", id(s.interstitialAdUnitId)},
+        {"rewardedAdUnitId", id(s.rewardedAdUnitId)},
+        // Checked where it is used, so a bad one costs only the rating button.
+        {"packageId", [&](const std::string& k, const Json& v) { r.text(k, v, s.packageId, true); }},
+        {"adNetwork",
+         [&](const std::string& k, const Json& v) {
+             if (!v.is_object()) r.fail(k, "an object", v);
+             r.object(k, v, adFields, unknown);
+         }},
+    };
+    r.object("", root, topFields, unknown);
+
+    if (!unknown.empty()) {
+        std::string list;
+        for (const auto& k : unknown) list += (list.empty() ? "\"" : ", \"") + k + "\"";
+        std::fprintf(stderr, "longshot: warning: %s: unknown settings ignored: %s\n", source.c_str(),
+                     list.c_str());
+    }
+    return s;
+}
+
+Settings loadSettingsFile(const std::string& path, bool mustExist) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) {
+        if (mustExist) throw SettingsError(path + ": no such settings file");
+        return Settings{};
+    }
+    if (fs::is_directory(status)) throw SettingsError(path + ": is a directory, not a settings file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) throw SettingsError(path + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseSettings(text.str(), path);
+}
+
+std::string defaultSettingsPath() {
+    // Relative or empty values are ignored, as the XDG rules say.
+    auto absolute = [](const char* v) { return v && v[0] == '/'; };
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); absolute(xdg)) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); absolute(home)) {
+        base = std::string(home) + "/.config";
+    } else {
+        return {};
+    }
+    return base + "/longshot/settings.json";
+}
+
+Settings loadSettings(const std::string& commandLineFile) {
+    // A file named on the command line that is missing is a typo, not a wish for the defaults.
+    if (!commandLineFile.empty()) return loadSettingsFile(commandLineFile, true);
+    const std::string path = defaultSettingsPath();
+    return path.empty() ? Settings{} : loadSettingsFile(path);
+}
+
+bool isReverseDomainName(std::string_view id) {
+    int parts = 0;
+    size_t start = 0;
+    while (true) {
+        const size_t dot = id.find('.', start);
+        const std::string_view part = id.substr(start, dot == std::string_view::npos ? id.npos : dot - start);
+        if (part.empty() || (part[0] >= '0' && part[0] <= '9')) return false;
+        for (char c : part) {
+            const bool ok =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+            if (!ok) return false;
+        }
+        ++parts;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return parts >= 2;
+}
+
+std::string storeAddress(const Settings& settings) {
+    if (isReverseDomainName(settings.packageId)) return std::string(kMarketPrefix) + settings.packageId;
+    if (!settings.storeAddressWarned) {
+        settings.storeAddressWarned = true;
+        // Dumped as JSON so control characters in a bad identifier cannot reach the terminal raw.
+        const std::string from = settings.source.empty() ? "" : " (" + settings.source + ")";
+        std::fprintf(
+            stderr,
+            "longshot: warning: packageId %s%s is not a reverse-domain name like \"com.example.game\"; "
+            "the rating button will not open the store\n",
+            Json(settings.packageId).dump(-1, ' ', false, Json::error_handler_t::replace).c_str(),
+            from.c_str());
+    }
+    return {};
+}
+
+std::string webStoreAddress(const std::string& storeAddress) {
+    if (storeAddress.rfind("https://", 0) == 0) return storeAddress;
+    if (storeAddress.rfind(kMarketPrefix, 0) != 0) return {};
+    const std::string id = storeAddress.substr(kMarketPrefix.size());
+    if (!isReverseDomainName(id)) return {};
+    return std::string(kWebStorePrefix) + id;
+}
+
+}  // namespace ls

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/adsdk/SimulatedAdConfig.h"
+
+namespace ls {
+
+// A settings file that cannot be used; the message names the file, the key and what was expected.
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The product's configuration: the ad network account and the package identifier of the store
+// page, plus how the built-in ad network behaves. Every key has a built-in default.
+struct Settings {
+    // The ad network's public test identifiers: they always serve test advertisements.
+    std::string appId = "ca-app-pub-3940256099942544~3347511713";
+    std::string bannerAdUnitId = "ca-app-pub-3940256099942544/6300978111";
+    std::string interstitialAdUnitId = "ca-app-pub-3940256099942544/1033173712";
+    std::string rewardedAdUnitId = "ca-app-pub-3940256099942544/5224354917";
+    std::string packageId = "com.longshot.game";
+    SimulatedAdConfig adNetwork;
+
+    // The file these came from; empty for the built-in defaults.
+    std::string source;
+    // storeAddress has reported a bad package identifier already.
+    mutable bool storeAddressWarned = false;
+};
+
+// Parses settings text; `source` names it in error messages and warnings. Unknown keys are
+// reported on stderr in one line and otherwise ignored.
+Settings parseSettings(std::string_view text, const std::string& source);
+
+// Reads a settings file. One that does not exist gives the defaults, unless `mustExist`.
+Settings loadSettingsFile(const std::string& path, bool mustExist = false);
+
+// $XDG_CONFIG_HOME/longshot/settings.json, or ~/.config/longshot/settings.json when that variable
+// is unset, empty or relative; empty when neither gives an absolute directory.
+std::string defaultSettingsPath();
+
+// The settings of this run: the file given on the command line, which must exist, or else the
+// default file if there is one.
+Settings loadSettings(const std::string& commandLineFile);
+
+// Letters, digits and underscores in at least two non-empty dot-separated parts, none starting
+// with a digit: "com.example.app".
+bool isReverseDomainName(std::string_view id);
+
+// "market://details?id=" + packageId, or empty when the package identifier is not a reverse-domain
+// name (anything else could smuggle more into the address). The first empty answer prints one
+// warning line on stderr.
+std::string storeAddress(const Settings& settings);
+
+// A desktop cannot open market: addresses, so the same page on the store's web site; an https
+// address is returned as it is, anything else gives an empty string.
+std::string webStoreAddress(const std::string& storeAddress);
+
+}  // namespace ls

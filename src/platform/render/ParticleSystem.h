@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+
+namespace ls {
+
+// Particles thrown from a sphere around the node. A cycle lasts `duration` seconds: at its start
+// `burstCount` particles leave at once, during it `emissionRate` per second; a looping system
+// starts the next cycle, the others stop emitting. Each particle flies outwards at
+// `startSpeed`, falls with `gravityModifier` times the world's gravity, and fades from the start
+// to the end size and colour over `startLifetime` seconds. Particles live in world space.
+//
+// The system advances by itself every frame, in game time, or in real time when
+// `useUnscaledTime`. When it has stopped and its last particle has died, `stopAction` says what
+// becomes of its node: "None", "Destroy" or "Disable"; that is how one-shot effects end.
+class ParticleSystem : public Behaviour<ParticleSystem> {
+public:
+    static constexpr const char* kTypeName = "ParticleSystem";
+
+    struct Particle {
+        Vec3 position;
+        Vec3 velocity;
+        float age = 0;
+        float lifetime = 1;
+    };
+
+    float duration = 5.0f;
+    bool loop = true;
+    bool playOnAwake = true;
+    float startLifetime = 5.0f;
+    float startSpeed = 5.0f;
+    float startSize = 1.0f;
+    float endSize = 1.0f;
+    Vec4 startColor{1, 1, 1, 1};
+    Vec4 endColor{1, 1, 1, 1};
+    float emissionRate = 10.0f;
+    int burstCount = 0;
+    float gravityModifier = 0.0f;
+    float shapeRadius = 1.0f;
+    int maxParticles = 1000;
+    bool useUnscaledTime = false;
+    std::string stopAction = "None";
+
+    void reflect(FieldVisitor& f) override;
+    void awake() override;
+    void onEnable() override;
+    void update() override;
+
+    // Starts a cycle unless already playing; the burst leaves on the next advance, from wherever
+    // the node is by then. A system that has finished starts over.
+    void play(bool withChildren = true);
+    // Stops emitting; the particles in flight live out their lives.
+    void stop(bool withChildren = true);
+    // Removes every particle in flight; emission goes on if playing.
+    void clear(bool withChildren = true);
+    // Advances by `dt` seconds at once. With `restart`, the system first starts over from an
+    // empty cycle. A system advanced this way in this frame or the previous one skips its own
+    // per-frame advance, so whoever drives it by hand sets its pace alone.
+    void simulate(float dt, bool withChildren = true, bool restart = true);
+
+    // From play() until it has stopped or finished and its last particle has died.
+    bool isPlaying() const { return playing_; }
+    bool isEmitting() const { return emitting_; }
+    // Emitting or with particles in flight.
+    bool isAlive(bool withChildren = true) const;
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    std::span<const Particle> particles() const { return particles_; }
+    // Seconds into the current cycle.
+    float cycleTime() const { return cycleTime_; }
+    float sizeOf(const Particle& p) const;
+    Vec4 colorOf(const Particle& p) const;
+
+private:
+    enum class StopAction { None, Destroy, Disable };
+
+    void advanceBy(float dt);
+    // One step of the simulation; true when it ended with the node destroyed or disabled.
+    bool step(float h);
+    void emit(int count);
+    Vec3 randomDirection();
+
+    // Storage for maxParticles is reserved up front; particles that die are swapped out, so a
+    // running system allocates nothing.
+    std::vector<Particle> particles_;
+    Random random_;
+    StopAction action_ = StopAction::None;
+    float cycleTime_ = 0;
+    float emissionDebt_ = 0;
+    bool playing_ = false;
+    bool emitting_ = false;
+    bool burstDue_ = false;
+    // Set by play(): the stop action runs once the system next comes to rest.
+    bool stopActionArmed_ = false;
+    int64_t lastManualFrame_ = -2;
+};
+
+}  // namespace ls

@@ -1,0 +1,98 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneLoader.h"
+#include "platform/core/Core.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An asset folder of its own in the temp directory, with a host reading from it.
+class SpriteTest : public ::testing::Test {
+protected:
+    SpriteTest()
+        : dir_(fs::path(::testing::TempDir()) / ("longshot_sprites_" + std::to_string(::getpid()))),
+          host_(config()) {}
+    ~SpriteTest() override { fs::remove_all(dir_); }
+
+    ls::HostConfig config() {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "resources");
+        ls::HostConfig c;
+        c.assetDir = dir_.string();
+        return c;
+    }
+    fs::path resource(const std::string& path) const { return dir_ / "resources" / (path + ".png"); }
+
+    // A 3 x 2 image: opaque red at the top left, half-transparent blue at the bottom right.
+    void writePng(const std::string& path) {
+        fs::create_directories(resource(path).parent_path());
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+        auto* px = static_cast<uint32_t*>(s->pixels);
+        px[0] = SDL_MapRGBA(s->format, 255, 0, 0, 255);
+        px[s->pitch / 4 + 2] = SDL_MapRGBA(s->format, 0, 0, 255, 128);
+        ASSERT_EQ(IMG_SavePNG(s, resource(path).c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+    }
+
+    ls::Resources& resources() { return host_.resources(); }
+
+    fs::path dir_;
+    ls::Host host_;
+};
+
+TEST_F(SpriteTest, LoadsSizeAndPixelsOfAPng) {
+    writePng("UI/Ball/3");
+    const ls::Sprite* sprite = resources().loadSprite("UI/Ball/3");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->path, "UI/Ball/3");
+    EXPECT_EQ(fs::path(sprite->file), resource("UI/Ball/3"));
+    EXPECT_EQ(sprite->width, 3);
+    EXPECT_EQ(sprite->height, 2);
+    EXPECT_FALSE(sprite->pixelsDecoded()) << "pixels wait until the renderer asks";
+
+    const std::vector<uint8_t>& px = sprite->pixels();
+    ASSERT_EQ(px.size(), 3u * 2u * 4u);
+    EXPECT_THAT(std::vector<uint8_t>(px.begin(), px.begin() + 4), ::testing::ElementsAre(255, 0, 0, 255));
+    EXPECT_THAT(std::vector<uint8_t>(px.begin() + 4, px.begin() + 8), ::testing::ElementsAre(0, 255, 0, 255));
+    EXPECT_THAT(std::vector<uint8_t>(px.end() - 4, px.end()), ::testing::ElementsAre(0, 0, 255, 128));
+}
+
+TEST_F(SpriteTest, EachPathIsReadOnceFoundOrNot) {
+    writePng("UI/Setting/0");
+    const ls::Sprite* first = resources().loadSprite("UI/Setting/0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(resources().loadSprite("UI/Setting/1"), nullptr);
+    EXPECT_EQ(resources().spritesLoaded(), 2u);
+
+    // Later changes to the files are not seen: both answers come from the cache.
+    fs::remove(resource("UI/Setting/0"));
+    writePng("UI/Setting/1");
+    EXPECT_EQ(resources().loadSprite("UI/Setting/0"), first);
+    EXPECT_EQ(resources().loadSprite("UI/Setting/1"), nullptr);
+    EXPECT_EQ(resources().spritesLoaded(), 2u);
+}
+
+TEST_F(SpriteTest, AFileThatIsNotAnImageIsAnErrorNamingIt) {
+    fs::create_directories(resource("UI/0").parent_path());
+    std::ofstream(resource("UI/0")) << "this is not a picture";
+    try {
+        resources().loadSprite("UI/0");
+        FAIL() << "garbage accepted as a sprite";
+    } catch (const ls::AssetError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr(resource("UI/0").string()));
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("not a readable image"));
+    }
+}
+
+}  // namespace

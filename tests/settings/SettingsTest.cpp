@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/app/Settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ls::Settings;
+using ls::SettingsError;
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
+    }
+    ~ScopedEnv() { set(old_); }
+
+private:
+    void set(const std::optional<std::string>& v) {
+        if (v) {
+            setenv(name_, v->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A private HOME and XDG_CONFIG_HOME for every test.
+class SettingsFiles : public testing::Test {
+protected:
+    SettingsFiles()
+        : dir_(makeDir()),
+          home_("HOME", (dir_ / "home").string()),
+          config_("XDG_CONFIG_HOME", (dir_ / "config").string()) {}
+    ~SettingsFiles() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    std::string defaultFile() const { return (dir_ / "config/longshot/settings.json").string(); }
+    const fs::path& dir() const { return dir_; }
+
+private:
+    static fs::path makeDir() {
+        std::string tmpl = (fs::temp_directory_path() / "longshot-settings-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        return tmpl;
+    }
+    fs::path dir_;
+    ScopedEnv home_;
+    ScopedEnv config_;
+};
+
+// The message of the SettingsError that `load` throws, or a note that it threw none.
+template <class F>
+std::string errorOf(F load) {
+    try {
+        load();
+    } catch (const SettingsError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST_F(SettingsFiles, NoFileGivesTheBuiltInDefaults) {
+    const Settings s = ls::loadSettings("");
+    EXPECT_EQ(s.appId, "ca-app-pub-3940256099942544~3347511713");
+    EXPECT_FALSE(s.bannerAdUnitId.empty());
+    EXPECT_FALSE(s.interstitialAdUnitId.empty());
+    EXPECT_FALSE(s.rewardedAdUnitId.empty());
+    EXPECT_EQ(s.packageId, "com.longshot.game");
+    EXPECT_EQ(s.adNetwork.loadDelaySeconds, 2.0);
+    EXPECT_EQ(s.adNetwork.fillProbability, 1.0);
+    EXPECT_EQ(s.adNetwork.showSeconds, 5.0);
+    EXPECT_EQ(s.adNetwork.headlessUser, ls::AdUserPolicy::Watch);
+    EXPECT_EQ(s.adNetwork.watchProbability, 0.7);
+    EXPECT_EQ(s.adNetwork.seed, 1u);
+}
+
+TEST_F(SettingsFiles, DefaultFileOverridesEveryKey) {
+    write("config/longshot/settings.json", R"({
+        "appId": "app~1", "bannerAdUnitId": "b/1", "interstitialAdUnitId": "i/1",
+        "rewardedAdUnitId": "r/1", "packageId": "org.example.kick",
+        "adNetwork": {"loadDelaySeconds": 0.5, "fillProbability": 0.25, "showSeconds": 3,
+                      "headlessUser": "random", "watchProbability": 0.1, "seed": 42}
+    })");
+    const Settings s = ls::loadSettings("");
+    EXPECT_EQ(s.source, defaultFile());
+    EXPECT_EQ(s.appId, "app~1");
+    EXPECT_EQ(s.bannerAdUnitId, "b/1");
+    EXPECT_EQ(s.interstitialAdUnitId, "i/1");
+    EXPECT_EQ(s.rewardedAdUnitId, "r/1");
+    EXPECT_EQ(s.packageId, "org.example.kick");
+    EXPECT_EQ(s.adNetwork.loadDelaySeconds, 0.5);
+    EXPECT_EQ(s.adNetwork.fillProbability, 0.25);
+    EXPECT_EQ(s.adNetwork.showSeconds, 3.0);
+    EXPECT_EQ(s.adNetwork.headlessUser, ls::AdUserPolicy::Random);
+    EXPECT_EQ(s.adNetwork.watchProbability, 0.1);
+    EXPECT_EQ(s.adNetwork.seed, 42u);
+}
+
+TEST_F(SettingsFiles, CommandLineFileWinsAndKeepsDefaultsForAbsentKeys) {
+    write("config/longshot/settings.json", R"({"packageId": "com.from.default"})");
+    const std::string file = write("elsewhere.json", R"({"adNetwork": {"headlessUser": "skip"}})");
+    const Settings s = ls::loadSettings(file);
+    EXPECT_EQ(s.adNetwork.headlessUser, ls::AdUserPolicy::Skip);
+    EXPECT_EQ(s.adNetwork.showSeconds, 5.0);
+    EXPECT_EQ(s.packageId, "com.longshot.game");
+}
+
+TEST_F(SettingsFiles, NamedFileMustExist) {
+    const std::string missing = (dir() / "nope.json").string();
+    EXPECT_EQ(errorOf([&] { ls::loadSettings(missing); }), missing + ": no such settings file");
+    EXPECT_NE(errorOf([&] { ls::loadSettings(dir().string()); }).find("is a directory"), std::string::npos);
+}
+
+TEST_F(SettingsFiles, DefaultLocationFollowsXdgRules) {
+    struct Case {
+        std::optional<std::string> xdg, home;
+        std::string expected;
+    };
+    for (const Case& c : {Case{"/cfg", "/home/u", "/cfg/longshot/settings.json"},
+                          Case{"", "/home/u", "/home/u/.config/longshot/settings.json"},
+                          Case{"relative/cfg", "/home/u", "/home/u/.config/longshot/settings.json"},
+                          Case{std::nullopt, "/home/u", "/home/u/.config/longshot/settings.json"},
+                          Case{std::nullopt, std::nullopt, ""}, Case{"", "relative", ""}}) {
+        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(ls::defaultSettingsPath(), c.expected)
+            << c.xdg.value_or("(unset)") << " / " << c.home.value_or("(unset)");
+    }
+}
+
+TEST_F(SettingsFiles, MalformedJsonNamesTheFileAndThePlace) {
+    const std::string file = write("bad.json", "{\n  \"appId\": \"x\",\n  oops\n}");
+    const std::string message = errorOf([&] { ls::loadSettings(file); });
+    EXPECT_EQ(message.rfind(file + ": not valid JSON", 0), 0u) << message;
+    EXPECT_NE(message.find("line 3"), std::string::npos) << message;
+    EXPECT_NE(errorOf([&] { ls::loadSettings(write("empty.json", "")); }).find("not valid JSON"),
+              std::string::npos);
+}
+
+struct WrongValue {
+    const char* json;
+    const char* message;  // after "<file>: "
+};
+
+TEST(SettingsValues, WrongTypesAndRangesNameKeyAndExpectation) {
+    const WrongValue cases[] = {
+        {R"([1, 2])", "must hold a JSON object of settings, not an array"},
+        {R"({"appId": 5})", R"("appId" must be a non-empty string, not 5)"},
+        {R"({"rewardedAdUnitId": ""})", R"("rewardedAdUnitId" must be a non-empty string, not "")"},
+        {R"({"packageId": null})", R"("packageId" must be a string, not null)"},
+        {R"({"adNetwork": [1]})", R"("adNetwork" must be an object, not [1])"},
+        {R"({"adNetwork": {"loadDelaySeconds": "2"}})",
+         R"("adNetwork.loadDelaySeconds" must be a number of seconds from 0 to 3600, not "2")"},
+        {R"({"adNetwork": {"showSeconds": -1}})",
+         R"("adNetwork.showSeconds" must be a number of seconds from 0 to 3600, not -1)"},
+        {R"({"adNetwork": {"fillProbability": 1.5}})",
+         R"("adNetwork.fillProbability" must be a number from 0 to 1, not 1.5)"},
+        {R"({"adNetwork": {"watchProbability": true}})",
+         R"("adNetwork.watchProbability" must be a number from 0 to 1, not true)"},
+        {R"({"adNetwork": {"headlessUser": "sometimes"}})",
+         R"("adNetwork.headlessUser" must be one of "watch", "skip", "random", not "sometimes")"},
+        {R"({"adNetwork": {"seed": -3}})", R"("adNetwork.seed" must be a whole number of 0 or more, not -3)"},
+        {R"({"adNetwork": {"seed": 1.5}})",
+         R"("adNetwork.seed" must be a whole number of 0 or more, not 1.5)"},
+    };
+    for (const WrongValue& c : cases) {
+        EXPECT_EQ(errorOf([&] { ls::parseSettings(c.json, "my.json"); }),
+                  std::string("my.json: ") + c.message)
+            << c.json;
+    }
+}
+
+TEST(SettingsValues, UnknownKeysAreOneWarningLineAndNotFatal) {
+    testing::internal::CaptureStderr();
+    const Settings s = ls::parseSettings(
+        R"({"appid": "typo", "packageId": "com.a.b", "adNetwork": {"fill": 0.5, "seed": 9}})", "my.json");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "longshot: warning: my.json: unknown settings ignored: \"adNetwork.fill\", \"appid\"\n");
+    EXPECT_EQ(s.packageId, "com.a.b");
+    EXPECT_EQ(s.adNetwork.seed, 9u);
+    EXPECT_EQ(s.appId, Settings{}.appId);
+}
+
+TEST(StoreAddress, OnlyReverseDomainNamesMakeAnAddress) {
+    struct Case {
+        const char* id;
+        bool valid;
+    };
+    for (const Case& c :
+         {Case{"com.example.app", true}, Case{"com.longshot.game", true}, Case{"a.b", true},
+          Case{"org.my_studio.Kick2", true}, Case{"_x.y", true}, Case{"com", false}, Case{"", false},
+          Case{"com..x", false}, Case{".com.x", false}, Case{"com.x.", false}, Case{"1com.x", false},
+          Case{"com.9x", false}, Case{"com/x?y", false}, Case{"com.x;rm", false}, Case{"com.x y", false},
+          Case{"com.x&id=evil", false}, Case{"com.\xc3\xa9t\xc3\xa9", false}}) {
+        EXPECT_EQ(ls::isReverseDomainName(c.id), c.valid) << c.id;
+    }
+    Settings s;
+    s.packageId = "com.example.app";
+    EXPECT_EQ(ls::storeAddress(s), "market://details?id=com.example.app");
+}
+
+TEST(StoreAddress, BadPackageIdWarnsOnceAndGivesNothing) {
+    Settings s;
+    s.packageId = "com.x;rm";
+    s.source = "my.json";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ls::storeAddress(s), "");
+    EXPECT_EQ(ls::storeAddress(s), "");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "longshot: warning: packageId \"com.x;rm\" (my.json) is not a reverse-domain name like "
+              "\"com.example.game\"; the rating button will not open the store\n");
+}
+
+TEST(StoreAddress, WebAddressForDesktops) {
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c : {Case{"market://details?id=com.example.app",
+                               "https://play.google.com/store/apps/details?id=com.example.app"},
+                          Case{"https://example.com/page", "https://example.com/page"},
+                          Case{"market://details?id=com.x;rm", ""}, Case{"", ""},
+                          Case{"file:///etc/passwd", ""}, Case{"market://search?q=x", ""}}) {
+        EXPECT_EQ(ls::webStoreAddress(c.in), c.out) << c.in;
+    }
+}
+
+}  // namespace
