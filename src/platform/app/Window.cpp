@@ -45,8 +45,10 @@ Window::Window(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
     WindowSize size{options.width, options.height};
+    // An offscreen or dummy display has no real size to fit into.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    if (driver != "offscreen" && driver != "dummy" && SDL_GetDisplayUsableBounds(0, &usable) == 0)
         size = fitToDisplay(size, {usable.w, usable.h - kDecorationAllowance});
 
     window_ =
