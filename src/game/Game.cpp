@@ -13,6 +13,7 @@
 #include "platform/device/SdlDevice.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace game {
 
@@ -80,7 +81,9 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     }
     host_->services().set<ls::AudioSystem>(audio_.get());
     host_->services().set<ls::Device>(device_.get());
-
+    tweens_ = std::make_unique<ls::TweenSystem>(host_->time());
+    host_->addFrameSystem(tweens_.get());
+    host_->services().set<ls::TweenSystem>(tweens_.get());
     ls::registerPlatformComponents(host_->registry());
     registerGameComponents(host_->registry());
 

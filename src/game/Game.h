@@ -19,6 +19,7 @@ class SdlAudio;
 class SdlDevice;
 class SdlInput;
 class SimulatedAdNetwork;
+class TweenSystem;
 }  // namespace ls
 
 namespace game {
@@ -72,6 +73,7 @@ public:
     ls::SdlInput* sdlInput() { return sdlInput_.get(); }
     const ls::Settings& settings() const { return settings_; }
     ls::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
+    ls::TweenSystem& tweens() { return *tweens_; }
 
     // Hands an SDL event to the desktop backends in use (pointer, focus, controllers).
     void handleEvent(const SDL_Event& e);
@@ -89,6 +91,8 @@ private:
     ls::SdlDevice* sdlDevice_ = nullptr;  // device_, when it is the desktop
     std::unique_ptr<ls::SdlInput> sdlInput_;
     std::unique_ptr<ls::Renderer> renderer_;
+    // Outlives the host: components may still touch their tweens while the scene goes.
+    std::unique_ptr<ls::TweenSystem> tweens_;
     std::unique_ptr<ls::Host> host_;
 };
 

@@ -3,8 +3,8 @@
 
 namespace ls {
 
-void registerTweenComponents(ComponentRegistry& registry) {
-    (void)registry;
-}
+// Tweens are started from code through the host's TweenSystem service; no scene file names a
+// tween component.
+void registerTweenComponents(ComponentRegistry& registry) { (void)registry; }
 
 }  // namespace ls

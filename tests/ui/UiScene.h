@@ -1,0 +1,108 @@
+#pragma once
+
+// Small UI scenes for the UI tests, built in code through the scene loader and the game's
+// registry, on the headless game with its scripted pointer.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/SceneLoader.h"
+#include "platform/core/Core.h"
+#include "support/HeadlessGame.h"
+
+namespace ui_test {
+
+using nlohmann::json;
+
+// Writes down the operations the UI calls on it, with their arguments.
+class Recorder : public ls::Behaviour<Recorder> {
+public:
+    static constexpr const char* kTypeName = "Recorder";
+    static void describe(ls::TypeBuilder<Recorder>& b) {
+        b.op("LevelUp", &Recorder::levelUp)
+            .op("CloseWindow", &Recorder::closeWindow)
+            .op("Press", &Recorder::press)
+            .op("DrawBall", &Recorder::drawBall)
+            .op("TouchUp", &Recorder::touchUp);
+    }
+    void levelUp(int track) { log.push_back("LevelUp " + std::to_string(track)); }
+    void closeWindow(float delay) { log.push_back("CloseWindow " + std::to_string(delay).substr(0, 3)); }
+    void press() { log.push_back("Press"); }
+    void drawBall() { log.push_back("DrawBall"); }
+    void touchUp() { log.push_back("TouchUp"); }
+
+    std::vector<std::string> log;
+};
+
+// A second class with an operation of the same name, to tell which component a binding reaches.
+class OtherRecorder : public ls::Behaviour<OtherRecorder> {
+public:
+    static constexpr const char* kTypeName = "OtherRecorder";
+    static void describe(ls::TypeBuilder<OtherRecorder>& b) { b.op("LevelUp", &OtherRecorder::levelUp); }
+    void levelUp(int track) { log.push_back("LevelUp " + std::to_string(track)); }
+
+    std::vector<std::string> log;
+};
+
+inline json vec(ls::Vec2 v) { return json::array({v.x, v.y}); }
+
+inline json rect(ls::Vec2 anchorMin, ls::Vec2 anchorMax, ls::Vec2 pivot, ls::Vec2 sizeDelta) {
+    return {{"type", "RectTransform"},
+            {"fields",
+             {{"anchorMin", vec(anchorMin)},
+              {"anchorMax", vec(anchorMax)},
+              {"pivot", vec(pivot)},
+              {"sizeDelta", vec(sizeDelta)}}}};
+}
+// Stretched over the parent.
+inline json fill() { return rect({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}); }
+// A fixed size with its lower-left corner at `pos` of a parent's lower-left corner.
+inline json box(ls::Vec2 size) { return rect({0, 0}, {0, 0}, {0, 0}, size); }
+
+inline json node(const std::string& name, json components, json children = json::array(),
+                 ls::Vec2 pos = {0, 0}) {
+    if (children.is_null()) children = json::array();
+    if (components.is_null()) components = json::array();
+    if (components.is_object()) components = json::array({components});
+    return {{"name", name},
+            {"position", {pos.x, pos.y, 0}},
+            {"components", std::move(components)},
+            {"children", std::move(children)}};
+}
+
+inline json component(const std::string& type, json fields = json::object()) {
+    return {{"type", type}, {"fields", std::move(fields)}};
+}
+
+class UiTest : public testing::Test {
+protected:
+    UiTest() {
+        host().registry().add<Recorder>();
+        host().registry().add<OtherRecorder>();
+    }
+
+    ls::Host& host() { return game.host(); }
+    void load(json nodes) {
+        const json doc = {{"nodes", std::move(nodes)}};
+        host().scene().replaceWith("ui",
+                                   ls::buildScene(doc, "ui-test", host().registry(), host().resources()));
+    }
+    ls::Node* find(const std::string& path) { return game.find(path); }
+    template <class T>
+    T& get(const std::string& path) {
+        ls::Node* n = find(path);
+        T* c = n ? n->get<T>() : nullptr;
+        if (!c) throw std::runtime_error("no " + std::string(T::kTypeName) + " at " + path);
+        return *c;
+    }
+
+    testing_support::HeadlessGame game;
+};
+
+}  // namespace ui_test
