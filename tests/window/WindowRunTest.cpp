@@ -109,6 +109,47 @@ TEST(WindowScene, SkyAboveLitGroundWithBallAndBoxInALeftHandedWorld) {
     EXPECT_GT(box.meanX, ball.meanX + 100) << "+x must be on the right of the screen";
 }
 
+// The test scene's canvas: a top bar with a label, a half-filled bar, a mask that cuts a
+// 500-pixel square down to its own 200 pixels, and a radially filled sprite.
+TEST(WindowScene, TheUiIsDrawnOverTheWorldOnePixelPerUnitFromTheLowerLeft) {
+    Picture p;
+    SHOOT(window_test::testSceneArguments() + " --frames 2", p);
+    ASSERT_EQ(p.width, 720);
+
+    // The label: white letters on the dark blue bar across the top 140 pixels.
+    int letters = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 720; ++x) {
+            const Colour c = p.at(x, y);
+            if (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) ++letters;
+        }
+    EXPECT_GT(letters, 1500);
+    EXPECT_LT(letters, 30000);
+    const Colour bar = p.mean(0, 120, 40, 138);
+    EXPECT_LT(bar.r, 0.35f);
+    EXPECT_GT(bar.b, bar.r);
+
+    // Bar of 600 x 40 centred 80 pixels up from the bottom, filled from the left to half.
+    const Colour filled = p.mean(70, 1182, 350, 1218);
+    const Colour empty = p.mean(370, 1182, 650, 1218);
+    EXPECT_GT(filled.r, 0.8f);
+    EXPECT_GT(filled.g, 0.6f);
+    EXPECT_LT(filled.b, 0.3f);
+    EXPECT_LT(empty.r, 0.3f);
+
+    // The mask: magenta only inside its 200 x 200 square.
+    const Found inside = find(p, [](Colour c) { return c.r > 0.7f && c.b > 0.6f && c.g < 0.3f; });
+    EXPECT_NEAR(inside.count, 200 * 200, 2000);
+    EXPECT_NEAR(inside.meanX, 160, 3);
+    EXPECT_NEAR(inside.meanY, 150, 3);
+
+    // The sprite drawn three quarters round: its upper-left quarter is missing.
+    const Colour missing = p.mean(505, 295, 555, 345);
+    const Colour drawn = p.mean(565, 355, 615, 405);
+    EXPECT_GT(missing.b, missing.r + 0.1f) << "the sky shows through";
+    EXPECT_LT(std::abs(drawn.r - drawn.b), 0.15f) << "the ball sprite's black and white";
+}
+
 TEST(WindowScene, TheAnimatedBoxMovesBetweenFrames) {
     Picture early, later;
     SHOOT(window_test::testSceneArguments() + " --frames 1", early);

@@ -3,13 +3,17 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Canvas.h"
 
 namespace ls {
 
@@ -133,6 +137,9 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
             s.uniform("uZenith")};
     glGenVertexArrays(1, &emptyVao_);
     uploadMeshes();
+    ui_ = std::make_unique<GlUiRenderer>(
+        textures_, [this](const std::string& path) { return spriteTexture(path); }, resources_.assetDir(),
+        dialect);
 }
 
 GlRenderer::~GlRenderer() {
@@ -193,32 +200,38 @@ void GlRenderer::present(Scene& scene) {
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    opaque_.clear();
+    translucent_.clear();
+    canvases_.clear();
+    const Vec3 eye = camera ? camera->node()->position() : Vec3(0);
+    for (auto& root : scene.roots()) collect(*root, Mat4(1.0f), eye, false);
     if (camera) {
         const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-        opaque_.clear();
-        translucent_.clear();
-        const Vec3 eye = camera->node()->position();
-        for (auto& root : scene.roots()) collect(*root, Mat4(1.0f), eye);
         drawSky(*camera, aspect);
         drawMeshes(*camera, aspect);
     }
+    ui_->draw(canvases_, width_, height_);
+    if (auto* ads = scene.host().services().get<SimulatedAdNetwork>())
+        ui_->drawAds(ads->screenState(), width_, height_);
+    glDepthMask(GL_TRUE);
     ++frames_;
 }
 
-void GlRenderer::collect(Node& node, const Mat4& parent, const Vec3& eye) {
+void GlRenderer::collect(Node& node, const Mat4& parent, const Vec3& eye, bool inUi) {
     if (!node.activeSelf()) return;
     const Mat4 model = parent * localMatrix(node);
-    if (auto* r = node.get<MeshRenderer>(); r && r->enabled()) {
+    if (auto* c = node.get<Canvas>(); c && c->enabled()) {
+        canvases_.push_back(c);
+        inUi = true;
+    }
+    if (auto* r = node.get<MeshRenderer>(); r && r->enabled() && !inUi) {
         const GlTexture* texture = nullptr;
-        if (!r->sprite.empty()) {
-            const std::string file = resources_.findFile(r->sprite, "png");
-            if (!file.empty()) texture = textures_.file(file);
-        }
+        if (!r->sprite.empty()) texture = spriteTexture(r->sprite);
         const bool blended = r->color.w < 0.999f || (texture && texture->translucent);
         const MeshDraw d{r, model, texture, glm::distance(Vec3(model[3]), eye)};
         (blended ? translucent_ : opaque_).push_back(d);
     }
-    for (auto& child : node.children()) collect(*child, model, eye);
+    for (auto& child : node.children()) collect(*child, model, eye, inUi);
 }
 
 void GlRenderer::drawSky(const Camera& camera, float aspect) {
@@ -286,6 +299,19 @@ void GlRenderer::drawMesh(const MeshDraw& d) {
     glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture->id : textures_.white().id);
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+const GlTexture* GlRenderer::spriteTexture(const std::string& path) {
+    const Sprite* sprite = nullptr;
+    if (brokenSprites_.count(path)) return nullptr;
+    try {
+        sprite = resources_.loadSprite(path);
+    } catch (const std::exception& e) {
+        // An unreadable image is a broken asset: say so once and draw it untextured.
+        std::fprintf(stderr, "longshot: %s\n", e.what());
+        brokenSprites_.insert(path);
+    }
+    return sprite ? textures_.sprite(*sprite) : nullptr;
 }
 
 bool GlRenderer::readFrame(Image& out) {

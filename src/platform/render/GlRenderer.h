@@ -3,17 +3,20 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/GlShader.h"
 #include "platform/render/GlTexture.h"
+#include "platform/render/GlUiRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/Renderer.h"
 
 namespace ls {
 
 class Camera;
+class Canvas;
 class MeshRenderer;
 class Node;
 class Resources;
@@ -40,6 +43,7 @@ public:
 
     Lighting& lighting() { return lighting_; }
     const TextureCache& textures() const { return textures_; }
+    const GlUiRenderer& ui() const { return *ui_; }
 
     // The camera the world is seen through: the active camera on the node named "Camera", else
     // the first active camera in the scene.
@@ -58,14 +62,18 @@ private:
     };
 
     void uploadMeshes();
-    void collect(Node& node, const Mat4& parent, const Vec3& eye);
+    // Meshes of the world, and the canvases (whose trees are not part of the world).
+    void collect(Node& node, const Mat4& parent, const Vec3& eye, bool inUi);
     void drawSky(const Camera& camera, float aspect);
     void drawMeshes(const Camera& camera, float aspect);
     void drawMesh(const MeshDraw& d);
+    // Null for a path with no sprite (drawn untextured).
+    const GlTexture* spriteTexture(const std::string& path);
 
     Resources& resources_;
     Lighting lighting_;
     TextureCache textures_;
+    std::unordered_set<std::string> brokenSprites_;
     std::unique_ptr<GlShader> litShader_;
     std::unique_ptr<GlShader> skyShader_;
     std::array<GpuMesh, kPrimitiveShapeCount> meshes_{};
@@ -73,6 +81,8 @@ private:
     // Kept between frames so collecting the scene does not allocate once they have grown.
     std::vector<MeshDraw> opaque_;
     std::vector<MeshDraw> translucent_;
+    std::vector<Canvas*> canvases_;
+    std::unique_ptr<GlUiRenderer> ui_;
     int width_ = 0, height_ = 0;
     uint64_t frames_ = 0;
 

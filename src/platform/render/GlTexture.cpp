@@ -1,11 +1,13 @@
 #include "platform/render/GlTexture.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <vector>
+
+#include "platform/assets/Sprite.h"
 
 namespace ls {
 
@@ -15,11 +17,11 @@ TextureCache::TextureCache() {
 }
 
 TextureCache::~TextureCache() {
-    for (auto& [path, t] : files_) release(t);
+    for (auto& [sprite, t] : sprites_) release(t);
     release(white_);
 }
 
-GlTexture TextureCache::upload(const uint8_t* rgba, int width, int height, bool smooth) {
+GlTexture TextureCache::upload(const uint8_t* rgba, int width, int height, bool mipmaps) {
     GlTexture t;
     t.width = width;
     t.height = height;
@@ -33,12 +35,11 @@ GlTexture TextureCache::upload(const uint8_t* rgba, int width, int height, bool 
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     return t;
 }
 
@@ -47,29 +48,25 @@ void TextureCache::release(GlTexture& t) {
     t.id = 0;
 }
 
-const GlTexture* TextureCache::file(const std::string& path) {
-    auto it = files_.find(path);
-    if (it != files_.end()) return it->second.id ? &it->second : nullptr;
+const GlTexture* TextureCache::sprite(const Sprite& sprite) {
+    auto it = sprites_.find(&sprite);
+    if (it != sprites_.end()) return it->second.id ? &it->second : nullptr;
     GlTexture t;
-    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0)) {
-            // Rows may be padded; pack them tightly, bottom row first as OpenGL counts them.
-            std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
-            SDL_LockSurface(rgba);
-            for (int y = 0; y < rgba->h; ++y) {
-                const auto* row =
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-                std::copy(row, row + rgba->w * 4,
-                          pixels.begin() + static_cast<ptrdiff_t>(rgba->h - 1 - y) * rgba->w * 4);
-            }
-            SDL_UnlockSurface(rgba);
-            t = upload(pixels.data(), rgba->w, rgba->h);
-            SDL_FreeSurface(rgba);
+    try {
+        const std::vector<uint8_t>& top = sprite.pixels();
+        const size_t row = static_cast<size_t>(sprite.width) * 4;
+        if (top.size() == row * static_cast<size_t>(sprite.height) && !top.empty()) {
+            // The sprite's rows run from the top; OpenGL counts them from the bottom.
+            std::vector<uint8_t> bottomUp(top.size());
+            for (int y = 0; y < sprite.height; ++y)
+                std::copy_n(top.begin() + static_cast<ptrdiff_t>(row) * y, row,
+                            bottomUp.begin() + static_cast<ptrdiff_t>(row) * (sprite.height - 1 - y));
+            t = upload(bottomUp.data(), sprite.width, sprite.height);
         }
-        SDL_FreeSurface(loaded);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "longshot: %s\n", e.what());
     }
-    if (!t.id) std::fprintf(stderr, "longshot: cannot read image %s: %s\n", path.c_str(), IMG_GetError());
-    auto& slot = files_[path] = t;
+    auto& slot = sprites_[&sprite] = t;
     return slot.id ? &slot : nullptr;
 }
 
