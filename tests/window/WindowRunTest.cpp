@@ -162,6 +162,20 @@ TEST(WindowScene, TheAnimatedBoxMovesBetweenFrames) {
     EXPECT_LT(distance(early.mean(0, 0, 720, 60), later.mean(0, 0, 720, 60)), 0.01f);
 }
 
+// A node flying left to right leaves a yellow ribbon across the sky; a cyan particle system
+// sprays round dots. Both grow from the first frame on.
+TEST(WindowScene, TrailsAndParticlesAppearAsTheyAreMade) {
+    Picture early, later;
+    SHOOT(window_test::testSceneArguments() + " --frames 1", early);
+    SHOOT(window_test::testSceneArguments() + " --frames 45", later);
+    auto trail = [](Colour c) { return c.r > 0.8f && c.g > 0.88f && c.b < 0.45f; };
+    auto particle = [](Colour c) { return c.r < 0.3f && c.g > 0.85f && c.b > 0.85f; };
+    const Found ribbon = find(later, trail);
+    EXPECT_GT(ribbon.count, find(early, trail).count + 4000);
+    EXPECT_LT(ribbon.meanY, 420) << "the ribbon is up in the sky";
+    EXPECT_GT(find(later, particle).count, find(early, particle).count + 2000);
+}
+
 TEST(WindowScene, ASmallerWindowDrawsTheSameSceneAtItsOwnSize) {
     Picture p;
     SHOOT(window_test::testSceneArguments() + " --frames 2 --width 360 --height 640", p);

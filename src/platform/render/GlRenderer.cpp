@@ -13,6 +13,8 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
 
 namespace ls {
@@ -95,6 +97,42 @@ void main() {
 }
 )";
 
+// Trails and particles: unlit vertex colours, round-shaped for particles, fogged like the world.
+constexpr const char* kEffectVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+out vec3 vWorldPosition;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vWorldPosition = aPosition;
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kEffectFragment = R"(
+precision highp float;
+in vec3 vWorldPosition;
+in vec4 vColor;
+in vec2 vUv;
+uniform vec3 uEye;
+uniform vec2 uFog;
+uniform vec3 uFogColor;
+uniform int uRound;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (uRound != 0) c.a *= 1.0 - smoothstep(0.7, 1.0, length(vUv * 2.0 - 1.0));
+    float d = distance(vWorldPosition, uEye);
+    float fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
+}
+)";
+
 Mat4 localMatrix(const Node& n) {
     return glm::translate(Mat4(1.0f), n.localPosition()) * glm::mat4_cast(n.localRotation()) *
            glm::scale(Mat4(1.0f), n.localScale());
@@ -135,6 +173,25 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
     const GlShader& s = *skyShader_;
     sky_ = {s.uniform("uForward"), s.uniform("uRight"), s.uniform("uUp"), s.uniform("uHorizon"),
             s.uniform("uZenith")};
+    effectShader_ = std::make_unique<GlShader>("effects", kEffectVertex, kEffectFragment, dialect);
+    const GlShader& e = *effectShader_;
+    fx_ = {e.uniform("uViewProjection"), e.uniform("uEye"), e.uniform("uFog"), e.uniform("uFogColor"),
+           e.uniform("uRound")};
+    glGenVertexArrays(1, &effectVao_);
+    glBindVertexArray(effectVao_);
+    glGenBuffers(1, &effectVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(EffectVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(EffectVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(EffectVertex, uv)));
+    glBindVertexArray(0);
     glGenVertexArrays(1, &emptyVao_);
     uploadMeshes();
     ui_ = std::make_unique<GlUiRenderer>(
@@ -149,6 +206,8 @@ GlRenderer::~GlRenderer() {
         glDeleteVertexArrays(1, &m.vao);
     }
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteBuffers(1, &effectVbo_);
+    glDeleteVertexArrays(1, &effectVao_);
 }
 
 void GlRenderer::uploadMeshes() {
@@ -203,12 +262,15 @@ void GlRenderer::present(Scene& scene) {
     opaque_.clear();
     translucent_.clear();
     canvases_.clear();
+    trails_.clear();
+    particleSystems_.clear();
     const Vec3 eye = camera ? camera->node()->position() : Vec3(0);
     for (auto& root : scene.roots()) collect(*root, Mat4(1.0f), eye, false);
     if (camera) {
         const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
         drawSky(*camera, aspect);
         drawMeshes(*camera, aspect);
+        drawEffects(*camera, aspect);
     }
     ui_->draw(canvases_, width_, height_);
     if (auto* ads = scene.host().services().get<SimulatedAdNetwork>())
@@ -230,6 +292,11 @@ void GlRenderer::collect(Node& node, const Mat4& parent, const Vec3& eye, bool i
         const bool blended = r->color.w < 0.999f || (texture && texture->translucent);
         const MeshDraw d{r, model, texture, glm::distance(Vec3(model[3]), eye)};
         (blended ? translucent_ : opaque_).push_back(d);
+    }
+    if (!inUi) {
+        if (auto* t = node.get<TrailRenderer>(); t && t->enabled()) trails_.push_back(t);
+        if (auto* p = node.get<ParticleSystem>(); p && p->enabled() && p->particleCount() > 0)
+            particleSystems_.push_back(p);
     }
     for (auto& child : node.children()) collect(*child, model, eye, inUi);
 }
@@ -299,6 +366,92 @@ void GlRenderer::drawMesh(const MeshDraw& d) {
     glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture->id : textures_.white().id);
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye) {
+    const auto points = trail.points();
+    if (points.empty()) return;
+    const Vec3 head = trail.node()->position();
+    const size_t n = points.size() + 1;  // the points, then the node where the ribbon ends
+    auto at = [&](size_t i) { return i < points.size() ? points[i].position : head; };
+    auto ageAt = [&](size_t i) { return i < points.size() ? points[i].age : 0.0f; };
+    const float life = std::max(trail.time, 1e-3f);
+    Vec3 prevLeft(0), prevRight(0);
+    Vec4 prevColor(0);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 p = at(i);
+        Vec3 along = at(std::min(i + 1, n - 1)) - at(i > 0 ? i - 1 : 0);
+        Vec3 side = glm::cross(along, eye - p);
+        const float len = glm::length(side);
+        side = len > 1e-6f ? side / len : Vec3(1, 0, 0);
+        const float half = 0.5f * trail.widthAt(ageAt(i));
+        // The tail fades out as its points age.
+        Vec4 color = trail.color;
+        color.w *= std::clamp(1.0f - ageAt(i) / life, 0.0f, 1.0f);
+        const Vec3 left = p - side * half, right = p + side * half;
+        if (i > 0) {
+            effectVertices_.push_back({prevLeft, prevColor, {0, 0}});
+            effectVertices_.push_back({prevRight, prevColor, {1, 0}});
+            effectVertices_.push_back({right, color, {1, 1}});
+            effectVertices_.push_back({prevLeft, prevColor, {0, 0}});
+            effectVertices_.push_back({right, color, {1, 1}});
+            effectVertices_.push_back({left, color, {0, 1}});
+        }
+        prevLeft = left;
+        prevRight = right;
+        prevColor = color;
+    }
+}
+
+void GlRenderer::addParticles(const ParticleSystem& system, const Vec3& right, const Vec3& up) {
+    for (const ParticleSystem::Particle& p : system.particles()) {
+        const float half = 0.5f * system.sizeOf(p);
+        const Vec4 color = system.colorOf(p);
+        const Vec3 r = right * half, u = up * half;
+        const EffectVertex a{p.position - r - u, color, {0, 0}}, b{p.position + r - u, color, {1, 0}},
+            c{p.position + r + u, color, {1, 1}}, d{p.position - r + u, color, {0, 1}};
+        effectVertices_.insert(effectVertices_.end(), {a, b, c, a, c, d});
+    }
+}
+
+void GlRenderer::drawEffects(const Camera& camera, float aspect) {
+    if (trails_.empty() && particleSystems_.empty()) return;
+    const Node& cam = *camera.node();
+    const Vec3 eye = cam.position();
+    effectVertices_.clear();
+    for (const TrailRenderer* t : trails_) addTrail(*t, eye);
+    trailVertexCount_ = effectVertices_.size();
+    for (const ParticleSystem* p : particleSystems_) addParticles(*p, cam.right(), cam.up());
+    if (effectVertices_.empty()) return;
+
+    glBindVertexArray(effectVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+    const size_t bytes = effectVertices_.size() * sizeof(EffectVertex);
+    if (bytes > effectCapacity_) {
+        // Grow with room to spare; later frames only overwrite.
+        effectCapacity_ = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), effectVertices_.data());
+
+    effectShader_->use();
+    setUniform(fx_.viewProjection, camera.projection(aspect) * camera.view());
+    setUniform(fx_.eye, eye);
+    setUniform(fx_.fog, Vec2(camera.fogStart, camera.fogEnd));
+    setUniform(fx_.fogColor, Vec3(camera.clearColor));
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    setUniform(fx_.round, 0);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(trailVertexCount_));
+    setUniform(fx_.round, 1);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(trailVertexCount_),
+                 static_cast<GLsizei>(effectVertices_.size() - trailVertexCount_));
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
 }
 
 const GlTexture* GlRenderer::spriteTexture(const std::string& path) {

@@ -18,6 +18,8 @@ namespace ls {
 class Camera;
 class Canvas;
 class MeshRenderer;
+class ParticleSystem;
+class TrailRenderer;
 class Node;
 class Resources;
 
@@ -67,6 +69,10 @@ private:
     void drawSky(const Camera& camera, float aspect);
     void drawMeshes(const Camera& camera, float aspect);
     void drawMesh(const MeshDraw& d);
+    // Trails as ribbons turned towards the camera, particles as camera-facing quads; blended.
+    void drawEffects(const Camera& camera, float aspect);
+    void addTrail(const TrailRenderer& trail, const Vec3& eye);
+    void addParticles(const ParticleSystem& system, const Vec3& right, const Vec3& up);
     // Null for a path with no sprite (drawn untextured).
     const GlTexture* spriteTexture(const std::string& path);
 
@@ -82,6 +88,21 @@ private:
     std::vector<MeshDraw> opaque_;
     std::vector<MeshDraw> translucent_;
     std::vector<Canvas*> canvases_;
+    std::vector<const TrailRenderer*> trails_;
+    std::vector<const ParticleSystem*> particleSystems_;
+    struct EffectVertex {
+        Vec3 position;
+        Vec4 color;
+        Vec2 uv;  // across a particle, for its round shape
+    };
+    std::vector<EffectVertex> effectVertices_;
+    size_t trailVertexCount_ = 0;
+    std::unique_ptr<GlShader> effectShader_;
+    unsigned effectVao_ = 0, effectVbo_ = 0;
+    size_t effectCapacity_ = 0;
+    struct EffectUniforms {
+        int viewProjection, eye, fog, fogColor, round;
+    } fx_{};
     std::unique_ptr<GlUiRenderer> ui_;
     int width_ = 0, height_ = 0;
     uint64_t frames_ = 0;
