@@ -100,6 +100,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     host_->services().set<ls::AdSdk>(adNetwork_.get());
     // The renderer draws what the network shows, and the input layer presses its close button.
     host_->services().set<ls::SimulatedAdNetwork>(adNetwork_.get());
+    if (sdlInput_) sdlInput_->setAdScreen(adNetwork_.get());
 }
 
 void Game::handleEvent(const SDL_Event& e) {

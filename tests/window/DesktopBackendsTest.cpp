@@ -5,7 +5,9 @@
 
 #include <filesystem>
 
+#include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/app/Window.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/device/SdlDevice.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Screenshot.h"
@@ -218,6 +220,62 @@ TEST(Screenshot, WritesTheFrameAsPngAndReportsAFileItCannotWrite) {
     EXPECT_THROW(ls::writePng("/nonexistent-folder/x.png", image), std::runtime_error);
     image.rgba.pop_back();
     EXPECT_THROW(ls::writePng(file, image), std::runtime_error);
+}
+
+}  // namespace
+
+namespace {
+
+// A full-screen advertisement on the manual clock, shown now.
+struct ShownAd {
+    ls::MainThreadQueue queue;
+    ls::SimulatedAdNetwork network{queue,
+                                   [] {
+                                       ls::SimulatedAdConfig c;
+                                       c.simulatedUser = false;
+                                       return c;
+                                   }(),
+                                   ls::AdClock::Manual};
+    std::unique_ptr<ls::InterstitialAd> ad = network.createInterstitial("unit");
+    ShownAd() {
+        ad->load({});
+        network.advance(network.config().loadDelaySeconds + 0.1);
+        queue.drain();
+        ad->show();
+    }
+};
+
+TEST(SdlInput, PressesGoToTheAdvertisementWhileItCoversTheGame) {
+    ShownAd shown;
+    ASSERT_TRUE(shown.network.screenState().cover.has_value());
+    SdlInput backend;
+    backend.setSizes({720, 1280}, {720, 1280});
+    backend.setAdScreen(&shown.network);
+    Input input;
+    const ls::ScreenRect close = ls::SimulatedAdNetwork::closeButtonRect();
+    const int cx = static_cast<int>((close.x + close.width / 2) * 720);
+    const int cy = static_cast<int>((1 - (close.y + close.height / 2)) * 1280);  // window y runs down
+
+    // A press in the middle of the screen reaches neither the game nor the close button.
+    input.beginFrame();
+    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, 360, 640));
+    backend.handleEvent(button(SDL_MOUSEBUTTONUP, 360, 640));
+    backend.poll(input);
+    EXPECT_FALSE(input.pointerPressed());
+    EXPECT_TRUE(shown.network.screenState().cover.has_value());
+
+    // Once its countdown has run, the close button closes it; the game then has the pointer back.
+    shown.network.advance(shown.network.config().showSeconds + 0.1);
+    input.beginFrame();
+    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, cx, cy));
+    backend.handleEvent(button(SDL_MOUSEBUTTONUP, cx, cy));
+    backend.poll(input);
+    EXPECT_FALSE(input.pointerPressed());
+    EXPECT_FALSE(shown.network.screenState().cover.has_value());
+    input.beginFrame();
+    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, 360, 640));
+    backend.poll(input);
+    EXPECT_TRUE(input.pointerPressed());
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
+#include "platform/adsdk/SimulatedAdNetwork.h"
+
 namespace ls {
 
 Vec2 windowToScreenPixels(int x, int y, WindowSize window, WindowSize drawable) {
@@ -53,7 +57,18 @@ void SdlInput::handleEvent(const SDL_Event& e) {
 }
 
 void SdlInput::poll(Input& input) {
+    const bool covered = ads_ && ads_->screenState().cover.has_value();
     for (const Event& e : pending_) {
+        if (covered && e.kind != Event::Up) {
+            // A lift still reaches the game, so a finger held when the cover came up lets go.
+            if (e.kind == Event::Down) {
+                const ScreenRect close = SimulatedAdNetwork::closeButtonRect();
+                if (close.contains(e.position.x / static_cast<float>(std::max(drawable_.width, 1)),
+                                   e.position.y / static_cast<float>(std::max(drawable_.height, 1))))
+                    ads_->pressClose();
+            }
+            continue;
+        }
         switch (e.kind) {
             case Event::Down:
                 input.pointerDown(e.position);
