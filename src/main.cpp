@@ -37,6 +37,7 @@ int runHeadless(const ls::CommandLine& cl) {
     opts.settingsFile = cl.settingsFile;
     // Headless frames run faster than real time; the ad network keeps to the frames' clock.
     opts.manualAdClock = true;
+    opts.saveDir = cl.saveDir;
     game::Game g(opts);
     ls::Host& host = g.host();
     host.loadScene("0");

@@ -14,6 +14,9 @@
 #include "platform/input/SdlInput.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/MemoryPreferences.h"
+#include "platform/prefs/SqlitePreferences.h"
 
 namespace game {
 
@@ -84,6 +87,17 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     tweens_ = std::make_unique<ls::TweenSystem>(host_->time());
     host_->addFrameSystem(tweens_.get());
     host_->services().set<ls::TweenSystem>(tweens_.get());
+    physics_ = std::make_unique<ls::PhysicsWorld>();
+    host_->setSimulation(physics_.get());
+    host_->services().set<ls::PhysicsWorld>(physics_.get());
+    if (options_.inMemoryPrefs) {
+        prefs_ = std::make_unique<ls::MemoryPreferences>();
+    } else {
+        const std::filesystem::path dir =
+            options_.saveDir.empty() ? ls::defaultSaveDir() : std::filesystem::path(options_.saveDir);
+        prefs_ = std::make_unique<ls::SqlitePreferences>(dir);
+    }
+    host_->services().set<ls::PreferencesStore>(prefs_.get());
     ls::registerPlatformComponents(host_->registry());
     registerGameComponents(host_->registry());
 

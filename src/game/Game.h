@@ -20,6 +20,8 @@ class SdlDevice;
 class SdlInput;
 class SimulatedAdNetwork;
 class TweenSystem;
+class PhysicsWorld;
+class PreferencesStore;
 }  // namespace ls
 
 namespace game {
@@ -52,6 +54,10 @@ struct GameOptions {
     bool manualAdClock = false;
     // A simulated user closes full-screen advertisements; the window turns it off for the player.
     bool simulatedAdUser = true;
+    // Where progress.db lives; empty: the player's data directory.
+    std::string saveDir;
+    // Keep progress in memory only, leaving nothing on disk.
+    bool inMemoryPrefs = false;
 };
 
 // The game as one object: a host with every engine service the game needs and all component
@@ -74,6 +80,8 @@ public:
     const ls::Settings& settings() const { return settings_; }
     ls::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
     ls::TweenSystem& tweens() { return *tweens_; }
+    ls::PhysicsWorld& physics() { return *physics_; }
+    ls::PreferencesStore& prefs() { return *prefs_; }
 
     // Hands an SDL event to the desktop backends in use (pointer, focus, controllers).
     void handleEvent(const SDL_Event& e);
@@ -93,6 +101,10 @@ private:
     std::unique_ptr<ls::Renderer> renderer_;
     // Outlives the host: components may still touch their tweens while the scene goes.
     std::unique_ptr<ls::TweenSystem> tweens_;
+    // Declared before the host: the scene's bodies leave the world as the host goes.
+    std::unique_ptr<ls::PhysicsWorld> physics_;
+    // Declared before the host: components still write progress while the scene is torn down.
+    std::unique_ptr<ls::PreferencesStore> prefs_;
     std::unique_ptr<ls::Host> host_;
 };
 

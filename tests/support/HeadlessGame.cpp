@@ -12,6 +12,8 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(options), clock_(
     g.settings = &options_.settings;
     // The ad network moves with the frames, so a scenario replays exactly.
     g.manualAdClock = true;
+    g.saveDir = options_.saveDir;
+    g.inMemoryPrefs = options_.saveDir.empty();
     game_ = std::make_unique<game::Game>(g);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/app/Settings.h"
 #include "platform/core/Core.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/PreferencesStore.h"
 
 namespace testing_support {
 
@@ -19,6 +20,9 @@ struct HeadlessOptions {
     ls::LocalDateTime now{2024, 6, 1, 12, 0, 0};
     // The built-in defaults unless a test changes them; no settings file is read.
     ls::Settings settings;
+    // Empty: progress lives in memory and dies with the fixture; otherwise the directory of the
+    // SQLite save, for cases about what survives a restart.
+    std::string saveDir;
 };
 
 // The game on the headless host with a scripted pointer, a fixed clock and a fixed frame time:
@@ -33,6 +37,7 @@ public:
     ls::ScriptedInput& input() { return input_; }
     ls::FixedClock& clock() { return clock_; }
     game::Game& game() { return *game_; }
+    ls::PreferencesStore& prefs() { return game_->prefs(); }
 
     void load(const std::string& sceneName) { host().loadScene(sceneName); }
     // Advances whole frames of the fixed frame time.

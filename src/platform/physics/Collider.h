@@ -21,9 +21,11 @@ public:
     // Contact material: two bouncinesses combine by their average.
     float bounciness = 0.0f;
     float friction = 0.6f;
-    float rollingFriction = 0.0f;
+    // Rolling friction lets a ball come to rest on flat ground: two colliders at the defaults
+    // combine to 0.06, which stops a ball of radius 0.11 from 5 m/s in about two seconds.
+    float rollingFriction = 0.05f;
 
-    Collider() = default;
+    Collider();
     Collider(const Collider& other);
     ~Collider() override;
 
@@ -37,9 +39,21 @@ public:
     void setBounciness(float b);
     float currentBounciness() const { return bounciness; }
 
+    // Engine side: the body this shape is part of, null while disabled.
+    BodyHandle* body() const { return owner_; }
+    // Throws AssetError naming the node when the authored shape cannot be built.
+    void validate() const;
+
 protected:
     friend class PhysicsWorld;
-    BodyHandle* owner_ = nullptr;  // the body this shape belongs to (own static body or a Rigidbody's)
+    friend class Rigidbody;
+    // Joins `h` (a Rigidbody's body), leaving this collider's own static body if it had one.
+    void attachTo(BodyHandle* h);
+    void detach();
+    void releaseOwnBody(bool notify);
+
+    BodyHandle* owner_ = nullptr;      // the body this shape belongs to (own static body or a Rigidbody's)
+    std::unique_ptr<BodyHandle> own_;  // the static body of a collider without a Rigidbody
 };
 
 class SphereCollider : public Collider {

@@ -16,7 +16,7 @@ class Rigidbody : public Behaviour<Rigidbody> {
 public:
     static constexpr const char* kTypeName = "Rigidbody";
 
-    Rigidbody() = default;
+    Rigidbody();
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 
@@ -60,10 +60,15 @@ public:
     void teleport(const Vec3& position, const Quat& rotation);
 
     BodyHandle* handle() const { return body_.get(); }
+    // Engine side: the body, made on first use (a collider may wake before its Rigidbody).
+    BodyHandle* ensureBody();
 
 private:
     friend class PhysicsWorld;
+    void destroyBody(bool notify);
+
     std::unique_ptr<BodyHandle> body_;
+    bool kinematic_ = false;
 };
 
 }  // namespace ls

@@ -1,0 +1,150 @@
+#pragma once
+
+// Private to the physics module: the Bullet objects behind a body and the world's bookkeeping.
+// Nothing outside src/platform/physics includes this header.
+
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace ls {
+
+class Collider;
+class Node;
+class Rigidbody;
+
+inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// The Bullet shapes of one body.
+struct ShapeSet {
+    std::vector<std::unique_ptr<btTriangleInfoMap>> edgeInfo;
+    std::vector<std::unique_ptr<btTriangleMesh>> meshes;
+    std::vector<std::unique_ptr<btCollisionShape>> parts;
+    std::unique_ptr<btCollisionShape> shape;
+    bool compound = false;
+};
+
+// One Bullet collision object and everything it owns. A Rigidbody owns one for its node (its
+// shape made of every enabled Collider of the node); a Collider without a Rigidbody owns one of
+// its own, static. The handle outlives nothing: its owner component deletes it.
+struct BodyHandle {
+    BodyHandle(PhysicsWorld::Impl* world, Node* node, Rigidbody* rigidbody, Collider* staticCollider);
+    ~BodyHandle();
+    BodyHandle(const BodyHandle&) = delete;
+    BodyHandle& operator=(const BodyHandle&) = delete;
+
+    btRigidBody* rigid() const { return rigidbody ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+    bool isDynamic() const;
+
+    // Null once the world is gone; every world call checks it.
+    PhysicsWorld::Impl* world = nullptr;
+    uint32_t id = 0;
+    Node* node = nullptr;
+    Rigidbody* rigidbody = nullptr;
+    Collider* staticCollider = nullptr;
+
+    // Declared so that they die in reverse order of use: the object refers to the shape, a
+    // compound to its parts, a mesh shape to its triangles and edge data.
+    ShapeSet shapes;
+    std::unique_ptr<btCollisionObject> object;
+    // The colliders whose owner is this handle (enabled, on this node), in the order they joined.
+    std::vector<Collider*> attached;
+    // The colliders that make up the built shape, in the order of its compound children; refreshed
+    // at every rebuild, and a detach marks the handle dirty, so it is rebuilt before it is read.
+    std::vector<Collider*> colliders;
+
+    // The owner component wants the body in the world (it is enabled on an active node).
+    bool enabled = false;
+    bool inWorld = false;
+    bool dirty = false;
+    // The local transforms of the node and its ancestors when body and node last agreed: a
+    // difference means game code moved the node. Comparing them is much cheaper than building
+    // world matrices for every body at every step.
+    struct Link {
+        const Node* node;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    std::vector<Link> synced;
+    // The scale the shape was built for.
+    Vec3 builtScale{0.0f};
+
+    bool nodeMoved() const;
+    void recordNode();
+};
+
+// A touching pair of bodies, keyed by their ids (lower id first).
+struct ContactPair {
+    uint64_t key = 0;
+    bool trigger = false;
+    // The begin (Enter) has been delivered to that side (lower id, higher id); a side is owed an
+    // exit only after its enter.
+    bool enteredLow = false;
+    bool enteredHigh = false;
+};
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    void registerHandle(BodyHandle* h);
+    // Removes the body from the world and forgets the handle; `notify` delivers the trigger exits
+    // it owes to the partners that stay.
+    void unregisterHandle(BodyHandle* h, bool notify);
+    void markDirty(BodyHandle* h);
+    void flushDirty();
+    void rebuild(BodyHandle* h);
+    void addToWorld(BodyHandle* h);
+    void removeFromWorld(BodyHandle* h, bool notify);
+    void syncFromNodes();
+    void writeBack();
+    void report();
+    enum class Report { CollisionEnter, CollisionStay, TriggerEnter, TriggerExit };
+    void deliver(const ContactPair& pair, Report kind);
+    // Calls every enabled component of `self`'s node; stops as soon as either node is gone.
+    void deliverSide(uint32_t self, Node* other, Report kind);
+    void detachBullet(BodyHandle* h);
+    BodyHandle* find(uint32_t id) const;
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+    uint32_t nextId = 1;
+    std::unordered_map<uint32_t, BodyHandle*> handles;
+    std::vector<BodyHandle*> live;  // handles whose object is in the Bullet world
+    std::vector<BodyHandle*> dirtyList;
+    std::vector<BodyHandle*> scratch;
+    std::vector<ContactPair> previous;
+    std::vector<ContactPair> current;
+    struct Event {
+        ContactPair pair;
+        Report kind;
+    };
+    std::vector<Event> events;
+};
+
+// Rebuilds a handle's shape from its colliders and scale; lives in Collider.cpp next to the shape
+// fields it reads.
+ShapeSet buildShape(const std::vector<Collider*>& colliders, const Vec3& scale);
+// The contact material of the handle's first collider onto its Bullet object.
+void applyMaterial(BodyHandle& h);
+// Puts a Rigidbody's Bullet body into its kinematic or dynamic state, by flags only.
+void applyKinematicState(BodyHandle& h);
+// The body's point closest to `point` in world space, and whether `point` lies inside it.
+bool closestPointOnBody(const BodyHandle& h, const Vec3& point, Vec3& closest);
+
+}  // namespace ls

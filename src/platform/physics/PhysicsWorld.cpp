@@ -1,0 +1,614 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Node.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsDetail.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+
+namespace ls {
+
+namespace {
+
+// A manifold point this close counts as touching. Resting contacts hover around zero, a little
+// either side, and a trigger's points carry the true separation.
+constexpr float kTouchDistance = 0.005f;
+
+btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return 0.5f * (a->getRestitution() + b->getRestitution());
+}
+
+bool isTriangleMesh(const btCollisionObjectWrapper* w) {
+    const int type = w->getCollisionObject()->getCollisionShape()->getShapeType();
+    return type == TRIANGLE_MESH_SHAPE_PROXYTYPE || type == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
+// Called by Bullet for new contact points of objects flagged CF_CUSTOM_MATERIAL_CALLBACK (our
+// meshes): turns contact normals at inner triangle edges back to the face normal.
+bool adjustInternalEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                         const btCollisionObjectWrapper* w1, int part1, int index1) {
+    if (isTriangleMesh(w1))
+        btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
+    else if (isTriangleMesh(w0))
+        btAdjustInternalEdgeContacts(cp, w0, w1, part0, index0);
+    return false;
+}
+
+uint64_t pairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
+uint32_t lowId(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
+uint32_t highId(uint64_t key) { return static_cast<uint32_t>(key & 0xffffffffu); }
+
+btTransform nodeTransform(const Node& n) { return btTransform(toBt(n.rotation()), toBt(n.position())); }
+
+bool isConcave(const btCollisionShape* s) { return s && s->isConcave(); }
+
+btVector3 inertiaFor(const btCollisionShape* shape, float mass) {
+    btVector3 inertia(0, 0, 0);
+    if (!shape || isConcave(shape)) return inertia;
+    if (auto* c = dynamic_cast<const btCompoundShape*>(shape)) {
+        for (int i = 0; i < c->getNumChildShapes(); ++i)
+            if (isConcave(c->getChildShape(i))) return inertia;
+        if (c->getNumChildShapes() == 0) return inertia;
+    }
+    shape->calculateLocalInertia(mass, inertia);
+    return inertia;
+}
+
+// The smallest half-size of the body's shapes: the sweep radius for continuous collision.
+float sweepRadius(const btCollisionShape* shape) {
+    if (!shape) return 0;
+    if (auto* c = dynamic_cast<const btCompoundShape*>(shape)) {
+        float r = 0;
+        for (int i = 0; i < c->getNumChildShapes(); ++i) {
+            const float ri = sweepRadius(c->getChildShape(i));
+            if (ri > 0 && (r == 0 || ri < r)) r = ri;
+        }
+        return r;
+    }
+    if (auto* s = dynamic_cast<const btSphereShape*>(shape)) return s->getRadius();
+    if (auto* k = dynamic_cast<const btCapsuleShape*>(shape)) return k->getRadius();
+    if (auto* b = dynamic_cast<const btBoxShape*>(shape)) {
+        const btVector3 h = b->getHalfExtentsWithMargin();
+        return std::min({h.x(), h.y(), h.z()});
+    }
+    return 0;
+}
+
+// Closest point of one convex part (in world space, placed by `t`) to `p`; true when p is inside.
+bool closestOnPart(const btCollisionShape* s, const btTransform& t, const btVector3& p, btVector3& out) {
+    const btVector3 local = t.invXform(p);
+    btVector3 q = local;
+    bool inside = false;
+    if (auto* sphere = dynamic_cast<const btSphereShape*>(s)) {
+        const btScalar r = sphere->getRadius();
+        const btScalar d = local.length();
+        inside = d < r;
+        if (!inside) q = local * (r / d);
+    } else if (auto* box = dynamic_cast<const btBoxShape*>(s)) {
+        const btVector3 h = box->getHalfExtentsWithMargin();
+        q.setValue(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()),
+                   btClamped(local.z(), -h.z(), h.z()));
+        inside = q == local;
+    } else if (auto* cap = dynamic_cast<const btCapsuleShape*>(s)) {
+        const btScalar hh = cap->getHalfHeight();
+        const btVector3 axis(0, btClamped(local.y(), -hh, hh), 0);
+        const btVector3 d = local - axis;
+        const btScalar len = d.length();
+        inside = len < cap->getRadius();
+        if (!inside) q = axis + d * (cap->getRadius() / len);
+    } else {
+        btVector3 lo, hi;
+        s->getAabb(btTransform::getIdentity(), lo, hi);
+        q.setValue(btClamped(local.x(), lo.x(), hi.x()), btClamped(local.y(), lo.y(), hi.y()),
+                   btClamped(local.z(), lo.z(), hi.z()));
+        inside = q == local;
+    }
+    out = t * q;
+    return inside;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// BodyHandle
+
+BodyHandle::BodyHandle(PhysicsWorld::Impl* w, Node* n, Rigidbody* rb, Collider* sc)
+    : world(w), node(n), rigidbody(rb), staticCollider(sc) {
+    if (rb) {
+        btRigidBody::btRigidBodyConstructionInfo info(rb->mass, nullptr, nullptr, btVector3(0, 0, 0));
+        object = std::make_unique<btRigidBody>(info);
+    } else {
+        object = std::make_unique<btCollisionObject>();
+        object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    }
+    object->setUserPointer(this);
+    // Speculative contacts cancel the approach speed at short steps, and with it the bounce.
+    object->setContactProcessingThreshold(0);
+    if (n) object->setWorldTransform(nodeTransform(*n));
+    if (auto* b = rigid()) b->setInterpolationWorldTransform(object->getWorldTransform());
+    if (world) world->registerHandle(this);
+}
+
+BodyHandle::~BodyHandle() {
+    if (world) world->unregisterHandle(this, false);
+}
+
+bool BodyHandle::isDynamic() const { return rigidbody && !rigidbody->isKinematic(); }
+
+bool BodyHandle::nodeMoved() const {
+    size_t i = 0;
+    for (const Node* n = node; n; n = n->parent(), ++i) {
+        if (i >= synced.size()) return true;
+        const Link& l = synced[i];
+        if (l.node != n || l.position != n->localPosition() || l.rotation != n->localRotation() ||
+            l.scale != n->localScale())
+            return true;
+    }
+    return i != synced.size();
+}
+
+void BodyHandle::recordNode() {
+    synced.clear();  // keeps its capacity: no allocation once the depth is known
+    for (const Node* n = node; n; n = n->parent())
+        synced.push_back({n, n->localPosition(), n->localRotation(), n->localScale()});
+}
+
+void applyKinematicState(BodyHandle& h) {
+    btRigidBody* b = h.rigid();
+    if (!b) return;
+    const Rigidbody& rb = *h.rigidbody;
+    if (rb.isKinematic()) {
+        b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b->setMassProps(0, btVector3(0, 0, 0));
+        b->setLinearVelocity(btVector3(0, 0, 0));
+        b->setAngularVelocity(btVector3(0, 0, 0));
+        b->forceActivationState(DISABLE_DEACTIVATION);
+        return;
+    }
+    b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    b->setMassProps(rb.mass, inertiaFor(b->getCollisionShape(), rb.mass));
+    b->updateInertiaTensor();
+    b->setInterpolationWorldTransform(b->getWorldTransform());
+    // The world sets gravity only on bodies that join it dynamic; a body that was kinematic when
+    // it joined has none until told.
+    if (rb.useGravity && h.world)
+        b->setGravity(h.world->world.getGravity());
+    else
+        b->setGravity(btVector3(0, 0, 0));
+    b->forceActivationState(rb.neverSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    b->activate(true);
+}
+
+bool closestPointOnBody(const BodyHandle& h, const Vec3& point, Vec3& closest) {
+    const btTransform& t = h.object->getWorldTransform();
+    const btCollisionShape* shape = h.object->getCollisionShape();
+    const btVector3 p = toBt(point);
+    closest = toVec(t.getOrigin());
+    if (!shape) return false;
+    btScalar best = BT_LARGE_FLOAT;
+    auto consider = [&](const btCollisionShape* s, const btTransform& at) {
+        btVector3 q;
+        if (closestOnPart(s, at, p, q)) {
+            best = 0;
+            return true;
+        }
+        const btScalar d = (q - p).length2();
+        if (d < best) {
+            best = d;
+            closest = toVec(q);
+        }
+        return false;
+    };
+    bool inside = false;
+    if (auto* c = dynamic_cast<const btCompoundShape*>(shape)) {
+        for (int i = 0; i < c->getNumChildShapes() && !inside; ++i)
+            inside = consider(c->getChildShape(i), t * c->getChildTransform(i));
+    } else {
+        inside = consider(shape, t);
+    }
+    // From inside, the push acts on the centre of mass.
+    if (inside) closest = toVec(t.getOrigin());
+    return inside;
+}
+
+// ---------------------------------------------------------------------------------------------
+// World bookkeeping
+
+PhysicsWorld::Impl::Impl() {
+    // Bullet's combine hooks are process-wide; setting them again is harmless.
+    gCalculateCombinedRestitutionCallback = &averageRestitution;
+    gContactAddedCallback = &adjustInternalEdges;
+    world.setGravity(btVector3(0, -9.81f, 0));
+    // Shallow penetrations resolved by the velocity solver add energy and spoil bounces.
+    world.getSolverInfo().m_splitImpulse = 1;
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 1e30f;
+    // Static bounding boxes are refreshed only when their node moves (see syncFromNodes).
+    world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (BodyHandle* h : live) {
+        if (auto* b = h->rigid())
+            world.removeRigidBody(b);
+        else
+            world.removeCollisionObject(h->object.get());
+        h->inWorld = false;
+    }
+    live.clear();
+    for (auto& [id, h] : handles) h->world = nullptr;
+    handles.clear();
+}
+
+void PhysicsWorld::Impl::registerHandle(BodyHandle* h) {
+    h->id = nextId++;
+    handles[h->id] = h;
+}
+
+void PhysicsWorld::Impl::unregisterHandle(BodyHandle* h, bool notify) {
+    if (h->inWorld) removeFromWorld(h, notify);
+    previous.erase(std::remove_if(previous.begin(), previous.end(),
+                                  [id = h->id](const ContactPair& p) {
+                                      return lowId(p.key) == id || highId(p.key) == id;
+                                  }),
+                   previous.end());
+    dirtyList.erase(std::remove(dirtyList.begin(), dirtyList.end(), h), dirtyList.end());
+    handles.erase(h->id);
+    h->world = nullptr;
+}
+
+BodyHandle* PhysicsWorld::Impl::find(uint32_t id) const {
+    auto it = handles.find(id);
+    return it == handles.end() ? nullptr : it->second;
+}
+
+void PhysicsWorld::Impl::markDirty(BodyHandle* h) {
+    if (h->dirty) return;
+    h->dirty = true;
+    dirtyList.push_back(h);
+}
+
+void PhysicsWorld::Impl::flushDirty() {
+    while (!dirtyList.empty()) {
+        scratch.clear();
+        scratch.swap(dirtyList);
+        for (BodyHandle* h : scratch) {
+            h->dirty = false;
+            rebuild(h);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::rebuild(BodyHandle* h) {
+    // Out of Bullet only: a shape change keeps the pair records, so a contact that goes on is
+    // still reported as persisting.
+    if (h->inWorld) detachBullet(h);
+    if (!h->enabled || !h->node) return;
+
+    h->colliders = h->attached;
+    const Vec3 scale = h->node->lossyScale();
+    ShapeSet fresh = buildShape(h->colliders, scale);
+    h->object->setCollisionShape(fresh.shape.get());
+    std::swap(h->shapes, fresh);  // the old shapes die at the end of this scope, after the switch
+    h->builtScale = scale;
+
+    bool trigger = !h->colliders.empty();
+    bool mesh = false;
+    for (Collider* c : h->colliders) {
+        trigger = trigger && c->isTrigger;
+        mesh = mesh || dynamic_cast<MeshCollider*>(c) != nullptr;
+    }
+    int flags = h->object->getCollisionFlags();
+    flags = trigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
+                    : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    flags = mesh ? flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK
+                 : flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    h->object->setCollisionFlags(flags);
+    applyMaterial(*h);
+
+    if (btRigidBody* b = h->rigid()) {
+        const Rigidbody& rb = *h->rigidbody;
+        b->setDamping(rb.linearDamping, rb.angularDamping);
+        b->setFlags(rb.useGravity ? b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                                  : b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        if (!rb.useGravity) b->setGravity(btVector3(0, 0, 0));
+        const float r = rb.continuousCollision ? sweepRadius(b->getCollisionShape()) : 0.0f;
+        b->setCcdMotionThreshold(r);
+        b->setCcdSweptSphereRadius(0.9f * r);
+    }
+    addToWorld(h);
+}
+
+void PhysicsWorld::Impl::addToWorld(BodyHandle* h) {
+    const btTransform t = nodeTransform(*h->node);
+    h->object->setWorldTransform(t);
+    if (btRigidBody* b = h->rigid()) {
+        b->setInterpolationWorldTransform(t);
+        // Join as a moving body, whatever the kinematic state: Bullet lists a body among the
+        // moving ones only if it is not static when added, and a kinematic body switched back
+        // later must be on that list. The explicit group keeps it pairing with static triggers.
+        b->setCollisionFlags(b->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        b->setMassProps(h->rigidbody->mass, inertiaFor(b->getCollisionShape(), h->rigidbody->mass));
+        b->updateInertiaTensor();
+        world.addRigidBody(b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        applyKinematicState(*h);
+    } else {
+        world.addCollisionObject(h->object.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        // Asleep, a static object costs nothing per step; moving its node refreshes it.
+        h->object->forceActivationState(ISLAND_SLEEPING);
+    }
+    h->inWorld = true;
+    live.push_back(h);
+    h->recordNode();
+}
+
+void PhysicsWorld::Impl::detachBullet(BodyHandle* h) {
+    if (!h->inWorld) return;
+    if (btRigidBody* b = h->rigid())
+        world.removeRigidBody(b);
+    else
+        world.removeCollisionObject(h->object.get());
+    h->inWorld = false;
+    live.erase(std::remove(live.begin(), live.end(), h), live.end());
+}
+
+void PhysicsWorld::Impl::removeFromWorld(BodyHandle* h, bool notify) {
+    detachBullet(h);
+    // Forget every pair of this body first, then tell the partners that stay: their callbacks
+    // may remove further bodies, which walks the same list.
+    std::vector<uint32_t> owed;
+    for (auto it = previous.begin(); it != previous.end();) {
+        const uint32_t lo = lowId(it->key), hi = highId(it->key);
+        if (lo != h->id && hi != h->id) {
+            ++it;
+            continue;
+        }
+        const bool partnerEntered = lo == h->id ? it->enteredHigh : it->enteredLow;
+        if (notify && it->trigger && partnerEntered) owed.push_back(lo == h->id ? hi : lo);
+        it = previous.erase(it);
+    }
+    for (uint32_t partner : owed) deliverSide(partner, h->node, Report::TriggerExit);
+}
+
+// Game code may move or scale the node of any body between steps: static and kinematic bodies
+// follow their nodes, a dynamic body is placed where its node now is.
+void PhysicsWorld::Impl::syncFromNodes() {
+    scratch.clear();
+    for (BodyHandle* h : live) {
+        if (!h->nodeMoved()) continue;
+        if (h->node->lossyScale() != h->builtScale) {
+            scratch.push_back(h);
+            continue;
+        }
+        const btTransform t = nodeTransform(*h->node);
+        h->object->setWorldTransform(t);
+        if (btRigidBody* b = h->rigid()) {
+            // A kinematic body keeps its old interpolation transform, so the step derives its
+            // velocity from the move and it pushes what it meets.
+            if (h->isDynamic()) b->setInterpolationWorldTransform(t);
+            b->activate(true);
+        }
+        world.updateSingleAabb(h->object.get());
+        h->recordNode();
+    }
+    for (BodyHandle* h : scratch) rebuild(h);
+}
+
+void PhysicsWorld::Impl::writeBack() {
+    for (BodyHandle* h : live) {
+        if (!h->isDynamic()) continue;
+        const btTransform& t = h->object->getWorldTransform();
+        h->node->setPosition(toVec(t.getOrigin()));
+        h->node->setRotation(toQuat(t.getRotation()));
+        h->recordNode();
+    }
+}
+
+void PhysicsWorld::Impl::report() {
+    current.clear();
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        bool touching = false;
+        for (int k = 0; k < m->getNumContacts() && !touching; ++k)
+            touching = m->getContactPoint(k).getDistance() <= kTouchDistance;
+        if (!touching) continue;
+        auto* a = static_cast<BodyHandle*>(m->getBody0()->getUserPointer());
+        auto* b = static_cast<BodyHandle*>(m->getBody1()->getUserPointer());
+        if (!a || !b || a == b) continue;
+        const bool trigger = !a->object->hasContactResponse() || !b->object->hasContactResponse();
+        // Like a kinematic body resting on the ground, two bodies that physics does not move
+        // touch without a collision to report.
+        if (!trigger && !a->isDynamic() && !b->isDynamic()) continue;
+        current.push_back({pairKey(a->id, b->id), trigger, false, false});
+    }
+    std::sort(current.begin(), current.end(),
+              [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; });
+    current.erase(std::unique(current.begin(), current.end(),
+                              [](const ContactPair& x, const ContactPair& y) { return x.key == y.key; }),
+                  current.end());
+
+    // Diff against the previous step; both lists are sorted by key.
+    events.clear();
+    size_t p = 0;
+    for (ContactPair& c : current) {
+        while (p < previous.size() && previous[p].key < c.key) {
+            if (previous[p].trigger) events.push_back({previous[p], Report::TriggerExit});
+            ++p;
+        }
+        if (p < previous.size() && previous[p].key == c.key) {
+            c.enteredLow = previous[p].enteredLow;
+            c.enteredHigh = previous[p].enteredHigh;
+            if (!c.trigger) events.push_back({c, Report::CollisionStay});
+            ++p;
+        } else {
+            events.push_back({c, c.trigger ? Report::TriggerEnter : Report::CollisionEnter});
+        }
+    }
+    for (; p < previous.size(); ++p)
+        if (previous[p].trigger) events.push_back({previous[p], Report::TriggerExit});
+    previous.swap(current);
+
+    // Callbacks may destroy or deactivate nodes (removing bodies, which edits `previous`) but
+    // never reach `events`.
+    for (const Event& e : events) deliver(e.pair, e.kind);
+}
+
+void PhysicsWorld::Impl::deliver(const ContactPair& pair, Report kind) {
+    const uint32_t ids[2] = {lowId(pair.key), highId(pair.key)};
+    for (int side = 0; side < 2; ++side) {
+        BodyHandle* self = find(ids[side]);
+        BodyHandle* other = find(ids[1 - side]);
+        if (!self || !other) return;
+        if (kind == Report::TriggerExit) {
+            if (side == 0 ? pair.enteredLow : pair.enteredHigh) deliverSide(self->id, other->node, kind);
+            continue;
+        }
+        // A body taken out of the world by an earlier callback gets no further news of this step.
+        if (!self->inWorld || !other->inWorld) return;
+        if (kind == Report::TriggerEnter || kind == Report::CollisionEnter) {
+            auto it = std::lower_bound(previous.begin(), previous.end(), pair.key,
+                                       [](const ContactPair& x, uint64_t k) { return x.key < k; });
+            if (it == previous.end() || it->key != pair.key) return;
+            (side == 0 ? it->enteredLow : it->enteredHigh) = true;
+        }
+        deliverSide(self->id, other->node, kind);
+    }
+}
+
+void PhysicsWorld::Impl::deliverSide(uint32_t selfId, Node* otherNode, Report kind) {
+    BodyHandle* self = find(selfId);
+    if (!self || !self->node || !otherNode) return;
+    Ref<Node> selfRef(self->node);
+    Ref<Node> otherRef(otherNode);
+    Node* n = self->node;
+    for (size_t i = 0; i < n->components().size(); ++i) {
+        if (!selfRef || !otherRef) return;
+        Component* c = n->components()[i].get();
+        // Skip components already torn down on a node whose release is under way.
+        if (!*c->token() || !c->isActiveAndEnabled()) continue;
+        switch (kind) {
+            case Report::CollisionEnter:
+                c->onCollisionEnter(Collision{otherNode});
+                break;
+            case Report::CollisionStay:
+                c->onCollisionStay(Collision{otherNode});
+                break;
+            case Report::TriggerEnter:
+                c->onTriggerEnter(otherNode);
+                break;
+            case Report::TriggerExit:
+                c->onTriggerExit(otherNode);
+                break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// PhysicsWorld
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::step(float h) {
+    if (!(h > 0)) return;
+    impl_->flushDirty();
+    impl_->syncFromNodes();
+    // Exactly one step of h: no Bullet accumulator, so forces added for this step apply once.
+    impl_->world.stepSimulation(h, 0, h);
+    impl_->writeBack();
+    impl_->report();
+}
+
+Vec3 PhysicsWorld::gravity() const { return toVec(impl_->world.getGravity()); }
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+    impl_->world.setGravity(toBt(g));
+    // The world updates awake bodies only; the rest learn it when they next join or wake.
+    for (BodyHandle* h : impl_->live)
+        if (h->isDynamic() && h->rigidbody->useGravity) h->rigid()->setGravity(toBt(g));
+}
+
+namespace {
+
+struct AllHits final : btCollisionWorld::RayResultCallback {
+    struct Hit {
+        const btCollisionObject* object;
+        int part;
+        btScalar fraction;
+        btVector3 normal;
+    };
+    std::vector<Hit> hits;
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const btCollisionObject* o = r.m_collisionObject;
+        auto* h = static_cast<const BodyHandle*>(o->getUserPointer());
+        // A compound reports the child it hit as the "triangle" index; one shape is part 0, and
+        // a mesh hit once per triangle still counts once.
+        int part = 0;
+        if (h && h->shapes.compound && r.m_localShapeInfo) part = r.m_localShapeInfo->m_triangleIndex;
+        const btVector3 n =
+            normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hits.push_back({o, part, r.m_hitFraction, n});
+        return m_closestHitFraction;
+    }
+};
+
+}  // namespace
+
+std::vector<PhysicsWorld::RayHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction,
+                                                           float maxDistance) const {
+    std::vector<RayHit> out;
+    const float len = glm::length(direction);
+    if (len < 1e-9f || !(maxDistance > 0)) return out;
+    // Game code may have moved colliders since the last step; the ray sees them where they are.
+    impl_->flushDirty();
+    impl_->syncFromNodes();
+    const Vec3 dir = direction / len;
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    AllHits cb;
+    impl_->world.rayTest(from, to, cb);
+    std::sort(cb.hits.begin(), cb.hits.end(), [](const AllHits::Hit& a, const AllHits::Hit& b) {
+        if (a.fraction != b.fraction) return a.fraction < b.fraction;
+        return static_cast<const BodyHandle*>(a.object->getUserPointer())->id <
+               static_cast<const BodyHandle*>(b.object->getUserPointer())->id;
+    });
+    std::vector<std::pair<const btCollisionObject*, int>> seen;
+    for (const AllHits::Hit& hit : cb.hits) {
+        auto* h = static_cast<const BodyHandle*>(hit.object->getUserPointer());
+        if (!h) continue;
+        const std::pair<const btCollisionObject*, int> key{hit.object, hit.part};
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+        seen.push_back(key);
+        RayHit r;
+        r.node = h->node;
+        if (hit.part >= 0 && static_cast<size_t>(hit.part) < h->colliders.size())
+            r.collider = h->colliders[static_cast<size_t>(hit.part)];
+        r.distance = hit.fraction * maxDistance;
+        r.point = origin + dir * r.distance;
+        r.normal = glm::normalize(toVec(hit.normal));
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::vector<PhysicsWorld::RayHit> PhysicsWorld::raycastFromCamera(const Camera& camera, const Vec2& pixel,
+                                                                  const Screen& screen,
+                                                                  float maxDistance) const {
+    const Camera::Ray ray = camera.screenPointToRay(pixel, screen);
+    return raycastAll(ray.origin, ray.direction, maxDistance);
+}
+
+size_t PhysicsWorld::bodyCount() const {
+    impl_->flushDirty();
+    return impl_->live.size();
+}
+
+}  // namespace ls

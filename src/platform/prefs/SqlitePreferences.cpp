@@ -1,0 +1,372 @@
+#include "platform/prefs/SqlitePreferences.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <vector>
+
+namespace ls {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A second game window waits this long for the other one's write before giving up.
+constexpr int kBusyTimeoutMs = 1000;
+
+// One line per event, whatever SQLite's own messages contain (quick_check's have line breaks).
+void report(std::string line) {
+    for (char& c : line) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    std::fprintf(stderr, "longshot: %s\n", line.c_str());
+}
+
+// An empty view may carry no pointer, and SQLite binds a null pointer as NULL, not as "".
+const char* textOf(std::string_view s) { return s.data() ? s.data() : ""; }
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+fs::path absoluteFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return {};
+    fs::path p(value);
+    return p.is_absolute() ? p : fs::path();
+}
+
+fs::path homeFromPasswordDatabase() {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+        return {};
+    fs::path home(found->pw_dir ? found->pw_dir : "");
+    return home.is_absolute() ? home : fs::path();
+}
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Runs one statement and hands back the first column of its first row, if any.
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        out = text ? text : "";
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        out.clear();
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+bool pathTaken(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// A rename that refuses to replace an existing file, so moving a broken save aside can never
+// destroy an earlier one. Falls back on a plain rename where the file system lacks the flag; the
+// caller has checked the name is free.
+bool renameNoReplace(const fs::path& from, const fs::path& to, std::string& fault) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EINVAL || errno == ENOSYS) {
+        if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    }
+    fault = "cannot rename " + quoted(from) + " to " + quoted(to) + ": " + std::strerror(errno);
+    return false;
+}
+
+const char* const kCompanions[] = {"-wal", "-shm"};
+
+const char* typeName(int type) {
+    switch (type) {
+        case SQLITE_FLOAT:
+            return "a real number";
+        case SQLITE_BLOB:
+            return "a blob";
+        case SQLITE_NULL:
+            return "a null";
+        default:
+            return "an integer outside 32 bits";
+    }
+}
+
+}  // namespace
+
+fs::path defaultSaveDir() {
+    if (fs::path data = absoluteFromEnvironment("XDG_DATA_HOME"); !data.empty()) return data / "longshot";
+    fs::path home = absoluteFromEnvironment("HOME");
+    if (home.empty()) home = homeFromPasswordDatabase();
+    // With no home at all, the working directory is the only durable place left.
+    return home / ".local" / "share" / "longshot";
+}
+
+SqlitePreferences::SqlitePreferences(const fs::path& dir) : path_(dir / kFileName) {
+    std::error_code ec;
+    if (!dir.empty()) fs::create_directories(dir, ec);
+    if (ec) {
+        report("cannot create the save directory " + quoted(dir) + ": " + ec.message() +
+               "; progress is kept in memory for this session");
+        return;
+    }
+    std::string fault;
+    OpenResult result = openFile(fault);
+    if (result == OpenResult::Broken) {
+        closeFile();
+        std::string moveFault;
+        const fs::path moved = moveAside(moveFault);
+        if (moved.empty()) {
+            report(quoted(path_) + " is not a valid save (" + fault + ") and could not be moved aside (" +
+                   moveFault + "); it is left as it is and progress is kept in memory for this session");
+            return;
+        }
+        report(quoted(path_) + " is not a valid save (" + fault + "); moved it to " + quoted(moved) +
+               " and started a fresh one");
+        result = openFile(fault);
+    }
+    if (result == OpenResult::Ok) return;
+    closeFile();
+    if (result == OpenResult::Failed && pathTaken(path_)) {
+        // A save that cannot be written may still be read: the player keeps seeing their progress.
+        for (Access access : {Access::ReadOnly, Access::Immutable}) {
+            std::string readFault;
+            if (openFile(readFault, access) == OpenResult::Ok) {
+                stopSaving(quoted(path_) + " can be read but not written (" + fault + ")");
+                return;
+            }
+            closeFile();
+        }
+    }
+    if (result == OpenResult::NewerSchema) {
+        report(quoted(path_) + " was saved by a newer version of the game (" + fault +
+               "); it is left untouched and progress is kept in memory for this session");
+    } else {
+        report("cannot open " + quoted(path_) + ": " + fault +
+               "; progress is kept in memory for this session");
+    }
+}
+
+SqlitePreferences::~SqlitePreferences() { closeFile(); }
+
+SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault, Access access) {
+    auto fail = [&](int rc) {
+        fault = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return isDamage(rc) ? OpenResult::Broken : OpenResult::Failed;
+    };
+    const bool readOnly = access != Access::ReadWrite;
+    int rc = SQLITE_OK;
+    if (access == Access::Immutable) {
+        // SQLite cannot read a WAL save without its -shm index, which a read-only directory does
+        // not let it create, unless it may take the file for unchanging.
+        std::string uri = "file:";
+        for (char c : path_.string()) {
+            if (c == '%' || c == '?' || c == '#') {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                uri += escaped;
+            } else {
+                uri += c;
+            }
+        }
+        uri += "?immutable=1";
+        rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    } else {
+        const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+    }
+    if (rc != SQLITE_OK) return fail(rc);
+    // Closing a connection normally checkpoints the log into the database and deletes it. A file
+    // found broken must leave exactly as it was found, log and all; closeFile allows the
+    // checkpoint again once the file has proved sound.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    // A file that is not SQLite at all opens fine and fails here; a truncated or damaged one
+    // fails here or reports its first fault.
+    std::string text;
+    if ((rc = queryText(db_, "PRAGMA quick_check", text)) != SQLITE_OK) return fail(rc);
+    if (text != "ok") {
+        fault = "quick_check: " + text;
+        return OpenResult::Broken;
+    }
+    if ((rc = queryText(db_, "PRAGMA user_version", text)) != SQLITE_OK) return fail(rc);
+    const int version = std::atoi(text.c_str());
+    if (version > kSchemaVersion) {
+        fault = "schema " + text + ", this game knows " + std::to_string(kSchemaVersion);
+        return OpenResult::NewerSchema;
+    }
+    // The statements double as the check that a file claiming our schema really has our table.
+    auto prepare = [&] {
+        const unsigned persistent = SQLITE_PREPARE_PERSISTENT;
+        int prc = sqlite3_prepare_v3(db_, "SELECT v FROM kv WHERE k = ?1", -1, persistent, &select_, nullptr);
+        if (prc != SQLITE_OK) return prc;
+        return sqlite3_prepare_v3(
+            db_, "INSERT INTO kv(k, v) VALUES(?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v", -1,
+            persistent, &upsert_, nullptr);
+    };
+    auto failPrepare = [&](int prc) {
+        const OpenResult r = fail(prc);
+        return (prc & 0xff) == SQLITE_ERROR ? OpenResult::Broken : r;
+    };
+    if (version == kSchemaVersion) {
+        if ((rc = prepare()) != SQLITE_OK) return failPrepare(rc);
+        if (readOnly) return OpenResult::Ok;
+    } else if (readOnly) {
+        fault = "it holds no saved progress";
+        return OpenResult::Failed;
+    } else {
+        // Schema 0 is a file nobody has set up: either brand new and empty, or someone else's.
+        if ((rc = queryText(db_, "SELECT count(*) FROM sqlite_schema", text)) != SQLITE_OK) return fail(rc);
+        if (text != "0") {
+            fault = "it holds tables of another program";
+            return OpenResult::Broken;
+        }
+    }
+
+    // Only now may the file change: switching the journal mode rewrites its header.
+    if ((rc = queryText(db_, "PRAGMA journal_mode=WAL", text)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return fail(rc);
+    }
+    if (version < kSchemaVersion) {
+        // The table and the schema number appear together or not at all.
+        rc = sqlite3_exec(db_,
+                          "BEGIN IMMEDIATE;"
+                          "CREATE TABLE kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID;"
+                          "PRAGMA user_version = 1;"
+                          "COMMIT;",
+                          nullptr, nullptr, nullptr);
+        static_assert(kSchemaVersion == 1, "the schema set-up above writes version 1");
+        if (rc != SQLITE_OK) {
+            const OpenResult r = fail(rc);
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return r;
+        }
+        if ((rc = prepare()) != SQLITE_OK) return failPrepare(rc);
+    }
+    return OpenResult::Ok;
+}
+
+void SqlitePreferences::closeFile() {
+    // Prepared statements mean the file proved sound: it may checkpoint and remove its log now, so a
+    // clean exit leaves the single file.
+    if (select_ != nullptr && upsert_ != nullptr) {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    }
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    select_ = upsert_ = nullptr;
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+fs::path SqlitePreferences::moveAside(std::string& fault) const {
+    const std::string base = path_.string() + ".broken-" + timeStamp();
+    std::string target = base;
+    auto taken = [](const std::string& name) {
+        return pathTaken(name) || pathTaken(name + "-wal") || pathTaken(name + "-shm");
+    };
+    for (int n = 2; taken(target); ++n) target = base + "-" + std::to_string(n);
+
+    if (!renameNoReplace(path_, target, fault)) return {};
+    // The log belongs to its database: both move, or neither does.
+    std::vector<const char*> moved;
+    for (const char* companion : kCompanions) {
+        const fs::path from = path_.string() + companion;
+        if (!pathTaken(from)) continue;
+        if (!renameNoReplace(from, target + companion, fault)) {
+            for (const char* back : moved)
+                std::rename((target + back).c_str(), (path_.string() + back).c_str());
+            std::rename(target.c_str(), path_.c_str());
+            return {};
+        }
+        moved.push_back(companion);
+    }
+    return target;
+}
+
+void SqlitePreferences::stopSaving(const std::string& why) const {
+    if (savingStopped_) return;
+    savingStopped_ = true;
+    report(why + "; progress is kept in memory for the rest of this session");
+}
+
+std::optional<PreferencesStore::Value> SqlitePreferences::read(std::string_view key) const {
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+    if (db_ == nullptr) return std::nullopt;
+
+    std::optional<Value> value;
+    int unreadableType = 0;
+    sqlite3_bind_text(select_, 1, textOf(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) {
+        const int type = sqlite3_column_type(select_, 0);
+        const sqlite3_int64 i = type == SQLITE_INTEGER ? sqlite3_column_int64(select_, 0) : 0;
+        if (type == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+            value.emplace(std::string(text, static_cast<size_t>(sqlite3_column_bytes(select_, 0))));
+        } else if (type == SQLITE_INTEGER && i >= std::numeric_limits<int32_t>::min() &&
+                   i <= std::numeric_limits<int32_t>::max()) {
+            value.emplace(static_cast<int32_t>(i));
+        } else {
+            unreadableType = type;
+        }
+    }
+    const std::string fault = rc == SQLITE_ROW || rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+    sqlite3_reset(select_);
+
+    if (!fault.empty()) {
+        stopSaving("cannot read \"" + std::string(key) + "\" from " + quoted(path_) + ": " + fault);
+    } else if (unreadableType != 0 && reportedKeys_.emplace(key).second) {
+        report(quoted(path_) + ": key \"" + std::string(key) + "\" holds " + typeName(unreadableType) +
+               ", neither a 32-bit integer nor text; it reads as absent");
+    }
+    return value;
+}
+
+void SqlitePreferences::write(std::string_view key, Value value) {
+    if (savesToDisk()) {
+        sqlite3_bind_text(upsert_, 1, textOf(key), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (const int32_t* i = std::get_if<int32_t>(&value)) {
+            sqlite3_bind_int(upsert_, 2, *i);
+        } else {
+            const std::string& s = std::get<std::string>(value);
+            sqlite3_bind_text(upsert_, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+        const int rc = sqlite3_step(upsert_);
+        const std::string fault = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+        sqlite3_reset(upsert_);
+        if (rc == SQLITE_DONE) return;
+        stopSaving("cannot save \"" + std::string(key) + "\" to " + quoted(path_) + ": " + fault);
+    }
+    unsaved_.insert_or_assign(std::string(key), std::move(value));
+}
+
+}  // namespace ls

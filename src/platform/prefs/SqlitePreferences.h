@@ -1,0 +1,85 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/prefs/PreferencesStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ls {
+
+// Where the saved progress lives when no --save-dir is given: $XDG_DATA_HOME/longshot, or
+// ~/.local/share/longshot when XDG_DATA_HOME is unset, empty or relative (the XDG rule). Without
+// a usable HOME it falls back on the account's home directory from the password database.
+std::filesystem::path defaultSaveDir();
+
+// Saved progress in one SQLite file, `<dir>/progress.db`, a table kv(k TEXT PRIMARY KEY, v).
+//
+// Every write is its own transaction in WAL mode with synchronous=NORMAL: once setInt or
+// setString returns, the value survives the process being killed; only a power loss or an OS crash
+// may take back the last few writes. A crash never damages earlier ones.
+//
+// Opening never throws and never loses a file:
+// - directories are created as needed;
+// - a file that is not a usable database (not SQLite at all, truncated, failing quick_check, or
+//   another program's tables) is renamed, with its -wal and -shm files, to
+//   progress.db.broken-YYYYMMDD-HHMMSS (made unique), one line on stderr names both paths, and a
+//   fresh empty save starts;
+// - a save that can be read but not written (read-only file or directory) is read, and the
+//   session's writes are kept in memory (see below);
+// - a file written by a newer version of the game (a higher schema number) is left untouched, and
+//   so is any file that cannot be opened for another reason (permissions, I/O): one line on stderr,
+//   and the session keeps its progress in memory only.
+//
+// When a write fails (disk full, read-only file) or a read fails, one line goes to stderr and the
+// store stops writing to the file for the rest of the session: the failed value and every later
+// one are kept in memory and read back from there, while untouched keys are still read from the
+// file. The file therefore keeps the consistent state it had before the failure, and a read that
+// failed cannot lead the game to overwrite real progress with defaults.
+//
+// A value the game could not have written (a real number, a blob, a null, an integer outside 32
+// bits) reads as absent for all three reads, reported once per key on stderr.
+class SqlitePreferences final : public PreferencesStore {
+public:
+    // The value of PRAGMA user_version for the layout above.
+    static constexpr int kSchemaVersion = 1;
+    static constexpr const char* kFileName = "progress.db";
+
+    explicit SqlitePreferences(const std::filesystem::path& dir);
+    ~SqlitePreferences() override;
+    SqlitePreferences(const SqlitePreferences&) = delete;
+    SqlitePreferences& operator=(const SqlitePreferences&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // False once writes no longer reach the file (see above), or if it could never be opened.
+    bool savesToDisk() const { return db_ != nullptr && !savingStopped_; }
+
+private:
+    enum class OpenResult { Ok, Broken, NewerSchema, Failed };
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+
+    std::optional<Value> read(std::string_view key) const override;
+    void write(std::string_view key, Value value) override;
+
+    // Read-only: only a save already set up counts, and nothing about the file is changed.
+    OpenResult openFile(std::string& fault, Access access = Access::ReadWrite);
+    void closeFile();
+    // Renames the broken file and its companions; returns the new name of the database, or empty.
+    std::filesystem::path moveAside(std::string& fault) const;
+    void stopSaving(const std::string& why) const;
+
+    std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    // After a failure: values written since, served before the file.
+    std::map<std::string, Value, std::less<>> unsaved_;
+    mutable bool savingStopped_ = false;
+    mutable std::set<std::string, std::less<>> reportedKeys_;
+};
+
+}  // namespace ls
