@@ -91,6 +91,7 @@ int runWindowed(const ls::CommandLine& cl) {
     opts.sdlDevice = !screenshot;
     opts.glRenderer = true;
     opts.settingsFile = cl.settingsFile;
+    opts.saveDir = cl.saveDir;
     // The player closes advertisements with their button; a screenshot run has nobody to do it.
     opts.simulatedAdUser = screenshot;
     game::Game g(opts);
