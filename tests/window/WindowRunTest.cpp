@@ -188,13 +188,19 @@ TEST(WindowScene, ASmallerWindowDrawsTheSameSceneAtItsOwnSize) {
 }
 
 TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {
-    // SDL's X11 driver with no X server: the situation of a machine without a display.
-    const auto r =
-        window_test::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
-                                std::string(LONGSHOT_BINARY) + " " + window_test::testSceneArguments());
-    EXPECT_NE(r.exitCode, 0);
-    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
-    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    const char* environments[] = {
+        // Nothing at all: SDL on its own would fall back to drawing offscreen, unseen.
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ",
+        // SDL's X11 driver with no X server to talk to.
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ",
+    };
+    for (const char* env : environments) {
+        const auto r = window_test::runCommand(env + std::string(LONGSHOT_BINARY) + " " +
+                                               window_test::testSceneArguments());
+        EXPECT_NE(r.exitCode, 0) << env;
+        EXPECT_NE(r.output.find("--headless"), std::string::npos) << env << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << env << r.output;
+    }
 }
 
 TEST(WindowProgram, ScreenshotErrorsAreReported) {

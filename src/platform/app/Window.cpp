@@ -32,8 +32,22 @@ Window::Window(const WindowOptions& options) {
     // must not also pretend to be a finger.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = requested && *requested;
+    // Without a display server SDL would quietly fall back to drawing offscreen, and the player
+    // would wait for a window that never comes. (Asking for a driver by name still works: the
+    // tests and the benchmark render offscreen on purpose.)
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!driverChosen && !(x11 && *x11) && !(wayland && *wayland))
+        throw WindowError("no display available (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw WindowError("no display available (" + sdlError() + ")");
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw WindowError("no display available (SDL found only its " + driver + " driver)");
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -46,7 +60,6 @@ Window::Window(const WindowOptions& options) {
 
     WindowSize size{options.width, options.height};
     // An offscreen or dummy display has no real size to fit into.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     SDL_Rect usable;
     if (driver != "offscreen" && driver != "dummy" && SDL_GetDisplayUsableBounds(0, &usable) == 0)
         size = fitToDisplay(size, {usable.w, usable.h - kDecorationAllowance});
