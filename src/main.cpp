@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "course/ChangeTree.h"
+#include "game/Autoplay.h"
 #include "game/Game.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/Settings.h"
@@ -41,6 +43,15 @@ int runHeadless(const ls::CommandLine& cl) {
     game::Game g(opts);
     ls::Host& host = g.host();
     host.loadScene("0");
+    if (cl.runs > 0) {
+        game::Autoplay autoplay(host, input, cl.seed, kHeadlessFrame);
+        for (int run = 1; run <= cl.runs; ++run) {
+            if (run > 1) autoplay.reload();
+            std::printf("%s\n", game::Autoplay::format(run, autoplay.playRun()).c_str());
+            std::fflush(stdout);
+        }
+        return 0;
+    }
     const int64_t frames = cl.frames >= 0 ? cl.frames : kDefaultHeadlessFrames;
     for (int64_t i = 0; i < frames && !host.quitRequested(); ++i) host.frame(kHeadlessFrame);
     std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps\n",
@@ -144,6 +155,18 @@ int runWindowed(const ls::CommandLine& cl) {
     return 0;
 }
 
+int runTool(const ls::CommandLine& cl) {
+    game::GameOptions opts;
+    if (!cl.assetDir.empty()) opts.assetDir = cl.assetDir;
+    // Authoring touches files, never the player's saves.
+    opts.inMemoryPrefs = true;
+    game::Game g(opts);
+    if (cl.tool == "change-tree")
+        return game::ChangeTree::RunTool(cl.toolArgs, g.host().registry(), g.host().resources());
+    std::fprintf(stderr, "longshot: unknown tool '%s'\n", cl.tool.c_str());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +186,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (!cl.tool.empty()) return runTool(cl);
         if (cl.headless) return runHeadless(cl);
         return runWindowed(cl);
     } catch (const ls::SettingsError& e) {

@@ -1,10 +1,19 @@
+#include "course/BirdFly.h"
+#include "course/Brid.h"
+#include "course/ChangeTree.h"
+#include "course/NewTree.h"
+#include "course/TheGround.h"
 #include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {
 
 void registerCourseComponents(ls::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<TheGround>();
+    registry.add<Brid>();
+    registry.add<BirdFly>();
+    registry.add<NewTree>();
+    registry.add<ChangeTree>();
 }
 
 }  // namespace game

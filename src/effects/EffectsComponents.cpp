@@ -1,10 +1,13 @@
+#include "effects/ParticleRealtime.h"
+#include "effects/Rotate.h"
 #include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {
 
 void registerEffectsComponents(ls::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<Rotate>();
+    registry.add<ParticleRealtime>();
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "course/ResManager.h"
 #include "game/GameComponents.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/app/PlatformComponents.h"
@@ -12,11 +13,11 @@
 #include "platform/device/Device.h"
 #include "platform/device/SdlDevice.h"
 #include "platform/input/SdlInput.h"
-#include "platform/render/GlRenderer.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/MemoryPreferences.h"
 #include "platform/prefs/SqlitePreferences.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace game {
 
@@ -128,6 +129,8 @@ Game::~Game() {
     adNetwork_->stop();
     // The scene's components talk to the services on their way out.
     host_.reset();
+    // The catalogue's static arrays point into the Resources that just went with the host.
+    ResManager::Clear();
 }
 
 }  // namespace game

@@ -1,10 +1,19 @@
 #include "game/GameComponents.h"
+#include "match/AudioController.h"
+#include "match/CameraController.h"
+#include "match/GameController.h"
+#include "match/KickEf.h"
+#include "match/Player.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {
 
 void registerMatchComponents(ls::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<GameController>();
+    registry.add<Player>();
+    registry.add<CameraController>();
+    registry.add<KickEf>();
+    registry.add<AudioController>();
 }
 
 }  // namespace game

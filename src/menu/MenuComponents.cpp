@@ -1,10 +1,9 @@
 #include "game/GameComponents.h"
+#include "menu/UIMenuWindow.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {
 
-void registerMenuComponents(ls::ComponentRegistry& registry) {
-    (void)registry;
-}
+void registerMenuComponents(ls::ComponentRegistry& registry) { registry.add<UIMenuWindow>(); }
 
 }  // namespace game

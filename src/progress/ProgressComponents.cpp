@@ -1,10 +1,13 @@
 #include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "progress/UIController.h"
+#include "progress/UIGameWindow.h"
 
 namespace game {
 
 void registerProgressComponents(ls::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<UIController>();
+    registry.add<UIGameWindow>();
 }
 
 }  // namespace game

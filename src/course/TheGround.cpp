@@ -1,0 +1,46 @@
+#include "course/TheGround.h"
+
+#include "course/ResManager.h"
+#include "match/Player.h"
+
+namespace game {
+
+ls::Ref<TheGround> TheGround::instance;
+
+void TheGround::describe(ls::TypeBuilder<TheGround>& b) {
+    b.op("CreateTheGround", &TheGround::CreateTheGround);
+}
+
+void TheGround::awake() { instance = this; }
+
+void TheGround::start() {
+    for (int i = 0; i < 3; ++i) CreateTheGround(CreateNum);
+}
+
+void TheGround::CreateTheGround(int index) {
+    const ls::Node* templ = ResManager::theGround(host().resources())[static_cast<size_t>(index)];
+    ls::Vec3 base(0, 0, -kTileLength);
+    if (!theGroundList.empty() && theGroundList.back()) base = theGroundList.back()->position();
+    const ls::Vec3 at = base + ls::Vec3(0, 0, kTileLength);
+    // A kind without a file still takes its place in the rotation, as an empty tile.
+    ls::Node* tile = templ ? scene().instantiate(*templ, at, templ->localRotation(), node())
+                           : scene().createNode("TheGround", node());
+    tile->setPosition(at);
+    theGroundList.emplace_back(tile);
+    ++tgNum;
+}
+
+void TheGround::update() {
+    if (!Player::instance || theGroundList.empty()) return;
+    ls::Node* oldest = theGroundList.front().get();
+    if (oldest && Player::instance->node()->position().z - oldest->position().z <= kPassedLimit) return;
+    if (oldest) oldest->destroy();
+    theGroundList.erase(theGroundList.begin());
+    if (tgNum >= 3) {
+        tgNum = 0;
+        CreateNum = (CreateNum + 1) % 4;
+    }
+    CreateTheGround(CreateNum);
+}
+
+}  // namespace game

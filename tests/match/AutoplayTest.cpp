@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string runProgram(const std::string& args, int& status) {
+    const std::string cmd = std::string(LONGSHOT_BINARY) + " " + args + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 512> buf{};
+    while (pipe && fgets(buf.data(), static_cast<int>(buf.size()), pipe.get())) out += buf.data();
+    status = pclose(pipe.release());
+    return out;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        out.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+TEST(Autoplay, ThreeRunsPrintOneLineEachAndReplayBySeed) {
+    // Saves go to a folder of the test's own, fresh for each program run.
+    const auto saves = std::filesystem::temp_directory_path() / "longshot-autoplay-test";
+    const std::string args = "--headless --runs 3 --seed 1 --save-dir " + saves.string();
+    std::filesystem::remove_all(saves);
+    int status = -1;
+    const std::string out = runProgram(args, status);
+    EXPECT_EQ(status, 0) << out;
+    const std::vector<std::string> got = lines(out);
+    ASSERT_EQ(got.size(), 3u) << out;
+    const std::regex line(R"(run ([123]): (Superb|Perfect|Impressive|none), (\d+) ft, (\d+\.\d) s)");
+    for (size_t i = 0; i < got.size(); ++i) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(got[i], m, line)) << got[i];
+        EXPECT_EQ(m[1], std::to_string(i + 1));
+        // Every run goes somewhere and takes longer than the kick-off.
+        EXPECT_GT(std::stoi(m[3]), 50) << got[i];
+        EXPECT_GT(std::stod(m[4]), 3.0) << got[i];
+    }
+    std::filesystem::remove_all(saves);
+    EXPECT_EQ(runProgram(args, status), out);
+    std::filesystem::remove_all(saves);
+}
+
+}  // namespace
