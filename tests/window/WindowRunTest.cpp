@@ -187,6 +187,55 @@ TEST(WindowScene, ASmallerWindowDrawsTheSameSceneAtItsOwnSize) {
     EXPECT_GT(ground.g, ground.r + 0.15f);
 }
 
+// The game's own main scene: the kicker and the ball at the start of a sunlit field that fades
+// into the sky, the aiming arrow sweeping.
+TEST(WindowCourse, TheKickerAndTheBallStandOnALitFieldUnderTheSky) {
+    Picture p;
+    SHOOT("--frames 30", p);
+    ASSERT_EQ(p.width, 720);
+    ASSERT_EQ(p.height, 1280);
+    const Colour top = p.mean(0, 0, p.width, 80);
+    EXPECT_GT(top.b, top.r + 0.15f);
+    EXPECT_GT(top.b, top.g);
+    const Colour field = p.mean(0, 1000, p.width, 1280);
+    EXPECT_GT(field.g, field.r + 0.1f);
+    EXPECT_GT(field.g, field.b + 0.1f);
+    EXPECT_GT(field.g, 0.5f) << "the field is in sunlight";
+
+    // The field meets the sky at a horizon in the upper half, where it has faded towards the
+    // sky's colour.
+    int horizon = -1;
+    for (int y = 0; y < p.height && horizon < 0; ++y) {
+        const Colour c = p.mean(p.width / 2 - 20, y, p.width / 2 + 20, y + 1);
+        if (c.g > c.b + 0.05f) horizon = y;
+    }
+    ASSERT_GT(horizon, 100);
+    ASSERT_LT(horizon, 700);
+    const Colour sky = p.mean(0, horizon - 12, p.width, horizon - 8);
+    EXPECT_LT(distance(p.mean(0, horizon, p.width, horizon + 2), sky), distance(field, sky));
+
+    // The ball (white and black) and the kicker (a red shirt) below the horizon, near the middle.
+    const Found ball = find(p, [](Colour c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; });
+    const Found shirt = find(p, [](Colour c) { return c.r > 0.6f && c.g < 0.25f && c.b < 0.25f; });
+    EXPECT_GT(ball.count, 1000);
+    EXPECT_GT(shirt.count, 2000);
+    EXPECT_GT(ball.meanY, horizon);
+    EXPECT_GT(shirt.meanY, horizon);
+    EXPECT_NEAR(shirt.meanX, p.width / 2.0, p.width / 6.0);
+}
+
+TEST(WindowCourse, TheAimingArrowSweepsBetweenFrames) {
+    Picture early, later;
+    SHOOT("--frames 5", early);
+    SHOOT("--frames 40", later);
+    ASSERT_EQ(early.rgba.size(), later.rgba.size());
+    auto arrow = [](Colour c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.3f; };
+    const Found a = find(early, arrow), b = find(later, arrow);
+    ASSERT_GT(a.count, 500);
+    ASSERT_GT(b.count, 500);
+    EXPECT_GT(std::abs(a.meanX - b.meanX) + std::abs(a.meanY - b.meanY), 5.0);
+}
+
 TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {
     const char* environments[] = {
         // Nothing at all: SDL on its own would fall back to drawing offscreen, unseen.
