@@ -30,6 +30,7 @@ void frames(benchmark::State& state, const std::string& assetDir) {
     opts.screenWidth = window->drawableSize().width;
     opts.screenHeight = window->drawableSize().height;
     opts.glRenderer = true;
+    opts.inMemoryPrefs = true;  // a benchmark never touches the player's saves
     opts.manualAdClock = true;
     {
         game::Game g(opts);
