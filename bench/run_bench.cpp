@@ -47,6 +47,7 @@ private:
     static game::GameOptions options() {
         game::GameOptions o;
         o.seed = 7;
+        o.inMemoryPrefs = true;  // a benchmark never touches the player's saves
         return o;
     }
     game::Game game_;

@@ -1,6 +1,13 @@
+#define SDL_MAIN_HANDLED
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "course/ChangeTree.h"
@@ -8,7 +15,11 @@
 #include "game/Game.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/Settings.h"
+#include "platform/app/Window.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
 
 namespace {
 
@@ -49,6 +60,101 @@ int runHeadless(const ls::CommandLine& cl) {
     return 0;
 }
 
+// A frame longer than this (a stall, a dragged window) counts as this long, so the game never
+// jumps ahead by more than a few physics steps.
+constexpr double kMaxFrameTime = 0.1;
+// The pace the limiter keeps when the swap does not wait for the display.
+constexpr double kTargetFrameTime = 1.0 / 60.0;
+
+void matchScreen(ls::Window& window, game::Game& g) {
+    const ls::WindowSize drawable = window.drawableSize();
+    g.host().screen().width = drawable.width;
+    g.host().screen().height = drawable.height;
+    if (ls::SdlInput* input = g.sdlInput()) input->setSizes(window.windowSize(), drawable);
+}
+
+int runWindowed(const ls::CommandLine& cl) {
+    const bool screenshot = !cl.screenshotFile.empty();
+    if (screenshot && cl.frames < 1) {
+        std::fprintf(stderr, "longshot: --screenshot needs --frames N (1 or more)\n");
+        return 2;
+    }
+    ls::WindowOptions wo;
+    if (cl.width) wo.width = cl.width;
+    if (cl.height) wo.height = cl.height;
+    std::unique_ptr<ls::Window> window;
+    try {
+        window = std::make_unique<ls::Window>(wo);
+    } catch (const ls::WindowError& e) {
+        std::fprintf(stderr, "longshot: %s; run with --headless to play without a window\n", e.what());
+        return 1;
+    }
+
+    game::GameOptions opts;
+    if (!cl.assetDir.empty()) opts.assetDir = cl.assetDir;
+    opts.seed = cl.seed;
+    const ls::WindowSize drawable = window->drawableSize();
+    opts.screenWidth = drawable.width;
+    opts.screenHeight = drawable.height;
+    opts.sdlInput = true;
+    // A screenshot is a picture, and a test's picture should not make noise or rumble.
+    opts.sdlAudio = !screenshot;
+    opts.sdlDevice = !screenshot;
+    opts.glRenderer = true;
+    opts.settingsFile = cl.settingsFile;
+    opts.saveDir = cl.saveDir;
+    // The player closes advertisements with their button; a screenshot run has nobody to do it.
+    opts.simulatedAdUser = screenshot;
+    game::Game g(opts);
+    matchScreen(*window, g);
+    ls::Host& host = g.host();
+    host.loadScene("0");
+
+    // A screenshot run steps whole 60 Hz frames as fast as it can, so frame N shows the same
+    // moment of the game on every machine.
+    ls::FrameLimiter limiter(kTargetFrameTime);
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double frameTime = kTargetFrameTime;
+    for (int64_t frame = 0; cl.frames < 0 || frame < cl.frames; ++frame) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            window->handleEvent(e);
+            g.handleEvent(e);
+        }
+        if (window->quitRequested() || host.quitRequested()) break;
+        if (window->takeResized()) matchScreen(*window, g);
+
+        host.frame(screenshot ? kTargetFrameTime : frameTime);
+
+        if (screenshot && frame + 1 == cl.frames) {
+            // Read before the swap: afterwards the back buffer's content is undefined.
+            ls::Renderer::Image image;
+            if (!g.renderer()->readFrame(image)) {
+                std::fprintf(stderr, "longshot: cannot read the frame back for %s\n",
+                             cl.screenshotFile.c_str());
+                return 1;
+            }
+            try {
+                ls::writePng(cl.screenshotFile, image);
+            } catch (const std::exception& ex) {
+                std::fprintf(stderr, "longshot: %s\n", ex.what());
+                return 1;
+            }
+        }
+        window->swap();
+        if (!screenshot) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const double wait = limiter.delay(static_cast<double>(now) / ticks);
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        frameTime = std::clamp(static_cast<double>(now - last) / ticks, 0.0, kMaxFrameTime);
+        last = now;
+    }
+    return 0;
+}
+
 int runTool(const ls::CommandLine& cl) {
     game::GameOptions opts;
     if (!cl.assetDir.empty()) opts.assetDir = cl.assetDir;
@@ -81,7 +187,8 @@ int main(int argc, char** argv) {
     }
     try {
         if (!cl.tool.empty()) return runTool(cl);
-        return runHeadless(cl);
+        if (cl.headless) return runHeadless(cl);
+        return runWindowed(cl);
     } catch (const ls::SettingsError& e) {
         std::fprintf(stderr, "longshot: %s\n", e.what());
         return 1;

@@ -11,7 +11,7 @@ namespace game {
 namespace {
 
 std::string ratingShown(ls::Scene& scene) {
-    ls::Node* banner = scene.findPath("Canvas/ImgGameWindow/ImgUp/ImgExcitation");
+    ls::Node* banner = scene.findPath("UIRoot/ImgGameWindow/ImgUp/ImgExcitation");
     if (!banner || !banner->activeSelf()) return "none";
     static const std::pair<const char*, const char*> kNames[] = {
         {"ImgSvperb", "Superb"}, {"ImgPerfect", "Perfect"}, {"ImgImpressive", "Impressive"}};

@@ -1,16 +1,23 @@
 #include "game/Game.h"
 
+#include <cstdio>
+
 #include "course/ResManager.h"
 #include "game/GameComponents.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/app/PlatformComponents.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/SdlAudio.h"
 #include "platform/device/Device.h"
-#include "platform/tween/TweenSystem.h"
+#include "platform/device/SdlDevice.h"
+#include "platform/input/SdlInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/MemoryPreferences.h"
 #include "platform/prefs/SqlitePreferences.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace game {
 
@@ -40,9 +47,42 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     host_ = std::make_unique<ls::Host>(config);
     host_->setClock(options_.clock);
     host_->setInputBackend(options_.input);
+    if (options_.sdlInput) {
+        sdlInput_ = std::make_unique<ls::SdlInput>();
+        host_->setInputBackend(sdlInput_.get());
+    }
     // Headless defaults; the window swaps in the real backends.
-    audio_ = std::make_unique<ls::SilentAudio>();
-    device_ = std::make_unique<ls::RecordingDevice>();
+    if (options_.sdlAudio) {
+        ls::Host* host = host_.get();
+        std::string whyNot;
+        auto sdl = ls::SdlAudio::open(
+            [host](const std::string& clip) {
+                for (const char* ext : {"wav", "ogg", "mp3"}) {
+                    std::string f = host->resources().findFile(clip, ext);
+                    if (!f.empty()) return f;
+                }
+                return std::string();
+            },
+            &whyNot);
+        if (sdl) {
+            sdlAudio_ = sdl.get();
+            audio_ = std::move(sdl);
+        } else {
+            std::fprintf(stderr, "longshot: no sound (%s)\n", whyNot.c_str());
+        }
+    }
+    if (!audio_) audio_ = std::make_unique<ls::SilentAudio>();
+    if (options_.sdlDevice) {
+        auto sdl = std::make_unique<ls::SdlDevice>();
+        sdlDevice_ = sdl.get();
+        device_ = std::move(sdl);
+    } else {
+        device_ = std::make_unique<ls::RecordingDevice>();
+    }
+    if (options_.glRenderer) {
+        renderer_ = std::make_unique<ls::GlRenderer>(host_->resources());
+        host_->setPresenter(renderer_.get());
+    }
     host_->services().set<ls::AudioSystem>(audio_.get());
     host_->services().set<ls::Device>(device_.get());
     tweens_ = std::make_unique<ls::TweenSystem>(host_->time());
@@ -75,6 +115,13 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     host_->services().set<ls::AdSdk>(adNetwork_.get());
     // The renderer draws what the network shows, and the input layer presses its close button.
     host_->services().set<ls::SimulatedAdNetwork>(adNetwork_.get());
+    if (sdlInput_) sdlInput_->setAdScreen(adNetwork_.get());
+}
+
+void Game::handleEvent(const SDL_Event& e) {
+    if (sdlInput_) sdlInput_->handleEvent(e);
+    if (sdlAudio_) sdlAudio_->handleEvent(e);
+    if (sdlDevice_) sdlDevice_->handleEvent(e);
 }
 
 Game::~Game() {

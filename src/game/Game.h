@@ -9,9 +9,15 @@
 #include "platform/core/Host.h"
 #include "platform/input/Input.h"
 
+union SDL_Event;
+
 namespace ls {
 class AudioSystem;
 class Device;
+class Renderer;
+class SdlAudio;
+class SdlDevice;
+class SdlInput;
 class SimulatedAdNetwork;
 class TweenSystem;
 class PhysicsWorld;
@@ -29,6 +35,16 @@ struct GameOptions {
     const ls::Clock* clock = nullptr;
     // Null: no input at all.
     ls::InputBackend* input = nullptr;
+
+    // The desktop backends, for the window. All off headless and in the scenario tests.
+    // The pointer from SDL events (replaces `input`).
+    bool sdlInput = false;
+    // Sound through SDL_mixer; silent when no device opens.
+    bool sdlAudio = false;
+    // Controller rumble and the desktop's browser.
+    bool sdlDevice = false;
+    // Draws with OpenGL; needs the window's context current while the game is built and run.
+    bool glRenderer = false;
     // Empty: the default settings file, if there is one.
     std::string settingsFile;
     // Given settings win over any file; they are copied when the game is built. Null: read them.
@@ -58,11 +74,17 @@ public:
 
     ls::AudioSystem& audio() { return *audio_; }
     ls::Device& device() { return *device_; }
+    // Null unless asked for in the options.
+    ls::Renderer* renderer() { return renderer_.get(); }
+    ls::SdlInput* sdlInput() { return sdlInput_.get(); }
     const ls::Settings& settings() const { return settings_; }
     ls::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
     ls::TweenSystem& tweens() { return *tweens_; }
     ls::PhysicsWorld& physics() { return *physics_; }
     ls::PreferencesStore& prefs() { return *prefs_; }
+
+    // Hands an SDL event to the desktop backends in use (pointer, focus, controllers).
+    void handleEvent(const SDL_Event& e);
 
 private:
     GameOptions options_;
@@ -70,8 +92,13 @@ private:
     // The network's worker posts into the host's queue: it is stopped before the host goes.
     std::unique_ptr<ls::SimulatedAdNetwork> adNetwork_;
     std::unique_ptr<ls::FrameSystem> adClock_;
+    // The services outlive the host: the scene's components talk to them on their way out.
     std::unique_ptr<ls::AudioSystem> audio_;
+    ls::SdlAudio* sdlAudio_ = nullptr;  // audio_, when it is SDL_mixer
     std::unique_ptr<ls::Device> device_;
+    ls::SdlDevice* sdlDevice_ = nullptr;  // device_, when it is the desktop
+    std::unique_ptr<ls::SdlInput> sdlInput_;
+    std::unique_ptr<ls::Renderer> renderer_;
     // Outlives the host: components may still touch their tweens while the scene goes.
     std::unique_ptr<ls::TweenSystem> tweens_;
     // Declared before the host: the scene's bodies leave the world as the host goes.

@@ -1,9 +1,17 @@
 #include "game/GameComponents.h"
+#include "menu/UIGetRardWindow.h"
 #include "menu/UIMenuWindow.h"
+#include "menu/UISettlementWindow.h"
+#include "menu/UIWatchADSWindow.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {
 
-void registerMenuComponents(ls::ComponentRegistry& registry) { registry.add<UIMenuWindow>(); }
+void registerMenuComponents(ls::ComponentRegistry& registry) {
+    registry.add<UIMenuWindow>();
+    registry.add<UISettlementWindow>();
+    registry.add<UIWatchADSWindow>();
+    registry.add<UIGetRardWindow>();
+}
 
 }  // namespace game

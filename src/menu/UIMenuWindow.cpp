@@ -2,10 +2,67 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
+#include "match/AudioController.h"
+#include "match/Player.h"
+#include "platform/anim/Animator.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "platform/tween/TweenSystem.h"
+#include "progress/SavedKeys.h"
+#include "progress/UIController.h"
+#include "progress/UIGameWindow.h"
+#include "progress/WindowPattern.h"
+#include "store/UILuckDrawWindow.h"
+#include "store/UIStoreWindow.h"
 
 namespace game {
+
+namespace {
+
+constexpr float kSettingSlideSeconds = 0.2f;
+// The menu's closing animation lasts this long; the next window opens as it ends.
+constexpr float kCloseAnimationSeconds = 1.0f;
+// Balls from this number on are bought with gold; the store badge looks at the first unowned one.
+constexpr int kFirstGoldBall = 6;
+constexpr int kLastBall = 16;
+
+// The three upgrade buttons under "ImgDown", in track order.
+struct TrackButton {
+    const char* button;
+    int (UIMenuWindow::*level)() const;
+    int (UIMenuWindow::*cooldown)() const;
+};
+constexpr TrackButton kTrackButtons[] = {
+    {"BtnSpeed", &UIMenuWindow::powerLv, &UIMenuWindow::powerADSCD},
+    {"BtnBounce", &UIMenuWindow::bounceLv, &UIMenuWindow::bounceADSCD},
+    {"BtnOffLine", &UIMenuWindow::offlineLv, &UIMenuWindow::offlineADSCD},
+};
+
+std::string path(const char* button, const char* child) { return std::string(button) + "/" + child; }
+
+}  // namespace
+
+void UIMenuWindow::describe(ls::TypeBuilder<UIMenuWindow>& b) {
+    b.op("WindowStart", &UIMenuWindow::WindowStart);
+    b.op("Adaptation", &UIMenuWindow::Adaptation);
+    b.op("Refresh", &UIMenuWindow::Refresh);
+    b.op("LevelUp", &UIMenuWindow::LevelUp);
+    b.op("SetSetting", &UIMenuWindow::SetSetting);
+    b.op("SetSound", &UIMenuWindow::SetSound);
+    b.op("SetShock", &UIMenuWindow::SetShock);
+    b.op("StartGame", &UIMenuWindow::StartGame);
+    b.op("Shopping", &UIMenuWindow::Shopping);
+    b.op("LuckDraw", &UIMenuWindow::LuckDraw);
+    b.op("OpenGameWindow", &UIMenuWindow::OpenGameWindow);
+    b.op("OpenStoreWindow", &UIMenuWindow::OpenStoreWindow);
+    b.op("OpenLuckDrawWindow", &UIMenuWindow::OpenLuckDrawWindow);
+    b.op("OpenWindow", &UIMenuWindow::OpenWindow);
+    b.op("CloseWindow", &UIMenuWindow::CloseWindow);
+    b.op("CloseTheWindow", &UIMenuWindow::CloseTheWindow);
+}
+
+// ---- Upgrade tracks ----
 
 int UIMenuWindow::GetPrice(int level) {
     // Widened so the sum can be seen leaving the 32-bit range instead of wrapping.
@@ -34,38 +91,175 @@ int UIMenuWindow::OfflineValueOf(int level) {
     return static_cast<int>(static_cast<float>(product) * 0.5f + 1.0f);
 }
 
-void UIMenuWindow::setPowerLv(int v) {
-    powerPrice = GetPrice(v);
-    if (auto* prefs = store()) prefs->setInt("PowerLv", v);
-    _powerLv = v;
+void UIMenuWindow::setTrack(int& level, int& price, const char* key, const char* button, int v) {
+    price = GetPrice(v);
+    saveInt(*this, key, v);
+    if (node())
+        window::setText(node()->find(std::string("ImgDown/") + button + "/TxtPrice"), std::to_string(price));
+    level = v;
 }
 
-void UIMenuWindow::setBounceLv(int v) {
-    bouncePrice = GetPrice(v);
-    if (auto* prefs = store()) prefs->setInt("BounceLv", v);
-    _bounceLv = v;
+void UIMenuWindow::setPowerLv(int v) { setTrack(_powerLv, powerPrice, "PowerLv", "BtnSpeed", v); }
+void UIMenuWindow::setBounceLv(int v) { setTrack(_bounceLv, bouncePrice, "BounceLv", "BtnBounce", v); }
+void UIMenuWindow::setOfflineLv(int v) { setTrack(_offlineLv, offlinePrice, "OfflineLv", "BtnOffLine", v); }
+
+int UIMenuWindow::counter(const char* key) const { return loadInt(*this, key); }
+void UIMenuWindow::setCounter(const char* key, int v) { saveInt(*this, key, v); }
+
+int UIMenuWindow::powerADSTime() const { return counter("powerADSTime"); }
+void UIMenuWindow::setPowerADSTime(int v) { setCounter("powerADSTime", v); }
+int UIMenuWindow::powerADSNum() const { return counter("powerADSNum"); }
+void UIMenuWindow::setPowerADSNum(int v) { setCounter("powerADSNum", v); }
+int UIMenuWindow::powerADSCD() const { return counter("powerADSCD"); }
+void UIMenuWindow::setPowerADSCD(int v) { setCounter("powerADSCD", v); }
+int UIMenuWindow::bounceADSTime() const { return counter("bounceADSTime"); }
+void UIMenuWindow::setBounceADSTime(int v) { setCounter("bounceADSTime", v); }
+int UIMenuWindow::bounceADSNum() const { return counter("bounceADSNum"); }
+void UIMenuWindow::setBounceADSNum(int v) { setCounter("bounceADSNum", v); }
+int UIMenuWindow::bounceADSCD() const { return counter("bounceADSCD"); }
+void UIMenuWindow::setBounceADSCD(int v) { setCounter("bounceADSCD", v); }
+int UIMenuWindow::offlineADSTime() const { return counter("offlineADSTime"); }
+void UIMenuWindow::setOfflineADSTime(int v) { setCounter("offlineADSTime", v); }
+int UIMenuWindow::offlineADSNum() const { return counter("offlineADSNum"); }
+void UIMenuWindow::setOfflineADSNum(int v) { setCounter("offlineADSNum", v); }
+int UIMenuWindow::offlineADSCD() const { return counter("offlineADSCD"); }
+void UIMenuWindow::setOfflineADSCD(int v) { setCounter("offlineADSCD", v); }
+
+void UIMenuWindow::LevelUp(int index) {
+    // Buying levels with gold and the free levels paid by advertisements come with the purchase
+    // rules; the buttons already call this with their track's index.
+    (void)index;
 }
 
-void UIMenuWindow::setOfflineLv(int v) {
-    offlinePrice = GetPrice(v);
-    if (auto* prefs = store()) prefs->setInt("OfflineLv", v);
-    _offlineLv = v;
-}
+// ---- Window ----
 
-ls::PreferencesStore* UIMenuWindow::store() const {
-    return node() && node()->scene() ? service<ls::PreferencesStore>() : nullptr;
-}
+ls::Animator* UIMenuWindow::animator() const { return node()->get<ls::Animator>(); }
 
 void UIMenuWindow::WindowStart() {
-    ls::PreferencesStore* prefs = store();
-    if (!prefs) return;
-    // A fresh install has no keys yet; every track starts at level 1.
-    if (!prefs->hasKey("PowerLv")) setPowerLv(1);
-    if (!prefs->hasKey("BounceLv")) setBounceLv(1);
-    if (!prefs->hasKey("OfflineLv")) setOfflineLv(1);
-    setPowerLv(prefs->getInt("PowerLv"));
-    setBounceLv(prefs->getInt("BounceLv"));
-    setOfflineLv(prefs->getInt("OfflineLv"));
+    Adaptation();
+    // Loading the tracks: a fresh install starts every track at level 1, then each level is read
+    // back through its setter, which rewrites the key and the price label.
+    ls::PreferencesStore* store = savedProgress(*this);
+    if (!store || !store->hasKey("PowerLv")) setPowerLv(1);
+    if (!store || !store->hasKey("BounceLv")) setBounceLv(1);
+    if (!store || !store->hasKey("OfflineLv")) setOfflineLv(1);
+    if (store) {
+        setPowerLv(store->getInt("PowerLv"));
+        setBounceLv(store->getInt("BounceLv"));
+        setOfflineLv(store->getInt("OfflineLv"));
+    }
+    // An open free offer survives this menu start and the next one.
+    if (powerADSCD() >= 1) setPowerADSCD(powerADSCD() - 1);
+    if (bounceADSCD() >= 1) setBounceADSCD(bounceADSCD() - 1);
+    if (offlineADSCD() >= 1) setOfflineADSCD(offlineADSCD() - 1);
+    Refresh();
 }
+
+void UIMenuWindow::Adaptation() {
+    const int w = host().screen().width;
+    window::heightForm(imgUp(), w);
+    window::heightForm(imgDown(), w);
+}
+
+void UIMenuWindow::Refresh() {
+    ls::Node* down = imgDown();
+    if (!down) return;
+    UIController* ui = UIController::instance.get();
+    const int gold = ui ? ui->gold() : 0;
+    for (const TrackButton& t : kTrackButtons) {
+        const int level = (this->*t.level)();
+        const bool offer = (this->*t.cooldown)() > 0;
+        window::setActive(down->find(path(t.button, "ImgCantBuy")), gold < GetPrice(level) && !offer);
+        window::setText(down->find(path(t.button, "ImgNew/ImgNum")), std::to_string(level));
+    }
+    // A button shows either its price or its free offer, never both.
+    for (const TrackButton& t : kTrackButtons) {
+        const bool offer = (this->*t.cooldown)() > 0;
+        window::setActive(down->find(path(t.button, "ImgADS")), offer);
+        window::setActive(down->find(path(t.button, "TxtFree")), offer);
+        window::setActive(down->find(path(t.button, "ImgIcon")), !offer);
+        window::setActive(down->find(path(t.button, "TxtPrice")), !offer);
+    }
+    if (ui) window::setActive(down->find("BtnLuckDraw/ImgNew"), ui->birdNum() == 3);
+    // The store badge tells whether the next ball for gold is affordable; with every gold ball
+    // owned it keeps whatever it showed.
+    UIStoreWindow* store = ui ? ui->uiStoreWindow() : nullptr;
+    if (!store) return;
+    for (int j = kFirstGoldBall; j <= kLastBall; ++j) {
+        if (store->BallLock(j)) continue;
+        window::setActive(down->find("BtnRole/ImgNew"), gold >= store->ballPrice[j - kFirstGoldBall]);
+        break;
+    }
+}
+
+void UIMenuWindow::setOpenSetting(bool v) {
+    if (ls::Node* panel = setting()) {
+        // Shown at 0; hidden a fifth of the screen height up, behind the mask.
+        const float hidden = static_cast<float>(host().screen().height / 5);
+        if (ls::TweenSystem* tweens = service<ls::TweenSystem>())
+            tweens->moveLocalY(*panel, v ? 0.0f : hidden, kSettingSlideSeconds);
+    }
+    _openSetting = v;
+}
+
+void UIMenuWindow::SetSetting() { setOpenSetting(!openSetting()); }
+
+void UIMenuWindow::SetSound() {
+    if (UIController* ui = UIController::instance.get()) ui->setCanPlaySound(!ui->canPlaySound());
+}
+
+void UIMenuWindow::SetShock() {
+    if (UIController* ui = UIController::instance.get()) ui->setCanShock(!ui->canShock());
+}
+
+void UIMenuWindow::StartGame() {
+    // The kick starts at once; the menu stays on screen for its closing animation.
+    if (ls::Animator* a = animator()) a->setTrigger("Close");
+    invoke("OpenGameWindow", kCloseAnimationSeconds);
+    if (Player::instance) Player::instance->Kick();
+    CloseWindow(kCloseAnimationSeconds);
+}
+
+void UIMenuWindow::Shopping() {
+    if (AudioController* audio = AudioController::instance.get()) audio->Play(audio->hit);
+    if (UIController* ui = UIController::instance.get())
+        if (UIGameWindow* hud = ui->uiGameWindow()) hud->CloseWindow(0);
+    if (ls::Animator* a = animator()) a->setTrigger("Close");
+    invoke("OpenStoreWindow", kCloseAnimationSeconds);
+    CloseWindow(kCloseAnimationSeconds);
+}
+
+void UIMenuWindow::LuckDraw() {
+    if (AudioController* audio = AudioController::instance.get()) audio->Play(audio->hit);
+    if (UIController* ui = UIController::instance.get())
+        if (UIGameWindow* hud = ui->uiGameWindow()) hud->CloseWindow(0);
+    if (ls::Animator* a = animator()) a->setTrigger("Close");
+    invoke("OpenLuckDrawWindow", kCloseAnimationSeconds);
+    CloseWindow(kCloseAnimationSeconds);
+}
+
+void UIMenuWindow::OpenGameWindow() {
+    if (UIController* ui = UIController::instance.get())
+        if (UIGameWindow* hud = ui->uiGameWindow()) hud->OpenWindow();
+}
+
+void UIMenuWindow::OpenStoreWindow() {
+    if (UIController* ui = UIController::instance.get())
+        if (UIStoreWindow* store = ui->uiStoreWindow()) store->OpenWindow();
+}
+
+void UIMenuWindow::OpenLuckDrawWindow() {
+    if (UIController* ui = UIController::instance.get())
+        if (UILuckDrawWindow* luck = ui->uiLuckDrawWindow()) luck->OpenWindow();
+}
+
+void UIMenuWindow::OpenWindow() {
+    node()->setActive(true);
+    OpenGameWindow();
+}
+
+void UIMenuWindow::CloseWindow(float time) { invoke("CloseTheWindow", time); }
+
+void UIMenuWindow::CloseTheWindow() { node()->setActive(false); }
 
 }  // namespace game

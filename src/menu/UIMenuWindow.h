@@ -3,19 +3,23 @@
 #include "platform/core/Core.h"
 
 namespace ls {
-class PreferencesStore;
+class Animator;
 }
 
 namespace game {
 
-// The main menu window. So far it holds the three upgrade tracks (power, bounce, offline): their
-// levels, saved under "PowerLv", "BounceLv" and "OfflineLv", the price of each track's next level
-// and the effect of each level. The price labels and the menu's own window behaviour are added
-// with the menu.
+// The main menu between runs: the three upgrade tracks (power, bounce, offline) with their
+// prices, levels and free offers, the settings panel with the sound and vibration switches, and
+// the buttons that start a run, open the store and open the luck draw.
+//
+// The tracks' levels live here and in the store keys "PowerLv", "BounceLv" and "OfflineLv"; the
+// kick, the bounce boost and the offline earnings read their effects from here.
 class UIMenuWindow : public ls::Behaviour<UIMenuWindow> {
 public:
     static constexpr const char* kTypeName = "UIMenuWindow";
 
+    // Fields in the order the design lists them. The settings panel state may be set in the
+    // scene; prices always follow their level through the level setters.
     bool _openSetting = false;
     int powerPrice = 0;
     int _powerLv = 0;
@@ -24,6 +28,12 @@ public:
     int offlinePrice = 0;
     int _offlineLv = 0;
 
+    static void describe(ls::TypeBuilder<UIMenuWindow>& b);
+    void reflect(ls::FieldVisitor& f) override { f("_openSetting", _openSetting); }
+
+    // ---- Upgrade tracks ----
+
+    // Each setter recomputes the next level's price, saves the level and shows the price.
     int powerLv() const { return _powerLv; }
     void setPowerLv(int v);
     int bounceLv() const { return _bounceLv; }
@@ -44,11 +54,73 @@ public:
     float bounceValue() const { return BounceValueOf(_bounceLv); }
     int offlineValue() const { return OfflineValueOf(_offlineLv); }
 
-    // The menu's start-up; so far only the loading of the tracks from the saved levels.
+    // Free-offer pacing, one triple per track, kept only in the store: gold purchases since the
+    // last offer, offers granted so far, and the menu starts the open offer still survives.
+    int powerADSTime() const;
+    void setPowerADSTime(int v);
+    int powerADSNum() const;
+    void setPowerADSNum(int v);
+    int powerADSCD() const;
+    void setPowerADSCD(int v);
+    int bounceADSTime() const;
+    void setBounceADSTime(int v);
+    int bounceADSNum() const;
+    void setBounceADSNum(int v);
+    int bounceADSCD() const;
+    void setBounceADSCD(int v);
+    int offlineADSTime() const;
+    void setOfflineADSTime(int v);
+    int offlineADSNum() const;
+    void setOfflineADSNum(int v);
+    int offlineADSCD() const;
+    void setOfflineADSCD(int v);
+
+    // The upgrade buttons' action. Buying with gold and the free levels come with the purchase
+    // rules; until then the buttons are bound and a press does nothing.
+    void LevelUp(int index);
+
+    // ---- Window ----
+
+    // Looked up below the window's node at every use.
+    ls::Node* imgUp() const { return node()->find("ImgUp"); }
+    ls::Node* imgDown() const { return node()->find("ImgDown"); }
+    ls::Node* setting() const { return node()->find("ImgUp/Mask/Setting"); }
+    ls::Node* imgSound() const { return node()->find("ImgUp/Mask/Setting/BtnMute"); }
+    ls::Node* imgShock() const { return node()->find("ImgUp/Mask/Setting/BtnShock"); }
+    ls::Animator* animator() const;
+
+    // Once per scene load, by the progress controller: adapt, load the tracks, count down the
+    // free offers, refresh the buttons.
     void WindowStart();
+    void Adaptation();
+    // Brings every button state up to date with the gold, the levels, the offers and the birds.
+    void Refresh();
+
+    // The settings panel slides in (true) or out behind its mask (false) over 0.2 s.
+    bool openSetting() const { return _openSetting; }
+    void setOpenSetting(bool v);
+    void SetSetting();
+    void SetSound();
+    void SetShock();
+
+    // The start, store and luck-draw buttons: the menu plays its closing animation and hides a
+    // second later, when the next window opens.
+    void StartGame();
+    void Shopping();
+    void LuckDraw();
+    void OpenGameWindow();
+    void OpenStoreWindow();
+    void OpenLuckDrawWindow();
+
+    // Opening the menu opens the HUD with it.
+    void OpenWindow();
+    void CloseWindow(float time);
+    void CloseTheWindow();
 
 private:
-    ls::PreferencesStore* store() const;
+    int counter(const char* key) const;
+    void setCounter(const char* key, int v);
+    void setTrack(int& level, int& price, const char* key, const char* button, int v);
 };
 
 }  // namespace game

@@ -2,12 +2,14 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "progress/UIController.h"
 #include "progress/UIGameWindow.h"
+#include "progress/UILevelUpWindow.h"
 
 namespace game {
 
 void registerProgressComponents(ls::ComponentRegistry& registry) {
     registry.add<UIController>();
     registry.add<UIGameWindow>();
+    registry.add<UILevelUpWindow>();
 }
 
 }  // namespace game

@@ -1,52 +1,117 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "platform/core/Core.h"
+
+namespace ls {
+class PreferencesStore;
+}
 
 namespace game {
 
+class UIEvaluateWinodw;
 class UIGameWindow;
+class UIGetRardWindow;
+class UILevelUpWindow;
+class UILuckDrawWindow;
 class UIMenuWindow;
+class UISettlementWindow;
+class UIStoreWindow;
+class UIWatchADSWindow;
 
-// The progress controller, so far with only the members the kick and the flight use: the run's
-// distance and experience, the bird count, the record and the vibration switch, and the window
-// accessors. Saving, the HUD labels and the scene start-up belong with the progress controller's
-// own work and are added there.
+// The progress controller of the main scene. It sits beside the nine windows under the UI root
+// and owns the player's level, the run's experience and distance, the gold, the record, the bird
+// count and the sound and vibration switches. Every assignment writes the saved key of the value
+// and the labels that show it, at once: nothing is saved later or at shutdown.
+//
+// A new controller starts with every scene load, that is once per run. Its start-up restores the
+// saved progress, prepares and opens the windows, and schedules the level-up and offline checks.
 class UIController : public ls::Behaviour<UIController> {
 public:
     static constexpr const char* kTypeName = "UIController";
 
-    // Set at the start of the start-up. A Ref: after a scene reload it reads null until the new
-    // controller has started.
+    // The controller of the current scene, set at the start of its start-up. A Ref: once the
+    // scene that owned it is gone it reads null until the next controller has started.
     static ls::Ref<UIController> instance;
+    // The level seen by the previous level-up check of this process. Survives scene reloads, so
+    // a level gained in a run is announced after the reload, and only then.
+    static int lastLv;
+    // Frame time gathered toward the next write of the time stamp; survives scene reloads.
+    static float curTim;
 
+    static void describe(ls::TypeBuilder<UIController>& b);
     void start() override;
+    void update() override;
 
+    // The level; its target is lv × 1000 ft of a single run.
+    int lv() const { return lv_; }
+    void setLv(int v);
+    int maxExp() const { return maxExp_; }
+    void setMaxExp(int v);
+    // This run's experience and distance, in ft; both start at 0 with every scene load.
     float exp() const { return exp_; }
-    void setExp(float v) { exp_ = v; }
+    void setExp(float v);
     float dirM() const { return dirM_; }
-    void setDirM(float v) { dirM_ = v; }
-    int birdNum() const { return birdNum_; }
-    // More than three birds are never kept.
-    void setBirdNum(int v);
+    void setDirM(float v);
+    // Best single run, whole ft.
     int recordDir() const { return recordDir_; }
-    // Held for the run; saving it comes with the end of a run.
-    void setRecordDir(int v) { recordDir_ = v; }
-    // Read from and written to the store at every use ("canShock", inverted).
+    void setRecordDir(int v);
+    int gold() const { return gold_; }
+    void setGold(int v);
+    // Birds hit since the last spin paid with birds. A value above 3 is ignored entirely.
+    int birdNum() const { return birdNum_; }
+    void setBirdNum(int v);
+
+    // Switches kept only in the store, inverted there so a fresh install has both on.
+    bool canPlaySound() const;
+    void setCanPlaySound(bool v);
     bool canShock() const;
     void setCanShock(bool v);
 
-    // Windows are found by node name beside the controller at every use.
-    UIGameWindow* uiGameWindow() const;
+    // The last moment the main scene was seen running, as decimal seconds (see curTimeDate).
+    std::string timeDate() const;
+    void setTimeDate(const std::string& v);
+    // Whole seconds from 1 May 2020 00:00:00 to now, both in the device's local time.
+    int64_t curTimeDate() const;
+
+    // The level-up check, one second after start-up.
+    void LvUp();
+    // The offline-earnings check, one second after start-up.
+    void GetOffline();
+    // One vibration, when the player allows it.
+    void Shock();
+
+    // The windows, found by node name beside the controller at every use.
     UIMenuWindow* uiMenuWindow() const;
+    UIGameWindow* uiGameWindow() const;
+    UILevelUpWindow* uiLevelUpWindow() const;
+    UISettlementWindow* uiSettlementWindow() const;
+    UIWatchADSWindow* uiWatchADSWindow() const;
+    UIGetRardWindow* uiGetRardWindow() const;
+    UIStoreWindow* uiStoreWindow() const;
+    UILuckDrawWindow* uiLuckDrawWindow() const;
+    UIEvaluateWinodw* uiEvaluateWinodw() const;
 
 private:
     template <class W>
     W* window(const char* name) const;
+    ls::PreferencesStore& prefs() const;
+    static void showBirdRow(ls::Node* row, int count);
+    std::string settingSprite(int index) const;
 
+    int maxExp_ = 0;
     int recordDir_ = 0;
+    int lv_ = 0;
     float dirM_ = 0;
     float exp_ = 0;
+    int gold_ = 0;
     int birdNum_ = 0;
 };
+
+// "timeDate" as the signed 64-bit decimal it was written as; false for anything else (empty,
+// signs other than a leading minus, spaces, out of range).
+bool parseTimeDate(const std::string& text, int64_t& seconds);
 
 }  // namespace game

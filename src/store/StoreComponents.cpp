@@ -1,10 +1,15 @@
 #include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "store/UIEvaluateWinodw.h"
+#include "store/UILuckDrawWindow.h"
+#include "store/UIStoreWindow.h"
 
 namespace game {
 
 void registerStoreComponents(ls::ComponentRegistry& registry) {
-    (void)registry;
+    registry.add<UIStoreWindow>();
+    registry.add<UILuckDrawWindow>();
+    registry.add<UIEvaluateWinodw>();
 }
 
 }  // namespace game

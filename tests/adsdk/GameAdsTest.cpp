@@ -68,6 +68,7 @@ TEST(GameAds, ThreadedGameShutsDownWithAdsInFlight) {
     s.adNetwork.loadDelaySeconds = 0.001;
     game::GameOptions o;
     o.settings = &s;
+    o.inMemoryPrefs = true;
     auto g = std::make_unique<game::Game>(o);
     EXPECT_EQ(g->adNetwork().clock(), ls::AdClock::Threaded);
     auto* sdk = g->host().services().get<ls::AdSdk>();

@@ -52,6 +52,7 @@ TEST(ResManager, MissingFileLeavesAnEmptyEntryAndANewHostLoadsAfresh) {
     {
         game::GameOptions opts;
         opts.assetDir = dir.string();
+        opts.inMemoryPrefs = true;
         game::Game g(opts);
         const auto& effects = ResManager::effects(g.host().resources());
         EXPECT_EQ(effects.size(), 10u);

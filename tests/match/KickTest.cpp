@@ -11,7 +11,7 @@ class Kick : public RunFixture {
 protected:
     // The rating image the HUD shows, or "" when the banner stays hidden.
     std::string banner() {
-        ls::Node* b = g.find("Canvas/ImgGameWindow/ImgUp/ImgExcitation");
+        ls::Node* b = g.find("UIRoot/ImgGameWindow/ImgUp/ImgExcitation");
         if (!b || !b->activeSelf()) return "";
         std::string shown;
         for (auto& c : b->children())
@@ -148,7 +148,7 @@ TEST_F(Kick, BattingAtNineTenthsAndLiveAtOneNineSecondKickIgnored) {
 }
 
 TEST_F(Kick, TipsOnlyWithoutARecord) {
-    ls::Node* tips = g.find("Canvas/ImgGameWindow/ImgTips");
+    ls::Node* tips = g.find("UIRoot/ImgGameWindow/ImgTips");
     ASSERT_NE(tips, nullptr);
     aim(90);
     player().Kick();
@@ -159,7 +159,7 @@ TEST_F(Kick, TipsOnlyWithoutARecord) {
 
     load();
     progress().setRecordDir(10);
-    tips = g.find("Canvas/ImgGameWindow/ImgTips");
+    tips = g.find("UIRoot/ImgGameWindow/ImgTips");
     player().Kick();
     advanceGame(3.0);
     EXPECT_FALSE(tips->activeSelf());

@@ -1,0 +1,87 @@
+#include "platform/input/SdlInput.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/adsdk/SimulatedAdNetwork.h"
+
+namespace ls {
+
+Vec2 windowToScreenPixels(int x, int y, WindowSize window, WindowSize drawable) {
+    const float sx =
+        window.width > 0 ? static_cast<float>(drawable.width) / static_cast<float>(window.width) : 1;
+    const float sy =
+        window.height > 0 ? static_cast<float>(drawable.height) / static_cast<float>(window.height) : 1;
+    return {(static_cast<float>(x) + 0.5f) * sx,
+            static_cast<float>(drawable.height) - (static_cast<float>(y) + 0.5f) * sy};
+}
+
+void SdlInput::setSizes(WindowSize window, WindowSize drawable) {
+    window_ = window;
+    drawable_ = drawable;
+}
+
+void SdlInput::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            last_ = windowToScreenPixels(e.button.x, e.button.y, window_, drawable_);
+            held_ = true;
+            pending_.push_back({Event::Down, last_, 0});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            last_ = windowToScreenPixels(e.button.x, e.button.y, window_, drawable_);
+            held_ = false;
+            pending_.push_back({Event::Up, last_, 0});
+            break;
+        case SDL_MOUSEMOTION: {
+            last_ = windowToScreenPixels(e.motion.x, e.motion.y, window_, drawable_);
+            const float scale = window_.width > 0
+                                    ? static_cast<float>(drawable_.width) / static_cast<float>(window_.width)
+                                    : 1;
+            pending_.push_back({Event::Move, last_, static_cast<float>(e.motion.xrel) * scale});
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            // A button released in another window never reaches us: let go when focus leaves.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && held_) {
+                held_ = false;
+                pending_.push_back({Event::Up, last_, 0});
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::poll(Input& input) {
+    const bool covered = ads_ && ads_->screenState().cover.has_value();
+    for (const Event& e : pending_) {
+        if (covered && e.kind != Event::Up) {
+            // A lift still reaches the game, so a finger held when the cover came up lets go.
+            if (e.kind == Event::Down) {
+                const ScreenRect close = SimulatedAdNetwork::closeButtonRect();
+                if (close.contains(e.position.x / static_cast<float>(std::max(drawable_.width, 1)),
+                                   e.position.y / static_cast<float>(std::max(drawable_.height, 1))))
+                    ads_->pressClose();
+            }
+            continue;
+        }
+        switch (e.kind) {
+            case Event::Down:
+                input.pointerDown(e.position);
+                break;
+            case Event::Up:
+                input.pointerUp(e.position);
+                break;
+            case Event::Move:
+                input.pointerMove(e.position, e.dx);
+                break;
+        }
+    }
+    pending_.clear();
+}
+
+}  // namespace ls

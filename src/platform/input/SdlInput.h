@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/app/Window.h"
+#include "platform/core/Math.h"
+#include "platform/input/Input.h"
+
+union SDL_Event;
+
+namespace ls {
+
+class SimulatedAdNetwork;
+
+// A point given in window coordinates (points from the top-left corner, as SDL reports the mouse)
+// as screen pixels from the lower-left corner, at the centre of the pixel it falls in. The window
+// and its drawable differ on high-density displays.
+Vec2 windowToScreenPixels(int x, int y, WindowSize window, WindowSize drawable);
+
+// The pointer from SDL: the mouse's left button, and touch, which SDL also delivers as mouse
+// events (which == SDL_TOUCH_MOUSEID). Only the mouse events are read, so a finger counts once.
+//
+// "Mouse X" is the sum of the horizontal motion (xrel) of the frame's events, converted to screen
+// pixels; Input::kMouseXPixelsPerUnit pixels make one unit, so a drag across a 720-pixel screen
+// in one frame reads 72. Summing events rather than asking SDL for its relative state also counts
+// events pushed by tests.
+class SdlInput final : public InputBackend {
+public:
+    void setSizes(WindowSize window, WindowSize drawable);
+    // While the network's full-screen advertisement covers the game, presses go to it: one on its
+    // close button closes it, others land on the advertisement and the game sees none of them.
+    void setAdScreen(SimulatedAdNetwork* ads) { ads_ = ads; }
+    // Keeps the pointer events until the next poll; ignores everything else.
+    void handleEvent(const SDL_Event& e);
+    // Replays the events kept since the last poll onto the frame's input, in order.
+    void poll(Input& input) override;
+
+private:
+    struct Event {
+        enum Kind { Down, Up, Move } kind;
+        Vec2 position;
+        float dx;
+    };
+    std::vector<Event> pending_;
+    SimulatedAdNetwork* ads_ = nullptr;
+    WindowSize window_{720, 1280};
+    WindowSize drawable_{720, 1280};
+    Vec2 last_{0, 0};
+    bool held_ = false;
+};
+
+}  // namespace ls

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/GlShader.h"
+#include "platform/render/GlTexture.h"
+#include "platform/render/GlUiRenderer.h"
+#include "platform/render/PrimitiveMesh.h"
+#include "platform/render/Renderer.h"
+
+namespace ls {
+
+class Camera;
+class Canvas;
+class MeshRenderer;
+class ParticleSystem;
+class TrailRenderer;
+class Node;
+class Resources;
+
+// The light of the field: one sun and a sky-blue ambient.
+struct Lighting {
+    // The direction the sunlight travels: from high behind the kicker's left shoulder, so the faces
+    // the camera sees down the course are lit.
+    Vec3 sunDirection = glm::normalize(Vec3(0.35f, -0.85f, 0.4f));
+    Vec3 sunColor{0.95f, 0.92f, 0.82f};
+    Vec3 ambient{0.42f, 0.46f, 0.52f};
+};
+
+// OpenGL 3.3 core renderer. Build it with the window's context current; it uploads the primitive
+// meshes once and keeps textures cached by file, so a frame only sets uniforms and draws.
+class GlRenderer final : public Renderer {
+public:
+    GlRenderer(Resources& resources, GlslDialect dialect = GlslDialect::Core330);
+    ~GlRenderer() override;
+
+    void present(Scene& scene) override;
+    bool readFrame(Image& out) override;
+    uint64_t framesPresented() const override { return frames_; }
+
+    Lighting& lighting() { return lighting_; }
+    const TextureCache& textures() const { return textures_; }
+    const GlUiRenderer& ui() const { return *ui_; }
+
+    // The camera the world is seen through: the active camera on the node named "Camera", else
+    // the first active camera in the scene.
+    static Camera* mainCamera(Scene& scene);
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    struct MeshDraw {
+        const MeshRenderer* renderer;
+        Mat4 model;
+        const GlTexture* texture;
+        float distance;  // from the camera, for back-to-front blending
+    };
+
+    void uploadMeshes();
+    // Meshes of the world, and the canvases (whose trees are not part of the world).
+    void collect(Node& node, const Mat4& parent, const Vec3& eye, bool inUi);
+    void drawSky(const Camera& camera, float aspect);
+    void drawMeshes(const Camera& camera, float aspect);
+    void drawMesh(const MeshDraw& d);
+    // Trails as ribbons turned towards the camera, particles as camera-facing quads; blended.
+    void drawEffects(const Camera& camera, float aspect);
+    void addTrail(const TrailRenderer& trail, const Vec3& eye);
+    void addParticles(const ParticleSystem& system, const Vec3& right, const Vec3& up);
+    // Null for a path with no sprite (drawn untextured).
+    const GlTexture* spriteTexture(const std::string& path);
+
+    Resources& resources_;
+    Lighting lighting_;
+    TextureCache textures_;
+    std::unordered_set<std::string> brokenSprites_;
+    std::unique_ptr<GlShader> litShader_;
+    std::unique_ptr<GlShader> skyShader_;
+    std::array<GpuMesh, kPrimitiveShapeCount> meshes_{};
+    unsigned emptyVao_ = 0;
+    // Kept between frames so collecting the scene does not allocate once they have grown.
+    std::vector<MeshDraw> opaque_;
+    std::vector<MeshDraw> translucent_;
+    std::vector<Canvas*> canvases_;
+    std::vector<const TrailRenderer*> trails_;
+    std::vector<const ParticleSystem*> particleSystems_;
+    struct EffectVertex {
+        Vec3 position;
+        Vec4 color;
+        Vec2 uv;  // across a particle, for its round shape
+    };
+    std::vector<EffectVertex> effectVertices_;
+    size_t trailVertexCount_ = 0;
+    std::unique_ptr<GlShader> effectShader_;
+    unsigned effectVao_ = 0, effectVbo_ = 0;
+    size_t effectCapacity_ = 0;
+    struct EffectUniforms {
+        int viewProjection, eye, fog, fogColor, round;
+    } fx_{};
+    std::unique_ptr<GlUiRenderer> ui_;
+    int width_ = 0, height_ = 0;
+    uint64_t frames_ = 0;
+
+    struct LitUniforms {
+        int model, viewProjection, normalMatrix, color, texture, lit, sunDirection, sunColor, ambient, eye,
+            fog, fogColor;
+    } lit_{};
+    struct SkyUniforms {
+        int forward, right, up, horizon, zenith;
+    } sky_{};
+};
+
+}  // namespace ls

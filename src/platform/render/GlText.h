@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/GlTexture.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace ls {
+
+// Lines of text rendered by SDL_ttf into textures, one per text and pixel size, kept while they
+// are in use: a label that does not change is uploaded once, and one that changes every frame
+// (the distance counter) costs one small upload per change. Texts unused for a while are freed.
+class TextCache {
+public:
+    // The DejaVu Sans shipped with the game's assets if there is one, else the system's.
+    explicit TextCache(const std::string& assetDir);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // White text on transparent, to be tinted; null for an empty text or when no font opens.
+    const GlTexture* get(const std::string& text, int pixelSize);
+    // Once per frame: frees texts that have not been drawn for some frames.
+    void endFrame();
+    size_t size() const { return entries_.size(); }
+    const std::string& fontFile() const { return fontFile_; }
+
+private:
+    TTF_Font* font(int pixelSize);
+
+    struct Entry {
+        GlTexture texture;
+        uint64_t lastUsed = 0;
+    };
+    std::string fontFile_;
+    bool ttfReady_ = false;
+    bool reported_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    std::unordered_map<std::string, Entry> entries_;
+    uint64_t frame_ = 0;
+};
+
+}  // namespace ls

@@ -1,0 +1,247 @@
+#include "platform/render/GlUiRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/adsdk/SimulatedAdNetwork.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/Text.h"
+
+namespace ls {
+
+namespace {
+
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uTransform;
+uniform vec4 uUvRect;
+out vec2 vUv;
+out vec2 vLocal;
+void main() {
+    vLocal = aCorner;
+    vUv = uUvRect.xy + aCorner * uUvRect.zw;
+    gl_Position = uTransform * vec4(aCorner, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec2 vLocal;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+// A radial fill's share of the turn, clockwise from the top; negative: no radial fill.
+uniform float uRadial;
+out vec4 fragColor;
+void main() {
+    if (uRadial >= 0.0) {
+        vec2 d = vLocal - vec2(0.5);
+        float a = atan(d.x, d.y);
+        if (a < 0.0) a += 6.2831853;
+        if (a > uRadial * 6.2831853) discard;
+    }
+    fragColor = uColor * texture(uTexture, vUv);
+}
+)";
+
+// The affine map of a UI frame as a 4 x 4 matrix.
+Mat4 affine(const glm::mat3& m) {
+    Mat4 r(1.0f);
+    r[0] = Vec4(m[0].x, m[0].y, 0, 0);
+    r[1] = Vec4(m[1].x, m[1].y, 0, 0);
+    r[3] = Vec4(m[2].x, m[2].y, 0, 1);
+    return r;
+}
+
+bool canvasActive(const Canvas* c) { return c && c->enabled(); }
+
+}  // namespace
+
+GlUiRenderer::GlUiRenderer(TextureCache& textures, SpriteLookup sprites, const std::string& assetDir,
+                           GlslDialect dialect)
+    : textures_(textures), sprites_(std::move(sprites)), texts_(assetDir) {
+    shader_ = std::make_unique<GlShader>("ui", kUiVertex, kUiFragment, dialect);
+    u_ = {shader_->uniform("uTransform"), shader_->uniform("uUvRect"), shader_->uniform("uColor"),
+          shader_->uniform("uTexture"), shader_->uniform("uRadial")};
+    const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+}
+
+GlUiRenderer::~GlUiRenderer() {
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void GlUiRenderer::draw(std::vector<Canvas*>& canvases, int width, int height) {
+    width_ = width;
+    height_ = height;
+    projection_ = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    shader_->use();
+    setUniform(u_.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder() < b->sortOrder(); });
+    Screen screen{width, height};
+    for (Canvas* c : canvases) drawTree(*c->node(), RectFrame::screen(screen), std::nullopt);
+    glDisable(GL_SCISSOR_TEST);
+    texts_.endFrame();
+}
+
+void GlUiRenderer::drawTree(const Node& node, const RectFrame& frame, std::optional<Rect> clip) {
+    drawElements(node, frame, clip);
+    if (const auto* m = node.get<Mask>(); m && m->enabled()) {
+        const Rect r = frame.bounds();
+        clip = clip ? clip->intersect(r) : r;
+    }
+    for (const auto& child : node.children()) {
+        if (!child->activeSelf()) continue;
+        // A canvas further down is a tree of its own, drawn in its own turn.
+        if (canvasActive(child->get<Canvas>())) continue;
+        drawTree(*child, frame.child(*child), clip);
+    }
+}
+
+void GlUiRenderer::scissor(const std::optional<Rect>& clip) {
+    if (!clip) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    const int x0 = static_cast<int>(std::floor(clip->min.x)), y0 = static_cast<int>(std::floor(clip->min.y));
+    const int x1 = static_cast<int>(std::ceil(clip->max().x)),
+              y1 = static_cast<int>(std::ceil(clip->max().y));
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const std::optional<Rect>& clip) {
+    const Image* image = node.get<Image>();
+    const Text* label = node.get<Text>();
+    if (!(image && image->enabled()) && !(label && label->enabled())) return;
+    scissor(clip);
+    if (image && image->enabled() && image->color().w > 0) {
+        const GlTexture* t = image->sprite().empty() ? nullptr : sprites_(image->sprite());
+        const GlTexture& texture = t ? *t : textures_.white();
+        const float amount = image->fillAmount();
+        switch (image->fillMethod()) {
+            case FillMethod::None:
+                quad(frame.toScreen, frame.rect, texture, image->color());
+                break;
+            case FillMethod::Horizontal:
+                if (amount > 0)
+                    quad(frame.toScreen, image->filledPart(frame.rect), texture, image->color(),
+                         {0, 0, amount, 1});
+                break;
+            case FillMethod::Vertical:
+                if (amount > 0)
+                    quad(frame.toScreen, image->filledPart(frame.rect), texture, image->color(),
+                         {0, 0, 1, amount});
+                break;
+            case FillMethod::Radial:
+                if (amount > 0)
+                    quad(frame.toScreen, frame.rect, texture, image->color(), {0, 0, 1, 1}, amount);
+                break;
+        }
+    }
+    if (label && label->enabled() && label->color().w > 0)
+        text(label->text(), label->fontSize(), label->color(), frame.toScreen, frame.rect,
+             static_cast<int>(label->alignment()));
+}
+
+void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const GlTexture& texture, Vec4 color,
+                        Vec4 uvRect, float radial) {
+    if (rect.size.x == 0 || rect.size.y == 0) return;
+    const Mat4 placed = glm::scale(glm::translate(Mat4(1.0f), Vec3(rect.min, 0)), Vec3(rect.size, 1));
+    setUniform(u_.transform, projection_ * affine(toScreen) * placed);
+    setUniform(u_.uvRect, uvRect);
+    setUniform(u_.color, color);
+    setUniform(u_.radial, radial);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void GlUiRenderer::text(const std::string& s, int fontSize, Vec4 color, const glm::mat3& toScreen,
+                        const Rect& box, int alignment) {
+    // Rendered at the size it shows on screen, so scaled windows keep sharp letters.
+    const float scale = std::max(glm::length(Vec2(toScreen[0])), 1e-3f);
+    const int pixels =
+        std::clamp(static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)), 4, 300);
+    const GlTexture* t = texts_.get(s, pixels);
+    if (!t) return;
+    const Vec2 size = Vec2(static_cast<float>(t->width), static_cast<float>(t->height)) / scale;
+    const auto a = static_cast<TextAlignment>(alignment);
+    const int column = static_cast<int>(a) % 3;  // left, centre, right
+    const int row = static_cast<int>(a) / 3;     // upper, middle, lower
+    Vec2 at;
+    at.x = column == 0 ? box.min.x : column == 1 ? box.center().x - size.x * 0.5f : box.max().x - size.x;
+    at.y = row == 0 ? box.max().y - size.y : row == 1 ? box.center().y - size.y * 0.5f : box.min.y;
+    quad(toScreen, {at, size}, *t, color);
+}
+
+void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
+    if (!ads.cover && !ads.banner) return;
+    width_ = width;
+    height_ = height;
+    projection_ = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    shader_->use();
+    setUniform(u_.texture, 0);
+    glBindVertexArray(vao_);
+    const glm::mat3 identity(1.0f);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float unit = w / 720.0f;  // the game's own screen adaptation
+    if (ads.banner) {
+        const float bh = static_cast<float>(SimulatedAdNetwork::bannerHeightPixels(width, height));
+        const Rect strip{{0, ads.banner->position == AdPosition::Top ? h - bh : 0}, {w, bh}};
+        quad(identity, strip, textures_.white(), {0.96f, 0.96f, 0.93f, 1});
+        text("Advertisement", static_cast<int>(bh * 0.4f), {0.25f, 0.25f, 0.3f, 1}, identity, strip,
+             static_cast<int>(TextAlignment::MiddleCenter));
+    }
+    if (ads.cover) {
+        const AdCover& c = *ads.cover;
+        quad(identity, {{0, 0}, {w, h}}, textures_.white(), {0.07f, 0.08f, 0.12f, 0.97f});
+        const Rect middle{{0, h * 0.45f}, {w, h * 0.1f}};
+        text(c.kind == AdKind::Rewarded ? "Rewarded advertisement" : "Advertisement",
+             static_cast<int>(44 * unit), {1, 1, 1, 1}, identity, middle,
+             static_cast<int>(TextAlignment::MiddleCenter));
+        const int secondsLeft = static_cast<int>(std::ceil(std::max(0.0, c.secondsLeft)));
+        const std::string status =
+            c.kind == AdKind::Rewarded && !c.rewardEarned
+                ? "Reward in " + std::to_string(secondsLeft) + " s"
+                : (c.rewardEarned ? "Reward earned" : std::to_string(secondsLeft) + " s");
+        text(status, static_cast<int>(30 * unit), {0.8f, 0.85f, 0.9f, 1}, identity,
+             {{0, h * 0.38f}, {w, h * 0.07f}}, static_cast<int>(TextAlignment::MiddleCenter));
+        const ScreenRect b = SimulatedAdNetwork::closeButtonRect();
+        const Rect button{{b.x * w, b.y * h}, {b.width * w, b.height * h}};
+        quad(identity, button, textures_.white(),
+             c.closeEnabled ? Vec4(0.9f, 0.9f, 0.9f, 1) : Vec4(0.35f, 0.35f, 0.4f, 1));
+        text(c.closeEnabled ? "X" : std::to_string(secondsLeft), static_cast<int>(36 * unit),
+             c.closeEnabled ? Vec4(0.1f, 0.1f, 0.1f, 1) : Vec4(0.85f, 0.85f, 0.85f, 1), identity, button,
+             static_cast<int>(TextAlignment::MiddleCenter));
+    }
+}
+
+}  // namespace ls

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/GlShader.h"
+#include "platform/render/GlText.h"
+#include "platform/render/GlTexture.h"
+#include "platform/ui/RectTransform.h"
+
+namespace ls {
+
+class Canvas;
+class Node;
+class Scene;
+struct AdScreenState;
+
+// Draws the UI trees (nodes under a Canvas) over the world through the UI camera: an
+// orthographic projection of one unit per pixel from the lower-left corner. Each tree is drawn
+// depth first, parent before children, later siblings on top; masks clip what is below them
+// with the scissor; canvases are drawn in their sort order.
+class GlUiRenderer {
+public:
+    using SpriteLookup = std::function<const GlTexture*(const std::string& path)>;
+
+    GlUiRenderer(TextureCache& textures, SpriteLookup sprites, const std::string& assetDir,
+                 GlslDialect dialect);
+    ~GlUiRenderer();
+    GlUiRenderer(const GlUiRenderer&) = delete;
+    GlUiRenderer& operator=(const GlUiRenderer&) = delete;
+
+    // `canvases` in scene order; drawn by sort order.
+    void draw(std::vector<Canvas*>& canvases, int width, int height);
+    // The simulated ad network's banner and full-screen cover, over everything.
+    void drawAds(const AdScreenState& ads, int width, int height);
+    const TextCache& texts() const { return texts_; }
+
+private:
+    void drawTree(const Node& node, const RectFrame& frame, std::optional<Rect> clip);
+    void drawElements(const Node& node, const RectFrame& frame, const std::optional<Rect>& clip);
+    void quad(const glm::mat3& toScreen, const Rect& rect, const GlTexture& texture, Vec4 color,
+              Vec4 uvRect = {0, 0, 1, 1}, float radial = -1);
+    void text(const std::string& s, int fontSize, Vec4 color, const glm::mat3& toScreen, const Rect& box,
+              int alignment);
+    void scissor(const std::optional<Rect>& clip);
+
+    TextureCache& textures_;
+    SpriteLookup sprites_;
+    TextCache texts_;
+    std::unique_ptr<GlShader> shader_;
+    unsigned vao_ = 0, vbo_ = 0;
+    Mat4 projection_{1.0f};
+    int width_ = 0, height_ = 0;
+    struct Uniforms {
+        int transform, uvRect, color, texture, radial;
+    } u_{};
+};
+
+}  // namespace ls

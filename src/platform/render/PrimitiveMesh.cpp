@@ -1,0 +1,188 @@
+#include "platform/render/PrimitiveMesh.h"
+
+#include <cmath>
+
+namespace ls {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Enough facets that the ball reads as round at the size it has on a phone screen.
+constexpr int kSegments = 32;
+constexpr int kRings = 16;
+
+class Builder {
+public:
+    explicit Builder(MeshData& m) : m_(m) {}
+
+    uint16_t vertex(Vec3 p, Vec3 n, Vec2 uv) {
+        m_.vertices.push_back({p, glm::normalize(n), uv});
+        return static_cast<uint16_t>(m_.vertices.size() - 1);
+    }
+    // Orders the corners so the triangle faces along its vertices' normals, whatever order the
+    // generator found them in: with the left-handed world, counter-clockwise on the screen means
+    // the plain cross product of the edges points away from the viewer.
+    void triangle(uint16_t a, uint16_t b, uint16_t c) {
+        const Vec3& pa = m_.vertices[a].position;
+        const Vec3 cross = glm::cross(m_.vertices[b].position - pa, m_.vertices[c].position - pa);
+        const Vec3 n = m_.vertices[a].normal + m_.vertices[b].normal + m_.vertices[c].normal;
+        if (glm::dot(cross, n) > 0) std::swap(b, c);
+        m_.indices.insert(m_.indices.end(), {a, b, c});
+    }
+    // Two triangles over corners given around the quad's edge.
+    void quad(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+        triangle(a, b, c);
+        triangle(a, c, d);
+    }
+
+private:
+    MeshData& m_;
+};
+
+void addCube(Builder& b) {
+    // Each face: its normal and two axes spanning it.
+    const Vec3 faces[6][3] = {
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+    };
+    for (const auto& f : faces) {
+        const Vec3 c = f[0] * 0.5f, u = f[1] * 0.5f, v = f[2] * 0.5f;
+        const uint16_t i0 = b.vertex(c - u - v, f[0], {0, 0});
+        const uint16_t i1 = b.vertex(c + u - v, f[0], {1, 0});
+        const uint16_t i2 = b.vertex(c + u + v, f[0], {1, 1});
+        const uint16_t i3 = b.vertex(c - u + v, f[0], {0, 1});
+        b.quad(i0, i1, i2, i3);
+    }
+}
+
+// A sphere of radius 0.5 whose upper half is raised and lower half lowered by `stretch`: 0 gives
+// the sphere, 0.5 the capsule of height 2 (the band between the halves is its cylinder).
+void addRoundedShape(Builder& b, MeshData& m, float stretch) {
+    const int rings = stretch > 0 ? kRings + 1 : kRings;  // the equator appears twice on a capsule
+    const uint16_t first = static_cast<uint16_t>(m.vertices.size());
+    for (int r = 0; r <= rings; ++r) {
+        // Latitude index on the sphere; on a capsule the equator ring repeats.
+        int lat = r;
+        float offset = 0;
+        if (stretch > 0) {
+            lat = r <= kRings / 2 ? r : r - 1;
+            offset = r <= kRings / 2 ? stretch : -stretch;
+        }
+        const float phi = kPi * static_cast<float>(lat) / kRings;  // 0 at the top
+        for (int s = 0; s <= kSegments; ++s) {
+            const float theta = 2 * kPi * static_cast<float>(s) / kSegments;
+            const Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
+            b.vertex(n * 0.5f + Vec3(0, offset, 0), n,
+                     {static_cast<float>(s) / kSegments, 1.0f - static_cast<float>(r) / rings});
+        }
+    }
+    const int row = kSegments + 1;
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < kSegments; ++s) {
+            const auto at = [&](int rr, int ss) { return static_cast<uint16_t>(first + rr * row + ss); };
+            // The poles are rings of coincident points: skip their degenerate triangles.
+            if (r != 0) b.triangle(at(r, s), at(r, s + 1), at(r + 1, s));
+            if (r != rings - 1) b.triangle(at(r, s + 1), at(r + 1, s + 1), at(r + 1, s));
+        }
+    }
+}
+
+void addDisc(Builder& b, float y, Vec3 normal) {
+    const uint16_t centre = b.vertex({0, y, 0}, normal, {0.5f, 0.5f});
+    uint16_t prev = 0;
+    for (int s = 0; s <= kSegments; ++s) {
+        const float theta = 2 * kPi * static_cast<float>(s) / kSegments;
+        const float c = std::cos(theta), si = std::sin(theta);
+        const uint16_t i = b.vertex({0.5f * c, y, 0.5f * si}, normal, {0.5f + 0.5f * c, 0.5f + 0.5f * si});
+        if (s > 0) b.triangle(centre, prev, i);
+        prev = i;
+    }
+}
+
+void addCylinder(Builder& b) {
+    uint16_t prevTop = 0, prevBottom = 0;
+    for (int s = 0; s <= kSegments; ++s) {
+        const float theta = 2 * kPi * static_cast<float>(s) / kSegments;
+        const Vec3 n(std::cos(theta), 0, std::sin(theta));
+        const float u = static_cast<float>(s) / kSegments;
+        const uint16_t top = b.vertex(n * 0.5f + Vec3(0, 0.5f, 0), n, {u, 1});
+        const uint16_t bottom = b.vertex(n * 0.5f - Vec3(0, 0.5f, 0), n, {u, 0});
+        if (s > 0) b.quad(prevBottom, bottom, top, prevTop);
+        prevTop = top;
+        prevBottom = bottom;
+    }
+    addDisc(b, 0.5f, {0, 1, 0});
+    addDisc(b, -0.5f, {0, -1, 0});
+}
+
+void addCone(Builder& b) {
+    // The side's normal leans up by radius / height = 0.5.
+    for (int s = 0; s < kSegments; ++s) {
+        const float t0 = 2 * kPi * static_cast<float>(s) / kSegments;
+        const float t1 = 2 * kPi * static_cast<float>(s + 1) / kSegments;
+        const float tm = 0.5f * (t0 + t1);
+        const Vec3 r0(std::cos(t0), 0, std::sin(t0)), r1(std::cos(t1), 0, std::sin(t1));
+        const uint16_t a = b.vertex(r0 * 0.5f - Vec3(0, 0.5f, 0), r0 + Vec3(0, 0.5f, 0), {0, 0});
+        const uint16_t c = b.vertex(r1 * 0.5f - Vec3(0, 0.5f, 0), r1 + Vec3(0, 0.5f, 0), {1, 0});
+        const uint16_t apex = b.vertex({0, 0.5f, 0}, Vec3(std::cos(tm), 0.5f, std::sin(tm)), {0.5f, 1});
+        b.triangle(a, c, apex);
+    }
+    addDisc(b, -0.5f, {0, -1, 0});
+}
+
+void addFlat(Builder& b, Vec3 normal, Vec3 u, Vec3 v) {
+    const uint16_t i0 = b.vertex(-0.5f * u - 0.5f * v, normal, {0, 0});
+    const uint16_t i1 = b.vertex(0.5f * u - 0.5f * v, normal, {1, 0});
+    const uint16_t i2 = b.vertex(0.5f * u + 0.5f * v, normal, {1, 1});
+    const uint16_t i3 = b.vertex(-0.5f * u + 0.5f * v, normal, {0, 1});
+    b.quad(i0, i1, i2, i3);
+}
+
+}  // namespace
+
+PrimitiveShape primitiveShapeFromName(std::string_view name) {
+    if (name == "cube") return PrimitiveShape::Cube;
+    if (name == "sphere") return PrimitiveShape::Sphere;
+    if (name == "cylinder") return PrimitiveShape::Cylinder;
+    if (name == "cone") return PrimitiveShape::Cone;
+    if (name == "capsule") return PrimitiveShape::Capsule;
+    if (name == "plane") return PrimitiveShape::Plane;
+    if (name == "quad") return PrimitiveShape::Quad;
+    return PrimitiveShape::Unknown;
+}
+
+MeshData generatePrimitive(PrimitiveShape shape) {
+    MeshData m;
+    Builder b(m);
+    switch (shape) {
+        case PrimitiveShape::Cube:
+            addCube(b);
+            break;
+        case PrimitiveShape::Sphere:
+            addRoundedShape(b, m, 0);
+            break;
+        case PrimitiveShape::Capsule:
+            addRoundedShape(b, m, 0.5f);
+            break;
+        case PrimitiveShape::Cylinder:
+            addCylinder(b);
+            break;
+        case PrimitiveShape::Cone:
+            addCone(b);
+            break;
+        case PrimitiveShape::Plane:
+            // The plane's v runs along +z, so a sprite on the ground reads the right way round from
+            // a camera looking down the course.
+            addFlat(b, {0, 1, 0}, {1, 0, 0}, {0, 0, 1});
+            break;
+        case PrimitiveShape::Quad:
+            addFlat(b, {0, 0, -1}, {1, 0, 0}, {0, 1, 0});
+            break;
+        case PrimitiveShape::Unknown:
+            break;
+    }
+    return m;
+}
+
+}  // namespace ls

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace ls {
+
+// The shapes a MeshRenderer can name; Unknown draws nothing.
+enum class PrimitiveShape { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Quad, Unknown };
+inline constexpr int kPrimitiveShapeCount = static_cast<int>(PrimitiveShape::Unknown);
+
+PrimitiveShape primitiveShapeFromName(std::string_view name);
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+// Triangles with outward normals. Seen from outside, each triangle runs counter-clockwise on the
+// screen once the left-handed world is projected (the winding OpenGL treats as front-facing).
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+};
+
+// Built once per shape at start-up; the sizes follow MeshRenderer's description of each shape.
+MeshData generatePrimitive(PrimitiveShape shape);
+
+}  // namespace ls

@@ -1,0 +1,281 @@
+// The pure parts of the desktop backends: pointer conversion, the "Mouse X" sum, window fitting,
+// frame pacing, store addresses and the screenshot writer.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/adsdk/SimulatedAdNetwork.h"
+#include "platform/app/Window.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/device/SdlDevice.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/Screenshot.h"
+#include "window/ProgramRun.h"
+
+namespace {
+
+using ls::Input;
+using ls::SdlInput;
+using ls::WindowSize;
+
+SDL_Event button(Uint32 type, int x, int y, Uint8 which = SDL_BUTTON_LEFT, Uint32 mouse = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = which;
+    e.button.which = mouse;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event motion(int x, int y, int xrel, Uint32 mouse = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = mouse;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = xrel;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+}
+
+TEST(PointerPixels, WindowPointsBecomePixelCentresFromTheLowerLeft) {
+    struct Case {
+        int x, y;
+        WindowSize window, drawable;
+        float px, py;
+    };
+    const Case cases[] = {
+        {0, 0, {720, 1280}, {720, 1280}, 0.5f, 1279.5f},      // top-left pixel
+        {719, 1279, {720, 1280}, {720, 1280}, 719.5f, 0.5f},  // bottom-right pixel
+        {360, 640, {720, 1280}, {720, 1280}, 360.5f, 639.5f},
+        // A high-density display: two pixels per point.
+        {0, 0, {360, 640}, {720, 1280}, 1.0f, 1279.0f},
+        {180, 320, {360, 640}, {720, 1280}, 361.0f, 639.0f},
+    };
+    for (const Case& c : cases) {
+        const ls::Vec2 p = ls::windowToScreenPixels(c.x, c.y, c.window, c.drawable);
+        EXPECT_FLOAT_EQ(p.x, c.px) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(p.y, c.py) << c.x << "," << c.y;
+    }
+}
+
+TEST(SdlInput, MouseXIsTheFramesSummedMotionInPixelsOverThePixelsPerUnit) {
+    SdlInput backend;
+    backend.setSizes({360, 640}, {720, 1280});  // two pixels per point
+    Input input;
+    input.beginFrame();
+    for (int xrel : {3, 4, -2, 10}) backend.handleEvent(motion(100, 100, xrel));
+    backend.poll(input);
+    EXPECT_FLOAT_EQ(input.axis("Mouse X"), 15 * 2 / Input::kMouseXPixelsPerUnit);
+    // The next frame starts from zero, and its events are its own.
+    input.beginFrame();
+    backend.poll(input);
+    EXPECT_FLOAT_EQ(input.axis("Mouse X"), 0.0f);
+    input.beginFrame();
+    backend.handleEvent(motion(90, 100, -5));
+    backend.poll(input);
+    EXPECT_FLOAT_EQ(input.axis("Mouse X"), -10 / Input::kMouseXPixelsPerUnit);
+}
+
+TEST(SdlInput, LeftButtonAndTouchPressHoldAndRelease) {
+    SdlInput backend;
+    backend.setSizes({720, 1280}, {720, 1280});
+    Input input;
+
+    // Other buttons are not the pointer.
+    input.beginFrame();
+    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
+    backend.poll(input);
+    EXPECT_FALSE(input.pointerPressed());
+    EXPECT_FALSE(input.pointerHeld());
+
+    // A finger arrives twice from SDL, as a touch event and as a mouse event from the touch
+    // mouse: it counts once, at the mouse event's position.
+    input.beginFrame();
+    backend.handleEvent(finger(SDL_FINGERDOWN, 0.5f, 0.5f));
+    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, 100, 1180, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+    backend.poll(input);
+    EXPECT_TRUE(input.pointerPressed());
+    EXPECT_TRUE(input.pointerHeld());
+    EXPECT_FLOAT_EQ(input.pointerPosition().x, 100.5f);
+    EXPECT_FLOAT_EQ(input.pointerPosition().y, 99.5f);
+
+    input.beginFrame();
+    backend.handleEvent(finger(SDL_FINGERMOTION, 0.6f, 0.5f));
+    backend.handleEvent(motion(130, 1180, 30, SDL_TOUCH_MOUSEID));
+    backend.poll(input);
+    EXPECT_FALSE(input.pointerPressed());
+    EXPECT_TRUE(input.pointerHeld());
+    EXPECT_FLOAT_EQ(input.axis("Mouse X"), 30 / Input::kMouseXPixelsPerUnit);
+
+    input.beginFrame();
+    backend.handleEvent(finger(SDL_FINGERUP, 0.6f, 0.5f));
+    backend.handleEvent(button(SDL_MOUSEBUTTONUP, 130, 1180, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+    backend.poll(input);
+    EXPECT_TRUE(input.pointerReleased());
+    EXPECT_FALSE(input.pointerHeld());
+
+    // A click inside one frame is still seen as a press and a release.
+    input.beginFrame();
+    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, 5, 5));
+    backend.handleEvent(button(SDL_MOUSEBUTTONUP, 5, 5));
+    backend.poll(input);
+    EXPECT_TRUE(input.pointerPressed());
+    EXPECT_TRUE(input.pointerReleased());
+    EXPECT_FALSE(input.pointerHeld());
+}
+
+TEST(SdlInput, LosingFocusLetsGoOfAHeldPointer) {
+    SdlInput backend;
+    Input input;
+    input.beginFrame();
+    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, 5, 5));
+    backend.poll(input);
+    ASSERT_TRUE(input.pointerHeld());
+    input.beginFrame();
+    backend.handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    backend.poll(input);
+    EXPECT_FALSE(input.pointerHeld());
+    EXPECT_TRUE(input.pointerReleased());
+}
+
+TEST(Window, FitToDisplayKeepsTheShapeAndShrinksOnlyWhenNeeded) {
+    struct Case {
+        WindowSize requested, usable, expected;
+    };
+    const Case cases[] = {
+        {{720, 1280}, {1920, 1080}, {607, 1080}},  // portrait on a landscape monitor
+        {{720, 1280}, {1280, 1352}, {720, 1280}},  // fits: unchanged
+        {{720, 1280}, {300, 2000}, {300, 533}},    // narrow display: width decides
+        {{720, 1280}, {0, 0}, {720, 1280}},        // unknown display: as asked
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ls::fitToDisplay(c.requested, c.usable), c.expected)
+            << c.requested.width << "x" << c.requested.height << " in " << c.usable.width << "x"
+            << c.usable.height;
+}
+
+TEST(FrameLimiter, KeepsAnEvenCadenceWithoutCatchingUpAfterAStall) {
+    ls::FrameLimiter limiter(0.02);
+    EXPECT_DOUBLE_EQ(limiter.delay(1.000), 0.0);
+    // Quick frames wait out the rest of their interval.
+    EXPECT_NEAR(limiter.delay(1.005), 0.015, 1e-9);
+    EXPECT_NEAR(limiter.delay(1.040), 0.0, 1e-9);  // on time after the wait
+    // A slightly late frame does not wait, and the next one keeps the original cadence.
+    EXPECT_DOUBLE_EQ(limiter.delay(1.065), 0.0);
+    EXPECT_NEAR(limiter.delay(1.070), 0.010, 1e-9);
+    // After a long stall the cadence starts afresh instead of rushing frames out.
+    EXPECT_DOUBLE_EQ(limiter.delay(2.000), 0.0);
+    EXPECT_NEAR(limiter.delay(2.001), 0.019, 1e-9);
+}
+
+TEST(SdlDevice, StoreAddressesOpenAsWebPagesAndNothingElseIsLaunched) {
+    struct Case {
+        const char* url;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"market://details?id=com.example.longshot",
+         "https://play.google.com/store/apps/details?id=com.example.longshot"},
+        {"https://example.com/page", "https://example.com/page"},
+        {"market://details?id=", ""},
+        {"file:///etc/passwd", ""},
+        {"/usr/bin/xterm", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ls::desktopAddress(c.url), c.address) << c.url;
+}
+
+TEST(Screenshot, WritesTheFrameAsPngAndReportsAFileItCannotWrite) {
+    ls::Renderer::Image image;
+    image.width = 3;
+    image.height = 2;
+    image.rgba = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 255,
+                  10,  20, 30, 255, 40, 50,  60, 255, 70, 80, 90,  255};
+    const std::string file = window_test::tempFile("png");
+    ls::writePng(file, image);
+    window_test::Picture p;
+    ASSERT_TRUE(window_test::loadPicture(file, p));
+    std::filesystem::remove(file);
+    EXPECT_EQ(p.width, 3);
+    EXPECT_EQ(p.height, 2);
+    EXPECT_EQ(p.rgba, image.rgba);  // rows from the top, as read back
+
+    EXPECT_THROW(ls::writePng("/nonexistent-folder/x.png", image), std::runtime_error);
+    image.rgba.pop_back();
+    EXPECT_THROW(ls::writePng(file, image), std::runtime_error);
+}
+
+}  // namespace
+
+namespace {
+
+// A full-screen advertisement on the manual clock, shown now.
+struct ShownAd {
+    ls::MainThreadQueue queue;
+    ls::SimulatedAdNetwork network{queue,
+                                   [] {
+                                       ls::SimulatedAdConfig c;
+                                       c.simulatedUser = false;
+                                       return c;
+                                   }(),
+                                   ls::AdClock::Manual};
+    std::unique_ptr<ls::InterstitialAd> ad = network.createInterstitial("unit");
+    ShownAd() {
+        ad->load({});
+        network.advance(network.config().loadDelaySeconds + 0.1);
+        queue.drain();
+        ad->show();
+    }
+};
+
+TEST(SdlInput, PressesGoToTheAdvertisementWhileItCoversTheGame) {
+    ShownAd shown;
+    ASSERT_TRUE(shown.network.screenState().cover.has_value());
+    SdlInput backend;
+    backend.setSizes({720, 1280}, {720, 1280});
+    backend.setAdScreen(&shown.network);
+    Input input;
+    const ls::ScreenRect close = ls::SimulatedAdNetwork::closeButtonRect();
+    const int cx = static_cast<int>((close.x + close.width / 2) * 720);
+    const int cy = static_cast<int>((1 - (close.y + close.height / 2)) * 1280);  // window y runs down
+
+    // A press in the middle of the screen reaches neither the game nor the close button.
+    input.beginFrame();
+    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, 360, 640));
+    backend.handleEvent(button(SDL_MOUSEBUTTONUP, 360, 640));
+    backend.poll(input);
+    EXPECT_FALSE(input.pointerPressed());
+    EXPECT_TRUE(shown.network.screenState().cover.has_value());
+
+    // Once its countdown has run, the close button closes it; the game then has the pointer back.
+    shown.network.advance(shown.network.config().showSeconds + 0.1);
+    input.beginFrame();
+    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, cx, cy));
+    backend.handleEvent(button(SDL_MOUSEBUTTONUP, cx, cy));
+    backend.poll(input);
+    EXPECT_FALSE(input.pointerPressed());
+    EXPECT_FALSE(shown.network.screenState().cover.has_value());
+    input.beginFrame();
+    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, 360, 640));
+    backend.poll(input);
+    EXPECT_TRUE(input.pointerPressed());
+}
+
+}  // namespace

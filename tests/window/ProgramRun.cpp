@@ -1,0 +1,111 @@
+#include "window/ProgramRun.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace window_test {
+
+RunResult runCommand(const std::string& command) {
+    RunResult r;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+namespace {
+
+bool saysNoDisplay(const RunResult& r) {
+    return r.exitCode != 0 && r.output.find("--headless") != std::string::npos;
+}
+
+bool haveXvfb() { return runCommand("command -v xvfb-run >/dev/null").exitCode == 0; }
+
+}  // namespace
+
+RunResult runOnDisplay(const std::string& arguments, bool& noDisplay) {
+    noDisplay = false;
+    // Saves and settings go to a folder of the test's own, never the user's.
+    const std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("longshot-home-" + std::to_string(getpid()));
+    std::filesystem::create_directories(home);
+    const std::string program = "env HOME=" + home.string() + " XDG_DATA_HOME=" + home.string() +
+                                "/data XDG_CONFIG_HOME=" + home.string() + "/config " + LONGSHOT_BINARY +
+                                " " + arguments;
+    if (haveXvfb()) {
+        // Test programs run side by side: start each one's search for a free X display at a
+        // number of its own, so two servers do not race for the same one.
+        const int start = 100 + static_cast<int>(getpid() % 5000);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            RunResult r = runCommand("xvfb-run -n " + std::to_string(start + attempt * 7) +
+                                     " -a -s '-screen 0 1280x1400x24' " + program);
+            if (r.output.find("Xvfb failed to start") != std::string::npos) continue;
+            if (!saysNoDisplay(r)) return r;
+            break;
+        }
+    }
+    RunResult r = runCommand("SDL_VIDEODRIVER=offscreen " + program);
+    noDisplay = saysNoDisplay(r);
+    return r;
+}
+
+Picture::Colour Picture::at(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f};
+}
+
+Picture::Colour Picture::mean(int x0, int y0, int x1, int y1) const {
+    Colour sum;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Colour c = at(x, y);
+            sum.r += c.r;
+            sum.g += c.g;
+            sum.b += c.b;
+            ++n;
+        }
+    if (n) sum = {sum.r / n, sum.g / n, sum.b / n};
+    return sum;
+}
+
+bool loadPicture(const std::string& file, Picture& out) {
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &out.width, &out.height, &channels, 4);
+    if (!data) return false;
+    out.rgba.assign(data, data + static_cast<size_t>(out.width) * out.height * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+std::string tempFile(const std::string& stem) {
+    static std::atomic<int> counter{0};
+    return (std::filesystem::temp_directory_path() /
+            ("longshot-" + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".png"))
+        .string();
+}
+
+std::string testSceneArguments() {
+    return std::string("--assets ") + LONGSHOT_SOURCE_DIR + "/tests/window/assets";
+}
+
+}  // namespace window_test

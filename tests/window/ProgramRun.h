@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace window_test {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// Runs a shell command line, capturing its output.
+RunResult runCommand(const std::string& command);
+
+// The real program on a display: under xvfb-run if it is installed, else with SDL's offscreen
+// driver. `noDisplay` is set when neither could open a window, so the caller can skip.
+RunResult runOnDisplay(const std::string& arguments, bool& noDisplay);
+
+// An RGBA picture read from a PNG file, rows from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    struct Colour {
+        float r = 0, g = 0, b = 0;  // 0..1
+    };
+    Colour at(int x, int y) const;
+    // Mean colour of the rectangle [x0, x1) x [y0, y1), y from the top.
+    Colour mean(int x0, int y0, int x1, int y1) const;
+};
+bool loadPicture(const std::string& file, Picture& out);
+
+// A fresh file name under the system's temporary folder.
+std::string tempFile(const std::string& stem);
+
+// Arguments that load the small scene kept with these tests.
+std::string testSceneArguments();
+
+}  // namespace window_test

@@ -1,0 +1,270 @@
+// The real program in a window under Xvfb (or SDL's offscreen driver): what it draws, read back
+// from its --screenshot, judged by colour statistics of known regions rather than exact pixels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "window/ProgramRun.h"
+
+namespace {
+
+using window_test::Picture;
+using Colour = Picture::Colour;
+
+float distance(Colour a, Colour b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+}
+
+// Runs the program for a screenshot and loads it; skips the test when no display can be had.
+#define SHOOT(arguments, picture)                                                                           \
+    do {                                                                                                    \
+        const std::string file_ = window_test::tempFile("shot");                                            \
+        bool noDisplay_ = false;                                                                            \
+        auto r_ = window_test::runOnDisplay(std::string(arguments) + " --screenshot " + file_, noDisplay_); \
+        if (noDisplay_)                                                                                     \
+            GTEST_SKIP() << "neither xvfb-run nor SDL's offscreen driver gives a window: " << r_.output;    \
+        ASSERT_EQ(r_.exitCode, 0) << r_.output;                                                             \
+        ASSERT_TRUE(window_test::loadPicture(file_, picture)) << file_;                                     \
+        std::filesystem::remove(file_);                                                                     \
+    } while (0)
+
+struct Region {
+    int x0, y0, x1, y1;
+};
+
+// Pixels of the test scene's parts, found by colour: the white ball, the red box.
+struct Found {
+    int count = 0;
+    double meanX = 0, meanY = 0;
+    double topBrightness = 0, bottomBrightness = 0;  // of the upper and lower half of the found pixels
+};
+
+template <class Pred>
+Found find(const Picture& p, Pred pred) {
+    Found f;
+    std::vector<std::pair<int, float>> rows;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const Colour c = p.at(x, y);
+            if (!pred(c)) continue;
+            ++f.count;
+            f.meanX += x;
+            f.meanY += y;
+            rows.push_back({y, c.r + c.g + c.b});
+        }
+    if (!f.count) return f;
+    f.meanX /= f.count;
+    f.meanY /= f.count;
+    double top = 0, bottom = 0;
+    int nt = 0, nb = 0;
+    for (auto& [y, b] : rows) (y < f.meanY ? (top += b, ++nt) : (bottom += b, ++nb));
+    f.topBrightness = nt ? top / nt : 0;
+    f.bottomBrightness = nb ? bottom / nb : 0;
+    return f;
+}
+
+bool ballLike(Colour c) { return std::abs(c.r - c.g) < 0.08f && std::abs(c.g - c.b) < 0.12f && c.r > 0.3f; }
+bool boxLike(Colour c) { return c.r > c.g + 0.2f && c.r > c.b + 0.2f; }
+
+TEST(WindowScene, SkyAboveLitGroundWithBallAndBoxInALeftHandedWorld) {
+    Picture p;
+    SHOOT(window_test::testSceneArguments() + " --frames 3", p);
+    ASSERT_EQ(p.width, 720);
+    ASSERT_EQ(p.height, 1280);
+
+    // A blue sky at the top, deeper overhead than at the horizon.
+    const Colour top = p.mean(0, 0, p.width, 60);
+    EXPECT_GT(top.b, top.r + 0.15f);
+    EXPECT_GT(top.b, top.g);
+    const Colour nearHorizon = p.mean(0, 330, p.width, 360);
+    EXPECT_GT(nearHorizon.b, nearHorizon.r);
+    EXPECT_LT(top.r, nearHorizon.r) << "the sky should deepen towards the top";
+
+    // Green, sunlit ground in the lower part (lit: brighter than the ambient light alone gives).
+    const Colour ground = p.mean(0, 1100, p.width, 1280);
+    EXPECT_GT(ground.g, ground.r + 0.15f);
+    EXPECT_GT(ground.g, ground.b + 0.15f);
+    EXPECT_GT(ground.g, 0.6f);
+
+    // Fog: the ground just below the horizon is nearer the sky's colour than the near ground.
+    int horizon = -1;
+    for (int y = 0; y < p.height && horizon < 0; ++y) {
+        const Colour c = p.at(p.width / 2, y);
+        if (c.g > c.b + 0.1f) horizon = y;
+    }
+    ASSERT_GT(horizon, 100);
+    ASSERT_LT(horizon, 900);
+    const Colour sky = p.mean(0, horizon - 8, p.width, horizon - 4);
+    EXPECT_LT(distance(p.mean(0, horizon + 1, p.width, horizon + 3), sky), distance(ground, sky));
+
+    // The ball is in the middle, lit from above; the box (at +x) is to its right.
+    const Found ball = find(p, [](Colour c) { return ballLike(c); });
+    const Found box = find(p, [](Colour c) { return boxLike(c); });
+    ASSERT_GT(ball.count, 5000);
+    ASSERT_GT(box.count, 5000);
+    EXPECT_NEAR(ball.meanX, p.width / 2.0, 40);
+    EXPECT_GT(ball.meanY, horizon);
+    EXPECT_GT(ball.topBrightness, ball.bottomBrightness + 0.2);
+    EXPECT_GT(box.meanX, ball.meanX + 100) << "+x must be on the right of the screen";
+}
+
+// The test scene's canvas: a top bar with a label, a half-filled bar, a mask that cuts a
+// 500-pixel square down to its own 200 pixels, and a radially filled sprite.
+TEST(WindowScene, TheUiIsDrawnOverTheWorldOnePixelPerUnitFromTheLowerLeft) {
+    Picture p;
+    SHOOT(window_test::testSceneArguments() + " --frames 2", p);
+    ASSERT_EQ(p.width, 720);
+
+    // The label: white letters on the dark blue bar across the top 140 pixels.
+    int letters = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 720; ++x) {
+            const Colour c = p.at(x, y);
+            if (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) ++letters;
+        }
+    EXPECT_GT(letters, 1500);
+    EXPECT_LT(letters, 30000);
+    const Colour bar = p.mean(0, 120, 40, 138);
+    EXPECT_LT(bar.r, 0.35f);
+    EXPECT_GT(bar.b, bar.r);
+
+    // Bar of 600 x 40 centred 80 pixels up from the bottom, filled from the left to half.
+    const Colour filled = p.mean(70, 1182, 350, 1218);
+    const Colour empty = p.mean(370, 1182, 650, 1218);
+    EXPECT_GT(filled.r, 0.8f);
+    EXPECT_GT(filled.g, 0.6f);
+    EXPECT_LT(filled.b, 0.3f);
+    EXPECT_LT(empty.r, 0.3f);
+
+    // The mask: magenta only inside its 200 x 200 square.
+    const Found inside = find(p, [](Colour c) { return c.r > 0.7f && c.b > 0.6f && c.g < 0.3f; });
+    EXPECT_NEAR(inside.count, 200 * 200, 2000);
+    EXPECT_NEAR(inside.meanX, 160, 3);
+    EXPECT_NEAR(inside.meanY, 150, 3);
+
+    // The sprite drawn three quarters round: its upper-left quarter is missing.
+    const Colour missing = p.mean(505, 295, 555, 345);
+    const Colour drawn = p.mean(565, 355, 615, 405);
+    EXPECT_GT(missing.b, missing.r + 0.1f) << "the sky shows through";
+    EXPECT_LT(std::abs(drawn.r - drawn.b), 0.15f) << "the ball sprite's black and white";
+}
+
+TEST(WindowScene, TheAnimatedBoxMovesBetweenFrames) {
+    Picture early, later;
+    SHOOT(window_test::testSceneArguments() + " --frames 1", early);
+    SHOOT(window_test::testSceneArguments() + " --frames 20", later);
+    ASSERT_EQ(early.rgba.size(), later.rgba.size());
+    const Found a = find(early, [](Colour c) { return boxLike(c); });
+    const Found b = find(later, [](Colour c) { return boxLike(c); });
+    // The box turns; the sky and the ground stay as they were.
+    EXPECT_GT(std::abs(a.meanX - b.meanX) + std::abs(a.count - b.count) / 100.0, 3.0);
+    EXPECT_LT(distance(early.mean(0, 0, 720, 60), later.mean(0, 0, 720, 60)), 0.01f);
+}
+
+// A node flying left to right leaves a yellow ribbon across the sky; a cyan particle system
+// sprays round dots. Both grow from the first frame on.
+TEST(WindowScene, TrailsAndParticlesAppearAsTheyAreMade) {
+    Picture early, later;
+    SHOOT(window_test::testSceneArguments() + " --frames 1", early);
+    SHOOT(window_test::testSceneArguments() + " --frames 45", later);
+    auto trail = [](Colour c) { return c.r > 0.8f && c.g > 0.88f && c.b < 0.45f; };
+    auto particle = [](Colour c) { return c.r < 0.3f && c.g > 0.85f && c.b > 0.85f; };
+    const Found ribbon = find(later, trail);
+    EXPECT_GT(ribbon.count, find(early, trail).count + 4000);
+    EXPECT_LT(ribbon.meanY, 420) << "the ribbon is up in the sky";
+    EXPECT_GT(find(later, particle).count, find(early, particle).count + 2000);
+}
+
+TEST(WindowScene, ASmallerWindowDrawsTheSameSceneAtItsOwnSize) {
+    Picture p;
+    SHOOT(window_test::testSceneArguments() + " --frames 2 --width 360 --height 640", p);
+    ASSERT_EQ(p.width, 360);
+    ASSERT_EQ(p.height, 640);
+    const Colour top = p.mean(0, 0, p.width, 30);
+    const Colour ground = p.mean(0, 560, p.width, 640);
+    EXPECT_GT(top.b, top.r + 0.15f);
+    EXPECT_GT(ground.g, ground.r + 0.15f);
+}
+
+// The game's own main scene: the kicker and the ball at the start of a sunlit field that fades
+// into the sky, the aiming arrow sweeping.
+TEST(WindowCourse, TheKickerAndTheBallStandOnALitFieldUnderTheSky) {
+    Picture p;
+    SHOOT("--frames 30", p);
+    ASSERT_EQ(p.width, 720);
+    ASSERT_EQ(p.height, 1280);
+    const Colour top = p.mean(0, 0, p.width, 80);
+    EXPECT_GT(top.b, top.r + 0.15f);
+    EXPECT_GT(top.b, top.g);
+    const Colour field = p.mean(0, 1000, p.width, 1280);
+    EXPECT_GT(field.g, field.r + 0.1f);
+    EXPECT_GT(field.g, field.b + 0.1f);
+    EXPECT_GT(field.g, 0.5f) << "the field is in sunlight";
+
+    // The field meets the sky at a horizon in the upper half, where it has faded towards the
+    // sky's colour.
+    int horizon = -1;
+    for (int y = 0; y < p.height && horizon < 0; ++y) {
+        const Colour c = p.mean(p.width / 2 - 20, y, p.width / 2 + 20, y + 1);
+        if (c.g > c.b + 0.05f) horizon = y;
+    }
+    ASSERT_GT(horizon, 100);
+    ASSERT_LT(horizon, 700);
+    const Colour sky = p.mean(0, horizon - 12, p.width, horizon - 8);
+    EXPECT_LT(distance(p.mean(0, horizon, p.width, horizon + 2), sky), distance(field, sky));
+
+    // The ball (white and black) and the kicker (a red shirt) below the horizon, near the middle.
+    const Found ball = find(p, [](Colour c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; });
+    const Found shirt = find(p, [](Colour c) { return c.r > 0.6f && c.g < 0.25f && c.b < 0.25f; });
+    EXPECT_GT(ball.count, 1000);
+    EXPECT_GT(shirt.count, 2000);
+    EXPECT_GT(ball.meanY, horizon);
+    EXPECT_GT(shirt.meanY, horizon);
+    EXPECT_NEAR(shirt.meanX, p.width / 2.0, p.width / 6.0);
+}
+
+TEST(WindowCourse, TheAimingArrowSweepsBetweenFrames) {
+    Picture early, later;
+    SHOOT("--frames 5", early);
+    SHOOT("--frames 40", later);
+    ASSERT_EQ(early.rgba.size(), later.rgba.size());
+    auto arrow = [](Colour c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.3f; };
+    const Found a = find(early, arrow), b = find(later, arrow);
+    ASSERT_GT(a.count, 500);
+    ASSERT_GT(b.count, 500);
+    EXPECT_GT(std::abs(a.meanX - b.meanX) + std::abs(a.meanY - b.meanY), 5.0);
+}
+
+TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {
+    const char* environments[] = {
+        // Nothing at all: SDL on its own would fall back to drawing offscreen, unseen.
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ",
+        // SDL's X11 driver with no X server to talk to.
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ",
+    };
+    for (const char* env : environments) {
+        const auto r = window_test::runCommand(env + std::string(LONGSHOT_BINARY) + " " +
+                                               window_test::testSceneArguments());
+        EXPECT_NE(r.exitCode, 0) << env;
+        EXPECT_NE(r.output.find("--headless"), std::string::npos) << env << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << env << r.output;
+    }
+}
+
+TEST(WindowProgram, ScreenshotErrorsAreReported) {
+    bool noDisplay = false;
+    const auto unwritable = window_test::runOnDisplay(
+        window_test::testSceneArguments() + " --frames 1 --screenshot /nonexistent-folder/shot.png",
+        noDisplay);
+    if (noDisplay) GTEST_SKIP() << "no display: " << unwritable.output;
+    EXPECT_NE(unwritable.exitCode, 0);
+    EXPECT_NE(unwritable.output.find("/nonexistent-folder/shot.png"), std::string::npos) << unwritable.output;
+
+    const auto noFrames = window_test::runOnDisplay(
+        window_test::testSceneArguments() + " --screenshot /tmp/unused.png", noDisplay);
+    EXPECT_NE(noFrames.exitCode, 0);
+    EXPECT_NE(noFrames.output.find("--frames"), std::string::npos) << noFrames.output;
+}
+
+}  // namespace
