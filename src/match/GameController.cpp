@@ -1,5 +1,9 @@
 #include "match/GameController.h"
 
+#include "ads/InterstitialADS.h"
+#include "menu/UISettlementWindow.h"
+#include "progress/UIController.h"
+
 namespace game {
 
 ls::Ref<GameController> GameController::instance;
@@ -19,8 +23,19 @@ void GameController::GameOver() {
 
 ls::Sequence GameController::IEGameOver() {
     co_await ls::waitSeconds(2.0);
-    // The interstitial pacing and the settlement window take over from here once they exist;
-    // until then the run simply ends with the ball frozen where it stopped.
+    UISettlementWindow* settlement =
+        UIController::instance ? UIController::instance->uiSettlementWindow() : nullptr;
+    if (!settlement) co_return;
+    // The interstitial pacing: a slot at the 6th and 12th ended run, then every 4th. A slot is
+    // used up whether or not an advertisement is ready.
+    settlement->setAdsTime(settlement->adsTime() + 1);
+    const int threshold = settlement->adsNum() < 2 ? 6 : 4;
+    if (settlement->adsTime() >= threshold) {
+        settlement->setAdsNum(settlement->adsNum() + 1);
+        settlement->setAdsTime(0);
+        InterstitialADS::OpenInterstitial();
+    }
+    settlement->OpenWindow();
 }
 
 }  // namespace game

@@ -1,25 +1,166 @@
 #include "menu/UISettlementWindow.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "ads/RewardedAdADS.h"
+#include "course/TheGround.h"
+#include "match/AudioController.h"
+#include "match/GameController.h"
+#include "match/Player.h"
+#include "menu/UIWatchADSWindow.h"
+#include "platform/ui/Text.h"
+#include "progress/SavedKeys.h"
+#include "progress/UIController.h"
 #include "progress/WindowPattern.h"
+#include "store/UIEvaluateWinodw.h"
+#include "store/UIStoreWindow.h"
 
 namespace game {
 
+namespace {
+
+// Truncated toward zero and kept in range, so an absurd distance cannot make the conversion
+// undefined.
+int whole(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483520.0f) return std::numeric_limits<int>::max();
+    if (v <= -2147483520.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+// The run's gold before any multiplier, in single precision as the figure on screen shows it.
+int baseGold(float dirM) { return whole(dirM * 0.75f); }
+
+void play(std::string AudioController::*clip) {
+    if (AudioController* audio = AudioController::instance.get()) audio->Play(audio->*clip);
+}
+
+}  // namespace
+
 void UISettlementWindow::describe(ls::TypeBuilder<UISettlementWindow>& b) {
-    b.op("WindowStart", &UISettlementWindow::WindowStart);
-    b.op("Adaptation", &UISettlementWindow::Adaptation);
-    b.op("OpenWindow", &UISettlementWindow::OpenWindow);
-    b.op("CloseWindow", &UISettlementWindow::CloseWindow);
-    b.op("CloseTheWindow", &UISettlementWindow::CloseTheWindow);
+    b.op("WindowStart", &UISettlementWindow::WindowStart)
+        .op("Adaptation", &UISettlementWindow::Adaptation)
+        .op("OpenWindow", &UISettlementWindow::OpenWindow)
+        .op("CloseWindow", &UISettlementWindow::CloseWindow)
+        .op("CloseTheWindow", &UISettlementWindow::CloseTheWindow)
+        .op("WatchADSX3", &UISettlementWindow::WatchADSX3)
+        .op("GetX3", &UISettlementWindow::GetX3)
+        .op("OpenbtnClaim", &UISettlementWindow::OpenbtnClaim)
+        .op("ReStartGame", &UISettlementWindow::ReStartGame)
+        .op("LoadScence", &UISettlementWindow::LoadScence);
+}
+
+int UISettlementWindow::adsNum() const { return loadInt(*this, "adsNum"); }
+
+void UISettlementWindow::setAdsNum(int v) { saveInt(*this, "adsNum", v); }
+
+int UISettlementWindow::adsTime() const { return loadInt(*this, "adsTime"); }
+
+void UISettlementWindow::setAdsTime(int v) { saveInt(*this, "adsTime", v); }
+
+ls::Text* UISettlementWindow::txtGoldValue() const {
+    ls::Node* n = node()->find("ImgBackGround/TxtGoldValue");
+    return n ? n->get<ls::Text>() : nullptr;
+}
+
+void UISettlementWindow::setGoldText(int value) {
+    if (ls::Text* t = txtGoldValue()) t->setText(std::to_string(value));
 }
 
 void UISettlementWindow::WindowStart() { Adaptation(); }
 
 void UISettlementWindow::Adaptation() { window::heightForm(imgBackGround(), host().screen().width); }
 
-void UISettlementWindow::OpenWindow() { node()->setActive(true); }
+void UISettlementWindow::OpenWindow() {
+    UIController* ui = UIController::instance.get();
+    if (!ui) return;
+    setGoldText(baseGold(ui->dirM()));
+    play(&AudioController::bird);
+    node()->setActive(true);
+    if (Player::instance && Player::instance->goldTimes == 3) startSequence(IEGoldTimes());
+    ui->setRecordDir(ui->dirM() > static_cast<float>(ui->recordDir()) ? whole(ui->dirM()) : ui->recordDir());
+    invoke("OpenbtnClaim", 1.5);
+}
 
 void UISettlementWindow::CloseWindow(float time) { invoke("CloseTheWindow", time); }
 
 void UISettlementWindow::CloseTheWindow() { node()->setActive(false); }
+
+// Runs until the window is hidden or the scene goes. The running figure is not clamped: faster
+// than 50 frames a second it overshoots and drops back to the final figure at the one-second mark.
+ls::Sequence UISettlementWindow::IEGoldTimes() {
+    const int base = UIController::instance ? baseGold(UIController::instance->dirM()) : 0;
+    const int goldTimes = Player::instance ? Player::instance->goldTimes : 1;
+    const int final = goldTimes * base;
+    const int increment = (2 * base) / 50;
+    float elapsed = 0;
+    int figure = base;
+    if (ls::Node* x3 = imgBackGround() ? imgBackGround()->find("ImgX3") : nullptr) x3->setActive(true);
+    co_await ls::nextFrame();
+    while (true) {
+        elapsed += time().deltaTime();
+        figure += increment;
+        setGoldText(figure);
+        if (elapsed >= 1.0f) setGoldText(final);
+        co_await ls::nextFrame();
+    }
+}
+
+void UISettlementWindow::WatchADSX3() {
+    RewardedAdADS::OpenRewardedAd(RewardedAdADS::AdsReward(this, &UISettlementWindow::GetX3));
+}
+
+void UISettlementWindow::GetX3() {
+    if (Player::instance) Player::instance->goldTimes *= 3;
+}
+
+void UISettlementWindow::OpenbtnClaim() {
+    if (ls::Node* claim = btnClaim()) claim->setActive(true);
+    UIController* ui = UIController::instance.get();
+    if (!ui) return;
+    if (random().range(0, 100) <= 14) {
+        UIStoreWindow* store = ui->uiStoreWindow();
+        UIWatchADSWindow* watch = ui->uiWatchADSWindow();
+        if (store && watch && !store->lockADSBallList.empty()) {
+            watch->GetADS(WatchADS::Gift, 0);
+            return;
+        }
+    }
+    if (random().range(0, 100) < 30) {
+        if (UIEvaluateWinodw* rating = ui->uiEvaluateWinodw()) rating->OpenWindow();
+    }
+}
+
+void UISettlementWindow::ReStartGame() {
+    ls::Node* ef = goldEf();
+    // The effect shows from the first claim on: the run is paid once.
+    if (!ef || ef->activeSelf()) return;
+    ef->setActive(true);
+    play(&AudioController::getGold);
+    play(&AudioController::hit);
+    if (UIController* ui = UIController::instance.get()) {
+        // Taken in single precision with the multiplier as a float, so the sum paid may pass the
+        // tripled figure on screen by rounding: 134.2 ft shows 300 and pays 301.
+        const float times = Player::instance ? static_cast<float>(Player::instance->goldTimes) : 1.0f;
+        const int64_t sum = static_cast<int64_t>(ui->gold()) + whole(ui->dirM() * 0.75f * times);
+        // A balance at the top of the range stays there instead of wrapping negative.
+        ui->setGold(static_cast<int>(
+            std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+    }
+    invoke("LoadScence", 1.0);
+}
+
+void UISettlementWindow::LoadScence() {
+    if (UIController* ui = UIController::instance.get())
+        if (ui->exp() >= static_cast<float>(ui->maxExp())) ui->setLv(ui->lv() + 1);
+    // The next scene's run state and ground register afresh.
+    GameController::instance = nullptr;
+    TheGround::instance = nullptr;
+    scene().requestLoad("0");
+}
 
 }  // namespace game

@@ -2,19 +2,31 @@
 
 #include "platform/core/Core.h"
 
+namespace ls {
+class Text;
+}
+
 namespace game {
 
-// The end-of-run window. For now it has the window pattern and the bird tally that the progress
-// controller drives; the payout, the tripling advertisement and the claim that reloads the scene
-// come with the end-of-run work.
+// The end-of-run window: shows the run's gold, offers to triple it for a rewarded advertisement,
+// pays it on the claim and reloads the scene for the next run. It also owns the interstitial
+// pacing counters that the end of a run moves.
 class UISettlementWindow : public ls::Behaviour<UISettlementWindow> {
 public:
     static constexpr const char* kTypeName = "UISettlementWindow";
 
     static void describe(ls::TypeBuilder<UISettlementWindow>& b);
 
+    // Saved counters with no copy in memory: every access goes to the store.
+    int adsNum() const;
+    void setAdsNum(int v);
+    int adsTime() const;
+    void setAdsTime(int v);
+
     ls::Node* imgBackGround() const { return node()->find("ImgBackGround"); }
-    // Three marks for caught birds, then three for missing ones.
+    ls::Text* txtGoldValue() const;
+    ls::Node* btnClaim() const { return node()->find("ImgBackGround/BtnClaim"); }
+    ls::Node* goldEf() const { return node()->find("ImgBackGround/ImgIcon/Ef"); }
     ls::Node* imgBrid() const { return node()->find("ImgBackGround/ImgBrid"); }
 
     void WindowStart();
@@ -22,6 +34,16 @@ public:
     void OpenWindow();
     void CloseWindow(float time);
     void CloseTheWindow();
+
+    void WatchADSX3();
+    void GetX3();
+    void OpenbtnClaim();
+    void ReStartGame();
+    void LoadScence();
+
+private:
+    ls::Sequence IEGoldTimes();
+    void setGoldText(int value);
 };
 
 }  // namespace game

@@ -1,7 +1,5 @@
 #include "store/UIEvaluateWinodw.h"
 
-#include <string>
-
 #include "platform/app/Settings.h"
 #include "platform/device/Device.h"
 #include "platform/ui/RectTransform.h"
@@ -11,11 +9,11 @@
 namespace game {
 
 void UIEvaluateWinodw::describe(ls::TypeBuilder<UIEvaluateWinodw>& b) {
-    b.op("WindowStart", &UIEvaluateWinodw::WindowStart);
-    b.op("Adaptation", &UIEvaluateWinodw::Adaptation);
-    b.op("OpenWindow", &UIEvaluateWinodw::OpenWindow);
-    b.op("Evaluste", &UIEvaluateWinodw::Evaluste);
-    b.op("CloseWindow", &UIEvaluateWinodw::CloseWindow);
+    b.op("WindowStart", &UIEvaluateWinodw::WindowStart)
+        .op("Adaptation", &UIEvaluateWinodw::Adaptation)
+        .op("OpenWindow", &UIEvaluateWinodw::OpenWindow)
+        .op("Evaluste", &UIEvaluateWinodw::Evaluste)
+        .op("CloseWindow", &UIEvaluateWinodw::CloseWindow);
 }
 
 void UIEvaluateWinodw::reflect(ls::FieldVisitor& f) { f("evaluate", evaluate); }
@@ -34,13 +32,19 @@ void UIEvaluateWinodw::Adaptation() {
 void UIEvaluateWinodw::OpenWindow() {
     setEvaluateNum(loadInt(*this, "evaluateNum"));
     if (evaluateNum() <= 2) node()->setActive(true);
+    // Counted whether or not it showed: an installation is asked three times in all.
     setEvaluateNum(evaluateNum() + 1);
 }
 
 void UIEvaluateWinodw::Evaluste() {
-    const ls::Settings* settings = service<ls::Settings>();
-    const std::string address = settings ? ls::storeAddress(*settings) : std::string();
-    if (ls::Device* device = service<ls::Device>(); device && !address.empty()) device->openUrl(address);
+    const auto* settings = service<ls::Settings>();
+    auto* device = service<ls::Device>();
+    if (!settings || !device) return;
+    // An unusable package identifier leaves no page to open, and the button does nothing at all;
+    // storeAddress has said why, once. A desktop device opens the store's web page instead.
+    const std::string address = ls::storeAddress(*settings);
+    if (address.empty()) return;
+    device->openUrl(address);
     CloseWindow();
 }
 
