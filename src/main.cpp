@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,85 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 // Without --frames, a headless session ends after this much real time of play.
 constexpr int64_t kDefaultHeadlessFrames = 60 * 60;
 
+// The process's peak resident memory so far in kB (VmHWM), or 0 where the kernel does not say.
+long peakMemoryKb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    long kb = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb;
+}
+
+// Plays complete runs one after the other, one line each, then a summary. Progress goes to the
+// save directory as it is made, so a second session goes on from where this one stopped.
+int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& cl) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> report(nullptr, std::fclose);
+    if (!cl.reportFile.empty()) {
+        report.reset(std::fopen(cl.reportFile.c_str(), "w"));
+        if (!report) {
+            std::fprintf(stderr, "longshot: %s: cannot be written\n", cl.reportFile.c_str());
+            return 1;
+        }
+    }
+    game::Autoplay autoplay(g.host(), input, cl.seed, kHeadlessFrame);
+    int cutOff = 0, interstitials = 0, tripled = 0, bought = 0;
+    int64_t paid = 0, spent = 0;
+    double gameSeconds = 0;
+    long peakAt10 = 0;
+    game::RunResult last;
+    for (int run = 1; run <= cl.runs; ++run) {
+        last = autoplay.playRun();
+        std::printf("%s\n", game::Autoplay::format(run, last).c_str());
+        std::fflush(stdout);
+        if (report) std::fprintf(report.get(), "%s\n", game::Autoplay::toJson(run, last).c_str());
+        cutOff += !last.finished;
+        interstitials += last.interstitial;
+        tripled += last.tripled;
+        bought += last.upgradesBought;
+        paid += last.goldPaid;
+        spent += last.goldSpent;
+        gameSeconds += last.gameSeconds;
+        if (run == 10) peakAt10 = peakMemoryKb();
+    }
+    const long peak = peakMemoryKb();
+    char memory[160];
+    if (peakAt10 > 0 && cl.runs > 10) {
+        std::snprintf(memory, sizeof memory, "peak memory %ld kB after 10 runs, %ld kB after %d (%+.1f%%)",
+                      peakAt10, peak, cl.runs,
+                      100.0 * static_cast<double>(peak - peakAt10) / static_cast<double>(peakAt10));
+    } else {
+        std::snprintf(memory, sizeof memory, "peak memory %ld kB after %d runs", peak, cl.runs);
+    }
+    std::printf(
+        "summary: %d runs%s, gold paid %lld, spent %lld, gold %d, level %d, record %d ft, %d interstitials, "
+        "%d "
+        "tripled, %d upgrades, %.1f s of game time; %s\n",
+        cl.runs, cutOff ? (" (" + std::to_string(cutOff) + " cut off)").c_str() : "",
+        static_cast<long long>(paid), static_cast<long long>(spent), last.goldAfter, last.level, last.record,
+        interstitials, tripled, bought, gameSeconds, memory);
+    if (report) {
+        nlohmann::json summary = {{"summary", true},
+                                  {"runs", cl.runs},
+                                  {"cutOff", cutOff},
+                                  {"goldPaid", paid},
+                                  {"goldSpent", spent},
+                                  {"gold", last.goldAfter},
+                                  {"level", last.level},
+                                  {"record", last.record},
+                                  {"interstitials", interstitials},
+                                  {"tripled", tripled},
+                                  {"upgrades", bought},
+                                  {"gameSeconds", gameSeconds},
+                                  {"peakMemoryKb", peak},
+                                  {"peakMemoryKbAt10", peakAt10}};
+        std::fprintf(report.get(), "%s\n", summary.dump().c_str());
+    }
+    return 0;
+}
+
 int runHeadless(const ls::CommandLine& cl) {
     ls::ScriptedInput input;
     game::GameOptions opts;
@@ -43,15 +123,7 @@ int runHeadless(const ls::CommandLine& cl) {
     game::Game g(opts);
     ls::Host& host = g.host();
     host.loadScene("0");
-    if (cl.runs > 0) {
-        game::Autoplay autoplay(host, input, cl.seed, kHeadlessFrame);
-        for (int run = 1; run <= cl.runs; ++run) {
-            if (run > 1) autoplay.reload();
-            std::printf("%s\n", game::Autoplay::format(run, autoplay.playRun()).c_str());
-            std::fflush(stdout);
-        }
-        return 0;
-    }
+    if (cl.runs > 0) return runAutoplay(g, input, cl);
     const int64_t frames = cl.frames >= 0 ? cl.frames : kDefaultHeadlessFrames;
     for (int64_t i = 0; i < frames && !host.quitRequested(); ++i) host.frame(kHeadlessFrame);
     std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps\n",

@@ -1,10 +1,20 @@
 #include "game/Autoplay.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "match/GameController.h"
 #include "match/Player.h"
+#include "menu/UIGetRardWindow.h"
+#include "menu/UIMenuWindow.h"
+#include "menu/UISettlementWindow.h"
+#include "menu/UIWatchADSWindow.h"
+#include "platform/adsdk/SimulatedAdNetwork.h"
+#include "platform/prefs/PreferencesStore.h"
+#include "platform/ui/Button.h"
 #include "progress/UIController.h"
+#include "progress/UILevelUpWindow.h"
+#include "store/UIEvaluateWinodw.h"
 
 namespace game {
 
@@ -20,12 +30,25 @@ std::string ratingShown(ls::Scene& scene) {
     return "none";
 }
 
+bool shown(const ls::Component* window) { return window && window->node()->activeInHierarchy(); }
+
+// Presses a button as the pointer routing would: its binding runs only while it is on screen.
+bool press(ls::Node* button) {
+    auto* b = button ? button->get<ls::Button>() : nullptr;
+    return b && b->click();
+}
+
 }  // namespace
 
 Autoplay::Autoplay(ls::Host& host, ls::ScriptedInput& input, uint64_t seed, double frameTime)
     : host_(host), input_(input), random_(seed * 2654435761u + 17u), frameTime_(frameTime) {}
 
 void Autoplay::frame() { host_.frame(frameTime_); }
+
+void Autoplay::frames(double gameSeconds) {
+    const double end = host_.time().time() + gameSeconds;
+    while (host_.time().time() < end) frame();
+}
 
 void Autoplay::tap() {
     const ls::Screen& screen = host_.screen();
@@ -38,27 +61,84 @@ void Autoplay::tap() {
     if (Player::instance) Player::instance->TouchUp();
 }
 
-RunResult Autoplay::playRun() {
-    RunResult result;
-    // Let the scene start, then wait a random part of the arrow's sweep before kicking.
-    frame();
-    const int waitFrames = random_.range(0, static_cast<int>(2.0 / frameTime_) + 1);
-    for (int i = 0; i < waitFrames; ++i) frame();
-    if (!Player::instance || !GameController::instance) return result;
-    Player::instance->Kick();
-    const double kickedAt = host_.time().time();
-    // The finger that pressed start is lifted: that arms the tap boost for the rest of the run.
-    tap();
-    result.rating = ratingShown(host_.scene());
+bool Autoplay::adOnScreen() const {
+    auto* network = host_.services().get<ls::SimulatedAdNetwork>();
+    return network && network->screenState().cover.has_value();
+}
 
+bool Autoplay::waitForMenu() {
+    // The controller publishes itself at its start-up; the checks it schedules come a second later.
+    for (int i = 0; i < 600; ++i) {
+        UIController* ui = UIController::instance.get();
+        if (ui && ui->started() && shown(ui->uiMenuWindow())) break;
+        frame();
+    }
+    UIController* ui = UIController::instance.get();
+    if (!ui || !shown(ui->uiMenuWindow())) return false;
+    frames(1.1);
+    dismissOffers();
+    return true;
+}
+
+// The level-up announcement and the offline offer wait for a press; close them the way their
+// buttons do, and now and then watch the offline offer's advertisement.
+void Autoplay::dismissOffers() {
+    UIController* ui = UIController::instance.get();
+    if (!ui) return;
+    if (UILevelUpWindow* w = ui->uiLevelUpWindow(); shown(w)) w->call("CloseWindow", 0.0);
+    if (UIGetRardWindow* w = ui->uiGetRardWindow(); shown(w)) w->call("CloseWindow", 0.0);
+    if (UIWatchADSWindow* w = ui->uiWatchADSWindow(); shown(w)) {
+        if (w->gold > 0 && random_.range(0, 3) == 0) {
+            w->call("HitWatchADS", 0);
+            watchRewarded();
+        }
+        if (shown(w)) w->CloseWindow(0);
+    }
+    frames(0.1);
+}
+
+int Autoplay::buyUpgrades(RunResult& result) {
+    UIController* ui = UIController::instance.get();
+    UIMenuWindow* menu = ui ? ui->uiMenuWindow() : nullptr;
+    if (!menu) return 0;
+    // The cheapest affordable track; a press that cannot buy changes nothing.
+    const int prices[] = {menu->powerPrice, menu->bouncePrice, menu->offlinePrice};
+    int best = -1;
+    for (int i = 0; i < 3; ++i)
+        if (prices[i] > 0 && prices[i] <= ui->gold() && (best < 0 || prices[i] < prices[best])) best = i;
+    if (best < 0) return 0;
+    const int goldBefore = ui->gold();
+    menu->LevelUp(best);
+    frame();
+    result.goldSpent += goldBefore - ui->gold();
+    return ui->gold() < goldBefore ? 1 : 0;
+}
+
+bool Autoplay::fly(RunResult& result) {
+    const double kickedAt = host_.time().time();
     bool tappedThisDescent = false;
+    bool stoodInFor = false;
+    double restingOnPitchSince = -1;
     while (host_.time().time() - kickedAt < kRunLimit) {
+        UIController* ui = UIController::instance.get();
         GameController* gc = GameController::instance.get();
         Player* ball = Player::instance.get();
-        if (!gc || !ball) break;
-        if (gc->ieGameOver && !host_.scheduler().running(gc->ieGameOver)) {
-            result.finished = true;
-            break;
+        if (!ui || !gc || !ball) return false;
+        if (shown(ui->uiSettlementWindow())) {
+            result.gameSeconds = host_.time().time() - kickedAt;
+            return true;
+        }
+        // A ball at rest on a penalty pitch waits for the penalty shot; where the game has none
+        // yet, end the run the way the shot would, so the session goes on.
+        const bool onPitch = ball->colliderObject && ball->colliderObject->compareTag("Pitches") &&
+                             gc->gameMode == GameMode::Common && ball->overTime >= 1;
+        if (!onPitch) {
+            restingOnPitchSince = -1;
+        } else if (restingOnPitchSince < 0) {
+            restingOnPitchSince = host_.time().time();
+        } else if (!stoodInFor && host_.time().time() - restingOnPitchSince > 3) {
+            stoodInFor = true;
+            ball->call("GameOver");
         }
         // Tap on some of the ball's descents, close to the ground, so the boost meets a bounce.
         const ls::Vec3 p = ball->node()->position();
@@ -74,20 +154,119 @@ RunResult Autoplay::playRun() {
         frame();
     }
     result.gameSeconds = host_.time().time() - kickedAt;
-    if (UIController::instance) result.distanceFt = UIController::instance->dirM();
+    return false;
+}
+
+// Shows the rewarded advertisement just requested, if one was ready, and waits for its payout,
+// which comes a second after the reward is earned.
+void Autoplay::watchRewarded() {
+    frame();
+    if (!adOnScreen()) return;
+    for (int i = 0; i < 60 * 60 && adOnScreen(); ++i) frame();
+    frames(1.2);
+}
+
+void Autoplay::settle(RunResult& result) {
+    UIController* ui = UIController::instance.get();
+    UISettlementWindow* settlement = ui ? ui->uiSettlementWindow() : nullptr;
+    if (!settlement) return;
+    // The interstitial's simulated viewer closes it at the end of its countdown.
+    for (int i = 0; i < 60 * 60 && adOnScreen(); ++i) frame();
+    if (random_.range(0, 3) == 0) {
+        const int timesBefore = Player::instance ? Player::instance->goldTimes : 1;
+        settlement->WatchADSX3();
+        watchRewarded();
+        result.tripled = Player::instance && Player::instance->goldTimes > timesBefore;
+    }
+    // The claim button shows 1.5 s after the window, perhaps with the gift offer or the rating
+    // prompt over it.
+    for (int i = 0; i < 60 * 5; ++i) {
+        ls::Node* claim = settlement->btnClaim();
+        if (claim && claim->activeSelf()) break;
+        frame();
+    }
+    frame();
+    if (UIWatchADSWindow* w = ui->uiWatchADSWindow(); shown(w)) {
+        if (random_.range(0, 2) == 0) {
+            w->call("HitWatchADS", 1);
+            watchRewarded();
+        }
+        if (shown(w)) w->CloseWindow(0);
+    }
+    if (UIEvaluateWinodw* w = ui->uiEvaluateWinodw(); shown(w)) w->CloseWindow();
+    const int goldBefore = ui->gold();
+    if (!press(settlement->btnClaim())) settlement->ReStartGame();
+    result.goldPaid = ui->gold() - goldBefore;
+    result.distanceFt = ui->dirM();
+}
+
+RunResult Autoplay::playRun() {
+    RunResult result;
+    if (!waitForMenu()) return result;
+    UIController* ui = UIController::instance.get();
+    result.goldAtStart = ui->gold();
+    result.upgradesBought = buyUpgrades(result);
+    // A random moment of the arrow's sweep.
+    const int waitFrames = random_.range(0, static_cast<int>(2.0 / frameTime_) + 1);
+    for (int i = 0; i < waitFrames; ++i) frame();
+    if (UIMenuWindow* menu = ui->uiMenuWindow()) {
+        menu->StartGame();
+    } else if (Player::instance) {
+        Player::instance->Kick();
+    }
+    // The finger that pressed start is lifted: that arms the tap boost for the rest of the run.
+    tap();
+    result.rating = ratingShown(host_.scene());
+
+    const bool ended = fly(result);
+    if (ended) {
+        result.interstitial = adOnScreen();
+        settle(result);
+    } else if (UISettlementWindow* settlement = ui->uiSettlementWindow()) {
+        // Cut off: reload without pay, so the next run starts clean.
+        settlement->LoadScence();
+    }
+    // The claim reloads the scene a second later; wait for the next controller. A Ref: the new
+    // one may well sit where the old one was.
+    const ls::Ref<UIController> old(ui);
+    for (int i = 0; i < 60 * 10 && (old || !UIController::instance); ++i) frame();
+    if (auto* prefs = host_.services().get<ls::PreferencesStore>()) {
+        result.goldAfter = prefs->getInt("Gold");
+        result.level = prefs->getInt("Lv");
+        result.record = prefs->getInt("recordDir");
+    }
+    result.finished = ended;
     return result;
 }
 
-void Autoplay::reload() {
-    host_.scene().requestLoad("0");
-    frame();
+std::string Autoplay::format(int index, const RunResult& r) {
+    char spent[48] = "";
+    if (r.goldSpent > 0) std::snprintf(spent, sizeof spent, " after %d spent", r.goldSpent);
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "run %d: %s, %d ft, gold +%d = %d%s, level %d, record %d ft, interstitial %s, %.1f s%s",
+                  index, r.rating.c_str(), static_cast<int>(r.distanceFt), r.goldPaid, r.goldAfter, spent,
+                  r.level, r.record, r.interstitial ? "yes" : "no", r.gameSeconds,
+                  r.finished ? "" : " (cut off)");
+    return line;
 }
 
-std::string Autoplay::format(int index, const RunResult& r) {
-    char line[160];
-    std::snprintf(line, sizeof line, "run %d: %s, %d ft, %.1f s%s", index, r.rating.c_str(),
-                  static_cast<int>(r.distanceFt), r.gameSeconds, r.finished ? "" : " (cut off)");
-    return line;
+std::string Autoplay::toJson(int index, const RunResult& r) {
+    nlohmann::json j = {{"run", index},
+                        {"rating", r.rating},
+                        {"distanceFt", static_cast<int>(r.distanceFt)},
+                        {"goldAtStart", r.goldAtStart},
+                        {"goldSpent", r.goldSpent},
+                        {"goldPaid", r.goldPaid},
+                        {"goldAfter", r.goldAfter},
+                        {"level", r.level},
+                        {"record", r.record},
+                        {"interstitial", r.interstitial},
+                        {"tripled", r.tripled},
+                        {"upgradesBought", r.upgradesBought},
+                        {"gameSeconds", r.gameSeconds},
+                        {"finished", r.finished}};
+    return j.dump();
 }
 
 }  // namespace game

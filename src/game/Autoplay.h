@@ -9,17 +9,29 @@
 
 namespace game {
 
-// What one autoplayed run came to.
+// What one autoplayed run came to. Gold, level and record are read back from the saved progress
+// once the next scene has started, so they are what a relaunch would find.
 struct RunResult {
-    std::string rating;      // "Superb", "Perfect", "Impressive" or "none"
-    float distanceFt = 0;    // the run's distance as the HUD counts it
-    double gameSeconds = 0;  // game time from the kick to the end of the run
-    bool finished = false;   // false when the run was cut off by the time limit
+    std::string rating;    // "Superb", "Perfect", "Impressive" or "none"
+    float distanceFt = 0;  // the run's distance as the HUD counts it
+    int goldAtStart = 0;   // the balance in the menu, offers of the menu included
+    int goldSpent = 0;     // on upgrade levels before the kick
+    int goldPaid = 0;      // what the claim added to the balance
+    int goldAfter = 0;     // the balance after the claim, upgrades bought before the run included
+    int level = 0;
+    int record = 0;
+    bool interstitial = false;  // an interstitial advertisement came up at the end of the run
+    bool tripled = false;       // a tripling advertisement paid out
+    int upgradesBought = 0;     // levels bought in the menu before the kick
+    double gameSeconds = 0;     // game time from the kick to the settlement
+    bool finished = false;      // false when the run was cut off or the scene lacked a part
 };
 
-// Plays the shipped game without a player: kicks at a random moment of the arrow's sweep, taps
-// now and then while the ball comes down, and waits for the run to end. It stands in for the
-// menu's start button and for the touch surface of the play area.
+// Plays the shipped game without a player, through the real scenes: the menu's start button at a
+// random moment of the arrow's sweep, taps now and then while the ball comes down, the settlement
+// with now and then the tripling advertisement, the claim, the reload and the next menu. Between
+// runs it buys an upgrade level when one is affordable. It stands in for the player's fingers
+// only: every step goes through the same buttons and operations a press would reach.
 class Autoplay {
 public:
     // Game seconds after which a run that has not ended is given up.
@@ -27,16 +39,23 @@ public:
 
     Autoplay(ls::Host& host, ls::ScriptedInput& input, uint64_t seed, double frameTime = 1.0 / 60.0);
 
-    // Plays one run on the scene as it is loaded now.
+    // Plays one run from the scene as it is loaded now to the first frame of the next menu.
     RunResult playRun();
-    // Reloads the scene "0" for the next run and waits until it has started.
-    void reload();
 
     static std::string format(int index, const RunResult& result);
+    static std::string toJson(int index, const RunResult& result);
 
 private:
     void frame();
+    void frames(double gameSeconds);
     void tap();
+    bool waitForMenu();
+    void dismissOffers();
+    int buyUpgrades(RunResult& result);
+    bool fly(RunResult& result);
+    void settle(RunResult& result);
+    void watchRewarded();
+    bool adOnScreen() const;
 
     ls::Host& host_;
     ls::ScriptedInput& input_;

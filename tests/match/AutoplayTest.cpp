@@ -41,9 +41,10 @@ TEST(Autoplay, ThreeRunsPrintOneLineEachAndReplayBySeed) {
     const std::string out = runProgram(args, status);
     EXPECT_EQ(status, 0) << out;
     const std::vector<std::string> got = lines(out);
-    ASSERT_EQ(got.size(), 3u) << out;
-    const std::regex line(R"(run ([123]): (Superb|Perfect|Impressive|none), (\d+) ft, (\d+\.\d) s)");
-    for (size_t i = 0; i < got.size(); ++i) {
+    // Three runs and the summary.
+    ASSERT_EQ(got.size(), 4u) << out;
+    const std::regex line(R"(run ([123]): (Superb|Perfect|Impressive|none), (\d+) ft, .*, (\d+\.\d) s)");
+    for (size_t i = 0; i < 3; ++i) {
         std::smatch m;
         ASSERT_TRUE(std::regex_match(got[i], m, line)) << got[i];
         EXPECT_EQ(m[1], std::to_string(i + 1));
@@ -52,7 +53,10 @@ TEST(Autoplay, ThreeRunsPrintOneLineEachAndReplayBySeed) {
         EXPECT_GT(std::stod(m[4]), 3.0) << got[i];
     }
     std::filesystem::remove_all(saves);
-    EXPECT_EQ(runProgram(args, status), out);
+    // The same seed plays the same runs; only the memory figure of the summary may differ.
+    const std::vector<std::string> again = lines(runProgram(args, status));
+    ASSERT_EQ(again.size(), got.size());
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(again[i], got[i]);
     std::filesystem::remove_all(saves);
 }
 

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/SqlitePreferences.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string runProgram(const std::string& args, int& status) {
+    const std::string cmd = std::string(LONGSHOT_BINARY) + " " + args + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 512> buf{};
+    while (pipe && fgets(buf.data(), static_cast<int>(buf.size()), pipe.get())) out += buf.data();
+    status = pclose(pipe.release());
+    return out;
+}
+
+std::vector<nlohmann::json> readReport(const fs::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+struct Saved {
+    int gold, level, record, adsNum, adsTime;
+};
+Saved readSave(const fs::path& dir) {
+    ls::SqlitePreferences prefs(dir);
+    return {prefs.getInt("Gold"), prefs.getInt("Lv"), prefs.getInt("recordDir"), prefs.getInt("adsNum"),
+            prefs.getInt("adsTime")};
+}
+
+// Two sessions of complete runs on one save: every run's line adds up with the one before, the
+// save holds what the last line says, and the second session goes on from there.
+TEST(AutoplaySession, RunsAddUpInTheSaveAndASecondSessionContinues) {
+    const fs::path dir = fs::temp_directory_path() / ("longshot-session-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path report = dir / "report.jsonl";
+    fs::create_directories(dir);
+    const std::string args =
+        "--headless --seed 7 --save-dir " + dir.string() + " --report " + report.string();
+
+    int status = -1;
+    const std::string out = runProgram(args + " --runs 12", status);
+    ASSERT_EQ(status, 0) << out;
+    std::vector<nlohmann::json> runs = readReport(report);
+    ASSERT_EQ(runs.size(), 13u) << out;
+    const nlohmann::json summary = runs.back();
+    runs.pop_back();
+    EXPECT_TRUE(summary["summary"].get<bool>());
+
+    int gold = 500, record = 0, paid = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const nlohmann::json& r = runs[i];
+        SCOPED_TRACE(r.dump());
+        EXPECT_TRUE(r["finished"].get<bool>());
+        EXPECT_EQ(r["goldAtStart"].get<int>(), gold);
+        EXPECT_EQ(r["goldAfter"].get<int>(), gold - r["goldSpent"].get<int>() + r["goldPaid"].get<int>());
+        // 0.75 gold per ft, tripled now and then: never less than the single amount.
+        EXPECT_GE(r["goldPaid"].get<int>(), static_cast<int>(r["distanceFt"].get<int>() * 0.75f) - 1);
+        record = std::max(record, r["distanceFt"].get<int>());
+        EXPECT_EQ(r["record"].get<int>(), record);
+        // The first run of a fresh install always gains level 1.
+        EXPECT_GE(r["level"].get<int>(), 1);
+        // The interstitial slots of a fresh install: the 6th and 12th ended run.
+        EXPECT_EQ(r["interstitial"].get<bool>(), i == 5 || i == 11);
+        gold = r["goldAfter"].get<int>();
+        paid += r["goldPaid"].get<int>();
+    }
+    EXPECT_EQ(summary["goldPaid"].get<int>(), paid);
+    EXPECT_EQ(summary["gold"].get<int>(), gold);
+    const Saved saved = readSave(dir);
+    EXPECT_EQ(saved.gold, gold);
+    EXPECT_EQ(saved.level, runs.back()["level"].get<int>());
+    EXPECT_EQ(saved.record, record);
+    EXPECT_EQ(saved.adsNum, 2);
+    EXPECT_EQ(saved.adsTime, 0);
+
+    const std::string more = runProgram(args + " --runs 2", status);
+    ASSERT_EQ(status, 0) << more;
+    const std::vector<nlohmann::json> next = readReport(report);
+    ASSERT_EQ(next.size(), 3u) << more;
+    // Offline earnings for the seconds between the sessions may come on top, never less.
+    EXPECT_GE(next[0]["goldAtStart"].get<int>(), gold);
+    EXPECT_GE(next[0]["record"].get<int>(), record);
+    EXPECT_EQ(readSave(dir).gold, next[1]["goldAfter"].get<int>());
+    EXPECT_EQ(readSave(dir).adsTime, 2);
+    fs::remove_all(dir);
+}
+
+TEST(AutoplaySession, AReportThatCannotBeWrittenStopsBeforeAnyRun) {
+    const fs::path dir = fs::temp_directory_path() / ("longshot-noreport-" + std::to_string(::getpid()));
+    int status = -1;
+    const std::string out = runProgram(
+        "--headless --runs 1 --report /nonexistent/dir/report.jsonl --save-dir " + dir.string(), status);
+    fs::remove_all(dir);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.find("/nonexistent/dir/report.jsonl"), std::string::npos) << out;
+    EXPECT_EQ(out.find("run 1"), std::string::npos) << out;
+}
+
+}  // namespace
