@@ -145,6 +145,27 @@ void matchScreen(ls::Window& window, game::Game& g) {
     if (ls::SdlInput* input = g.sdlInput()) input->setSizes(window.windowSize(), drawable);
 }
 
+// Scripted taps go through SDL's own event queue, so they take the same road as the player's.
+void pushScriptedTaps(const ls::CommandLine& cl, int64_t frame, const ls::Window& window) {
+    const ls::WindowSize drawable = window.drawableSize();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.sdl(), &w, &h);
+    for (const auto& tap : cl.taps) {
+        const bool down = tap.frame == frame, up = tap.frame + 2 == frame;
+        if (!down && !up) continue;
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(window.sdl());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(tap.x * static_cast<float>(w) / static_cast<float>(drawable.width));
+        e.button.y = static_cast<int>((static_cast<float>(drawable.height) - tap.y) * static_cast<float>(h) /
+                                      static_cast<float>(drawable.height));
+        SDL_PushEvent(&e);
+    }
+}
+
 int runWindowed(const ls::CommandLine& cl) {
     const bool screenshot = !cl.screenshotFile.empty();
     if (screenshot && cl.frames < 1) {
@@ -189,6 +210,7 @@ int runWindowed(const ls::CommandLine& cl) {
     Uint64 last = SDL_GetPerformanceCounter();
     double frameTime = kTargetFrameTime;
     for (int64_t frame = 0; cl.frames < 0 || frame < cl.frames; ++frame) {
+        pushScriptedTaps(cl, frame, *window);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             window->handleEvent(e);

@@ -236,6 +236,31 @@ TEST(WindowCourse, TheAimingArrowSweepsBetweenFrames) {
     EXPECT_GT(std::abs(a.meanX - b.meanX) + std::abs(a.meanY - b.meanY), 5.0);
 }
 
+// A tap on the menu's start area kicks: shortly after, the ball has left the kicker's feet and
+// the view has moved with it.
+TEST(WindowCourse, ATapOnStartKicksTheBallAwayFromTheKicker) {
+    Picture before, after;
+    SHOOT("--frames 20", before);
+    SHOOT("--frames 150 --tap 10:360,740", after);
+    ASSERT_EQ(before.rgba.size(), after.rgba.size());
+    // The ball at rest stands below the middle of the screen, right of the kicker.
+    const Region feet{320, 790, 420, 880};
+    auto whiteIn = [&](const Picture& p) {
+        int n = 0;
+        for (int y = feet.y0; y < feet.y1; ++y)
+            for (int x = feet.x0; x < feet.x1; ++x) {
+                const Colour c = p.at(x, y);
+                n += c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
+            }
+        return n;
+    };
+    EXPECT_GT(whiteIn(before), 500) << "the ball waits at the kicker's feet";
+    EXPECT_LT(whiteIn(after), 100) << "the kicked ball has gone";
+    const Colour a = before.mean(feet.x0, feet.y0, feet.x1, feet.y1);
+    const Colour b = after.mean(feet.x0, feet.y0, feet.x1, feet.y1);
+    EXPECT_GT(distance(a, b), 0.05f) << "the frames differ where the ball was";
+}
+
 TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {
     const char* environments[] = {
         // Nothing at all: SDL on its own would fall back to drawing offscreen, unseen.

@@ -37,6 +37,7 @@ std::string usageText() {
            "  --width W           window width in pixels (default 720)\n"
            "  --height H          window height in pixels (default 1280)\n"
            "  --assets DIR        load scenes and resources from DIR\n"
+           "  --tap F:X,Y         in the window: tap pixel (X, Y) from the lower-left corner at frame F\n"
            "  --tool NAME ARGS    run an authoring tool instead of the game:\n"
            "                        change-tree PREFAB.json NODE TREE_TEMPLATE\n";
 }
@@ -81,6 +82,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.screenshotFile) || cl.screenshotFile.empty()) return bad("--screenshot needs a file");
         } else if (a == "--assets") {
             if (!value(cl.assetDir) || cl.assetDir.empty()) return bad("--assets needs a directory");
+        } else if (a == "--tap") {
+            // FRAME:X,Y
+            CommandLine::Tap tap;
+            const size_t colon = value(v) ? v.find(':') : std::string::npos;
+            const size_t comma = colon == std::string::npos ? colon : v.find(',', colon);
+            if (comma == std::string::npos || !parseNumber(v.substr(0, colon), tap.frame) || tap.frame < 0 ||
+                !parseNumber(v.substr(colon + 1, comma - colon - 1), tap.x) ||
+                !parseNumber(v.substr(comma + 1), tap.y))
+                return bad("--tap needs FRAME:X,Y (a frame number and a pixel from the lower-left corner)");
+            cl.taps.push_back(tap);
         } else if (a == "--tool") {
             if (!value(cl.tool) || cl.tool.empty()) return bad("--tool needs a tool name");
             cl.toolArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());

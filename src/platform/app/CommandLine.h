@@ -22,6 +22,13 @@ struct CommandLine {
     std::string screenshotFile;
     std::string assetDir;
     int width = 0, height = 0;
+    // Scripted taps of the window: at frame F (counted from 0) the pointer goes down at pixel
+    // (x, y) from the lower-left corner and comes up two frames later. For screenshots of play.
+    struct Tap {
+        int64_t frame = 0;
+        float x = 0, y = 0;
+    };
+    std::vector<Tap> taps;
     std::string tool;                    // authoring tool to run instead of the game
     std::vector<std::string> toolArgs;   // its arguments
 };
