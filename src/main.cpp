@@ -198,6 +198,9 @@ int runWindowed(const ls::CommandLine& cl) {
     opts.saveDir = cl.saveDir;
     // The player closes advertisements with their button; a screenshot run has nobody to do it.
     opts.simulatedAdUser = screenshot;
+    // ...and its advertisements keep to the frames' clock, so a banner's arrival does not depend on
+    // how fast the machine renders.
+    opts.manualAdClock = screenshot;
     game::Game g(opts);
     matchScreen(*window, g);
     ls::Host& host = g.host();
