@@ -12,6 +12,8 @@
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "support/HeadlessGame.h"
 
+#include "support/RunCommand.h"
+
 namespace {
 
 using testing_support::HeadlessGame;
@@ -86,14 +88,8 @@ struct Outcome {
     std::string output;
 };
 Outcome run(const std::string& command) {
-    Outcome o{-1, {}};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return o;
-    char buffer[256];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) o.output.append(buffer, n);
-    const int status = pclose(pipe);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return o;
+    const auto r = testing_support::runCommand(command);
+    return {r.exitCode, r.output};
 }
 
 TEST(GameAds, ProgramRefusesBrokenSettings) {

@@ -13,18 +13,17 @@
 
 #include "platform/prefs/SqlitePreferences.h"
 
+#include "support/RunCommand.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
+// The program's exit status and everything it printed.
 std::string runProgram(const std::string& args, int& status) {
-    const std::string cmd = std::string(LONGSHOT_BINARY) + " " + args + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 512> buf{};
-    while (pipe && fgets(buf.data(), static_cast<int>(buf.size()), pipe.get())) out += buf.data();
-    status = pclose(pipe.release());
-    return out;
+    const auto r = testing_support::runCommand(std::string(LONGSHOT_BINARY) + " " + args);
+    status = r.exitCode;
+    return r.output;
 }
 
 std::vector<nlohmann::json> readReport(const fs::path& file) {

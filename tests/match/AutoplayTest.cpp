@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "support/RunCommand.h"
+
 namespace {
 
+// The program's exit status and everything it printed.
 std::string runProgram(const std::string& args, int& status) {
-    const std::string cmd = std::string(LONGSHOT_BINARY) + " " + args + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 512> buf{};
-    while (pipe && fgets(buf.data(), static_cast<int>(buf.size()), pipe.get())) out += buf.data();
-    status = pclose(pipe.release());
-    return out;
+    const auto r = testing_support::runCommand(std::string(LONGSHOT_BINARY) + " " + args);
+    status = r.exitCode;
+    return r.output;
 }
 
 std::vector<std::string> lines(const std::string& text) {

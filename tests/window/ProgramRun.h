@@ -4,15 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "support/RunCommand.h"
+
 namespace window_test {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
-};
-
-// Runs a shell command line, capturing its output.
-RunResult runCommand(const std::string& command);
+using RunResult = testing_support::CommandResult;
+using testing_support::runCommand;
 
 // The real program on a display: under xvfb-run if it is installed, else with SDL's offscreen
 // driver. `noDisplay` is set when neither could open a window, so the caller can skip.
