@@ -26,8 +26,8 @@ namespace {
 
 // The headless frame length: a 60 Hz display.
 constexpr double kHeadlessFrame = 1.0 / 60.0;
-// Without --frames, a headless session ends after this much real time of play.
-constexpr int64_t kDefaultHeadlessFrames = 60 * 60;
+// Headless with neither --runs nor --frames, the game plays this many runs by itself.
+constexpr int kDefaultHeadlessRuns = 3;
 
 // The process's peak resident memory so far in kB (VmHWM), or 0 where the kernel does not say.
 long peakMemoryKb() {
@@ -124,8 +124,12 @@ int runHeadless(const ls::CommandLine& cl) {
     ls::Host& host = g.host();
     host.loadScene("0");
     if (cl.runs > 0) return runAutoplay(g, input, cl);
-    const int64_t frames = cl.frames >= 0 ? cl.frames : kDefaultHeadlessFrames;
-    for (int64_t i = 0; i < frames && !host.quitRequested(); ++i) host.frame(kHeadlessFrame);
+    if (cl.frames < 0) {
+        ls::CommandLine play = cl;
+        play.runs = kDefaultHeadlessRuns;
+        return runAutoplay(g, input, play);
+    }
+    for (int64_t i = 0; i < cl.frames && !host.quitRequested(); ++i) host.frame(kHeadlessFrame);
     std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps\n",
                 static_cast<long long>(host.time().frameCount()), host.time().time(),
                 static_cast<unsigned long long>(host.totalSteps()));

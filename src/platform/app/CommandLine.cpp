@@ -20,8 +20,9 @@ bool parseNumber(const std::string& s, T& out) {
 std::string usageText() {
     return "Usage: longshot [options]\n"
            "\n"
-           "Kick a ball down an endless field. With no display, or with --headless, the game plays\n"
-           "itself without a window.\n"
+           "Kick a ball down an endless field, in a window. Without a display, run it with\n"
+           "--headless: the game then plays itself (three runs unless --runs or --frames says\n"
+           "otherwise) and prints one line per run.\n"
            "\n"
            "Options:\n"
            "  --help              show this text and exit\n"
