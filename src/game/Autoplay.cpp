@@ -117,8 +117,6 @@ int Autoplay::buyUpgrades(RunResult& result) {
 bool Autoplay::fly(RunResult& result) {
     const double kickedAt = host_.time().time();
     bool tappedThisDescent = false;
-    bool stoodInFor = false;
-    double restingOnPitchSince = -1;
     while (host_.time().time() - kickedAt < kRunLimit) {
         UIController* ui = UIController::instance.get();
         GameController* gc = GameController::instance.get();
@@ -127,18 +125,6 @@ bool Autoplay::fly(RunResult& result) {
         if (shown(ui->uiSettlementWindow())) {
             result.gameSeconds = host_.time().time() - kickedAt;
             return true;
-        }
-        // A ball at rest on a penalty pitch waits for the penalty shot; where the game has none
-        // yet, end the run the way the shot would, so the session goes on.
-        const bool onPitch = ball->colliderObject && ball->colliderObject->compareTag("Pitches") &&
-                             gc->gameMode == GameMode::Common && ball->overTime >= 1;
-        if (!onPitch) {
-            restingOnPitchSince = -1;
-        } else if (restingOnPitchSince < 0) {
-            restingOnPitchSince = host_.time().time();
-        } else if (!stoodInFor && host_.time().time() - restingOnPitchSince > 3) {
-            stoodInFor = true;
-            ball->call("GameOver");
         }
         // Tap on some of the ball's descents, close to the ground, so the boost meets a bounce.
         const ls::Vec3 p = ball->node()->position();

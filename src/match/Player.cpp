@@ -43,7 +43,8 @@ void Player::describe(ls::TypeBuilder<Player>& b) {
         .op("ChangeElastic", &Player::ChangeElastic)
         .op("DrawBall", &Player::DrawBall)
         .op("Over", &Player::Over)
-        .op("GameOver", &Player::GameOver);
+        .op("GameOver", &Player::GameOver)
+        .op("EndOnPitch", &Player::EndOnPitch);
 }
 
 void Player::reflect(ls::FieldVisitor& f) {
@@ -313,9 +314,20 @@ void Player::onTriggerExit(ls::Node* other) {
 void Player::Over() {
     if (UIGameWindow* hud = gameWindow()) hud->OpenDir();
     // A ball at rest on a penalty pitch turns the run into a penalty kick, which ends it through
-    // its own shot: it is neither frozen nor ended here.
-    if (colliderObject && colliderObject->compareTag("Pitches")) return;
+    // its own shot: it is not frozen here. Until the penalty kick exists, the run ends 3 s later
+    // without a freeze, as after a shot.
+    if (colliderObject && colliderObject->compareTag("Pitches")) {
+        if (!pitchEndScheduled_) {
+            pitchEndScheduled_ = true;
+            invoke("EndOnPitch", 3.0);
+        }
+        return;
+    }
     GameOver();
+}
+
+void Player::EndOnPitch() {
+    if (GameController::instance) GameController::instance->GameOver();
 }
 
 void Player::GameOver() {

@@ -80,6 +80,8 @@ public:
     // End of a run.
     void Over();
     void GameOver();
+    // Ends a run whose ball came to rest on a penalty pitch, the way the penalty shot would.
+    void EndOnPitch();
 
     ls::Collider* collider() const { return node()->get<ls::Collider>(); }
 
@@ -88,6 +90,9 @@ public:
     static const char* ExcitationFor(float a);
 
 private:
+    // The penalty kick on a pitch is not in the game yet; until it is, a ball at rest there ends
+    // the run once, as the shot's end would, instead of leaving the player waiting forever.
+    bool pitchEndScheduled_ = false;
     ls::Sequence IESlowMotion();
     // Creates effect `index` of the catalogue as a free node at the ball.
     ls::Node* CreateEffect(int index);

@@ -77,15 +77,21 @@ TEST_F(EndOfRun, ABallAtRestEndsTheRunFrozenWhereItIs) {
     EXPECT_TRUE(settlementShown());
 }
 
-TEST_F(EndOfRun, ABallAtRestOnAPenaltyPitchIsNotFrozenAndDoesNotEnd) {
+TEST_F(EndOfRun, ABallAtRestOnAPenaltyPitchIsNotFrozenAndEndsAsAfterAShot) {
     ls::Node* pitch = g.scene().createNode("Pitch");
     pitch->setTag("Pitches");
     Player::instance->colliderObject = pitch;
-    Player::instance->Over();
+    // The stop test repeats Over at every step while the ball stays on the pitch.
+    for (int i = 0; i < 10; ++i) Player::instance->Over();
     EXPECT_FALSE(Player::instance->my_Rigibody->isKinematic());
     EXPECT_FALSE(GameController::instance->ieGameOver);
-    g.seconds(3);
-    EXPECT_FALSE(settlementShown());
+    g.seconds(2.9);
+    EXPECT_FALSE(GameController::instance->ieGameOver);
+    g.seconds(0.2);
+    EXPECT_TRUE(GameController::instance->ieGameOver) << "ended 3 s after coming to rest, once";
+    g.seconds(2.1);
+    EXPECT_TRUE(settlementShown());
+    EXPECT_FALSE(Player::instance->my_Rigibody->isKinematic()) << "never frozen";
 }
 
 TEST_F(EndOfRun, APenaltyKickEndsWithoutFreezingTheBall) {
