@@ -48,10 +48,7 @@ TTF_Font* TextCache::font(int pixelSize) {
 
 const GlTexture* TextCache::get(const std::string& text, int pixelSize) {
     if (text.empty()) return nullptr;
-    std::string key = std::to_string(pixelSize);
-    key += '\n';
-    key += text;
-    auto it = entries_.find(key);
+    auto it = entries_.find(std::pair<int, std::string_view>(pixelSize, text));
     if (it != entries_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture.id ? &it->second.texture : nullptr;
@@ -78,7 +75,7 @@ const GlTexture* TextCache::get(const std::string& text, int pixelSize) {
             SDL_FreeSurface(s);
         }
     }
-    auto& slot = entries_[key] = e;
+    auto& slot = entries_[{pixelSize, text}] = e;
     return slot.texture.id ? &slot.texture : nullptr;
 }
 

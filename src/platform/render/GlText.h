@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <unordered_map>
 
 #include "platform/render/GlTexture.h"
@@ -40,7 +42,16 @@ private:
     bool ttfReady_ = false;
     bool reported_ = false;
     std::map<int, TTF_Font*> fonts_;
-    std::unordered_map<std::string, Entry> entries_;
+    // Keyed by (pixel size, text) and searched by a view of the text, so a frame that draws only
+    // cached texts allocates nothing.
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return a.first != b.first ? a.first < b.first : std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
+    std::map<std::pair<int, std::string>, Entry, KeyLess> entries_;
     uint64_t frame_ = 0;
 };
 
