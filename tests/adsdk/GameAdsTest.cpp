@@ -11,7 +11,6 @@
 
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "support/HeadlessGame.h"
-
 #include "support/RunCommand.h"
 
 namespace {

@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 class AssetDir {
 public:
     AssetDir() {
-        root_ = fs::temp_directory_path() / ("longshot-scene-test-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(counter_++));
+        root_ = fs::temp_directory_path() /
+                ("longshot-scene-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         fs::create_directories(root_ / "scenes");
         fs::create_directories(root_ / "resources");
     }

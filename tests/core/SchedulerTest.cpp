@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PhysicsStepRate,
                          testing::Values(StepCase{0.1f, 0.002f, 50}, StepCase{1.0f, 0.02f, 50},
                                          StepCase{0.5f, 0.02f, 25}),
                          [](const testing::TestParamInfo<StepCase>& i) {
-                             return "scale" + std::to_string(static_cast<int>(i.param.timeScale * 100)) + "_step" +
-                                    std::to_string(static_cast<int>(i.param.step * 1000));
+                             return "scale" + std::to_string(static_cast<int>(i.param.timeScale * 100)) +
+                                    "_step" + std::to_string(static_cast<int>(i.param.step * 1000));
                          });
 
 TEST(Scheduler, StepCapDropsTheBacklogOfALongFrame) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/prefs/SqlitePreferences.h"
-
 #include "support/RunCommand.h"
 
 namespace {

@@ -67,9 +67,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !parseNumber(v, cl.frames) || cl.frames < 0)
                 return bad("--frames needs a whole number of 0 or more");
         } else if (a == "--runs") {
-            if (!value(v) || !parseNumber(v, cl.runs) || cl.runs < 1) return bad("--runs needs a whole number of 1 or more");
+            if (!value(v) || !parseNumber(v, cl.runs) || cl.runs < 1)
+                return bad("--runs needs a whole number of 1 or more");
         } else if (a == "--width") {
-            if (!value(v) || !parseNumber(v, cl.width) || cl.width < 64) return bad("--width needs a number of pixels (64 or more)");
+            if (!value(v) || !parseNumber(v, cl.width) || cl.width < 64)
+                return bad("--width needs a number of pixels (64 or more)");
         } else if (a == "--height") {
             if (!value(v) || !parseNumber(v, cl.height) || cl.height < 64)
                 return bad("--height needs a number of pixels (64 or more)");
@@ -80,7 +82,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--report") {
             if (!value(cl.reportFile) || cl.reportFile.empty()) return bad("--report needs a file");
         } else if (a == "--screenshot") {
-            if (!value(cl.screenshotFile) || cl.screenshotFile.empty()) return bad("--screenshot needs a file");
+            if (!value(cl.screenshotFile) || cl.screenshotFile.empty())
+                return bad("--screenshot needs a file");
         } else if (a == "--assets") {
             if (!value(cl.assetDir) || cl.assetDir.empty()) return bad("--assets needs a directory");
         } else if (a == "--tap") {

@@ -29,8 +29,8 @@ struct CommandLine {
         float x = 0, y = 0;
     };
     std::vector<Tap> taps;
-    std::string tool;                    // authoring tool to run instead of the game
-    std::vector<std::string> toolArgs;   // its arguments
+    std::string tool;                   // authoring tool to run instead of the game
+    std::vector<std::string> toolArgs;  // its arguments
 };
 
 struct ParseResult {

@@ -171,12 +171,14 @@ public:
                                                     "scale", "template", "components", "children", "comment"};
         for (auto it = j.begin(); it != j.end(); ++it)
             if (!known.count(it.key()))
-                throw AssetError(origin_ + ": node under '" + parentPath + "' has unknown key '" + it.key() + "'");
+                throw AssetError(origin_ + ": node under '" + parentPath + "' has unknown key '" + it.key() +
+                                 "'");
 
         std::unique_ptr<Node> node;
         if (j.contains("template")) {
             const json& t = j["template"];
-            if (!t.is_string()) throw AssetError(origin_ + ": 'template' under '" + parentPath + "' is not a string");
+            if (!t.is_string())
+                throw AssetError(origin_ + ": 'template' under '" + parentPath + "' is not a string");
             const Node* templ = resources_.loadTemplate(t.get<std::string>());
             if (!templ)
                 throw AssetError(origin_ + ": node under '" + parentPath + "' names template '" +
@@ -189,7 +191,8 @@ public:
         const std::string where = parentPath.empty() ? node->name() : parentPath + "/" + node->name();
         if (j.contains("tag")) node->setTag(stringOf(j, "tag", where));
         if (j.contains("active")) {
-            if (!j["active"].is_boolean()) throw AssetError(origin_ + ": node '" + where + "' active is not a boolean");
+            if (!j["active"].is_boolean())
+                throw AssetError(origin_ + ": node '" + where + "' active is not a boolean");
             node->setActive(j["active"].get<bool>());
         }
         if (j.contains("position")) node->setLocalPosition(vec3Of(j["position"], where, "position"));
@@ -198,7 +201,8 @@ public:
 
         if (j.contains("components")) {
             const json& comps = j["components"];
-            if (!comps.is_array()) throw AssetError(origin_ + ": node '" + where + "' components is not a list");
+            if (!comps.is_array())
+                throw AssetError(origin_ + ": node '" + where + "' components is not a list");
             for (auto& cj : comps) node->addComponent(buildComponent(cj, where));
         }
         if (j.contains("children")) {
@@ -214,7 +218,9 @@ public:
         for (auto& p : refs_) {
             Node* target = lookup(roots, p.path, p.where);
             Object* o = p.slot.fromNode(target);
-            if (!o) throw AssetError(origin_ + ": " + p.where + ": node '" + p.path + "' lacks the referenced component");
+            if (!o)
+                throw AssetError(origin_ + ": " + p.where + ": node '" + p.path +
+                                 "' lacks the referenced component");
             p.slot.ref.assign(o);
         }
         for (auto& l : lists_) {
@@ -237,17 +243,20 @@ private:
             throw AssetError(origin_ + ": node '" + where + "' has a component without a type name");
         const std::string type = cj["type"].get<std::string>();
         const ComponentType* t = registry_.find(type);
-        if (!t) throw AssetError(origin_ + ": node '" + where + "' uses unknown component type '" + type + "'");
+        if (!t)
+            throw AssetError(origin_ + ": node '" + where + "' uses unknown component type '" + type + "'");
         auto c = t->create();
         if (cj.contains("enabled")) {
             if (!cj["enabled"].is_boolean())
-                throw AssetError(origin_ + ": node '" + where + "' component '" + type + "' enabled is not a boolean");
+                throw AssetError(origin_ + ": node '" + where + "' component '" + type +
+                                 "' enabled is not a boolean");
             c->setEnabled(cj["enabled"].get<bool>());
         }
         static const json kEmpty = json::object();
         const json& fields = cj.contains("fields") ? cj["fields"] : kEmpty;
         if (!fields.is_object())
-            throw AssetError(origin_ + ": node '" + where + "' component '" + type + "' fields is not an object");
+            throw AssetError(origin_ + ": node '" + where + "' component '" + type +
+                             "' fields is not an object");
         JsonReader reader(fields, origin_ + ": node '" + where + "' component '" + type + "'", refs_, lists_);
         c->reflect(reader);
         for (auto it = fields.begin(); it != fields.end(); ++it)
@@ -275,7 +284,8 @@ private:
     }
 
     std::string stringOf(const json& j, const char* key, const std::string& where) {
-        if (!j[key].is_string()) throw AssetError(origin_ + ": node '" + where + "' " + key + " is not a string");
+        if (!j[key].is_string())
+            throw AssetError(origin_ + ": node '" + where + "' " + key + " is not a string");
         return j[key].get<std::string>();
     }
 
@@ -322,8 +332,8 @@ std::vector<std::unique_ptr<Node>> buildScene(const json& doc, const std::string
     return roots;
 }
 
-std::unique_ptr<Node> buildPrefab(const json& doc, const std::string& origin, const ComponentRegistry& registry,
-                                  Resources& resources) {
+std::unique_ptr<Node> buildPrefab(const json& doc, const std::string& origin,
+                                  const ComponentRegistry& registry, Resources& resources) {
     Builder b(origin, registry, resources, false);
     auto root = b.build(doc, "");
     b.resolve({root.get()});

@@ -4,8 +4,6 @@
 
 namespace ls {
 
-void registerAudioComponents(ComponentRegistry& registry) {
-    registry.add<AudioSource>();
-}
+void registerAudioComponents(ComponentRegistry& registry) { registry.add<AudioSource>(); }
 
 }  // namespace ls

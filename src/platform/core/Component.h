@@ -150,7 +150,7 @@ public:
             ComponentType t;
             t.name = T::kTypeName;
             t.create = [] { return std::unique_ptr<Component>(new T()); };
-            if constexpr (requires(TypeBuilder<T>& b) { T::describe(b); }) {
+            if constexpr (requires(TypeBuilder<T> & b) { T::describe(b); }) {
                 TypeBuilder<T> b(t);
                 T::describe(b);
             }

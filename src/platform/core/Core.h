@@ -1,6 +1,8 @@
 #pragma once
 
 // Everything a component usually needs from the engine core.
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Component.h"
 #include "platform/core/Host.h"
@@ -12,6 +14,3 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Time.h"
-#include "platform/assets/ComponentRegistry.h"
-#include "platform/assets/Resources.h"
-

@@ -81,9 +81,7 @@ int Node::siblingIndex() const {
     return -1;
 }
 
-std::string Node::path() const {
-    return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string Node::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 void Node::setParent(Node* newParent, bool keepWorldTransform) {
     if (newParent == parent_) return;
@@ -151,9 +149,7 @@ void Node::setRotation(const Quat& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
 }
 
-Vec3 Node::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+Vec3 Node::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Node::lookAt(const Vec3& target, const Vec3& worldUp) {
     const Vec3 dir = target - position();

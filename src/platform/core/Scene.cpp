@@ -97,9 +97,7 @@ bool Scene::keptOnLoad(const Node* node) const {
     return false;
 }
 
-void Scene::loadNow(const std::string& name) {
-    replaceWith(name, host_.loadSceneRoots(name));
-}
+void Scene::loadNow(const std::string& name) { replaceWith(name, host_.loadSceneRoots(name)); }
 
 void Scene::replaceWith(const std::string& name, std::vector<std::unique_ptr<Node>> roots) {
     // Destroy every root that is not kept, newest last, the way a destroy at the end of a frame
@@ -133,7 +131,8 @@ void Scene::registerSubtree(Node* n) {
 
 void Scene::enlist(Component* c) {
     const unsigned hooks = c->hooks();
-    const bool wants[3] = {true, (hooks & Component::kUpdateHook) != 0, (hooks & Component::kFixedUpdateHook) != 0};
+    const bool wants[3] = {true, (hooks & Component::kUpdateHook) != 0,
+                           (hooks & Component::kFixedUpdateHook) != 0};
     for (int k = 0; k < 3; ++k) {
         if (!wants[k]) continue;
         c->sceneSlots[k] = lists_[k].size();
@@ -301,8 +300,8 @@ void Scene::compact() {
 }
 
 size_t Scene::componentCount() const {
-    return static_cast<size_t>(std::count_if(lists_[kAll].begin(), lists_[kAll].end(),
-                                             [](Component* c) { return c != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(lists_[kAll].begin(), lists_[kAll].end(), [](Component* c) { return c != nullptr; }));
 }
 
 }  // namespace ls

@@ -20,8 +20,8 @@ void Scheduler::clear() {
 
 void Scheduler::delayedCall(Component* target, Operation op, OpArg arg, double delay) {
     if (!target || !op) return;
-    calls_.push_back(Call{Ref<Component>(target), std::move(op), std::move(arg), time_.time() + delay,
-                          nextOrder_++});
+    calls_.push_back(
+        Call{Ref<Component>(target), std::move(op), std::move(arg), time_.time() + delay, nextOrder_++});
 }
 
 SequenceHandle Scheduler::start(Component* owner, Sequence seq) {
@@ -44,7 +44,8 @@ void Scheduler::advance(Running& r) {
     resuming_ = id;
     h.resume();
     resuming_ = outer;
-    auto it = std::find_if(sequences_.begin(), sequences_.end(), [id](const Running& x) { return x.id == id; });
+    auto it =
+        std::find_if(sequences_.begin(), sequences_.end(), [id](const Running& x) { return x.id == id; });
     if (it == sequences_.end()) return;
     if (h.done()) {
         it->stopped = true;
@@ -149,7 +150,8 @@ void Scheduler::runDue() {
         if (isDue(r)) ready.push_back(r.id);
     }
     for (uint64_t id : ready) {
-        auto it = std::find_if(sequences_.begin(), sequences_.end(), [id](const Running& x) { return x.id == id; });
+        auto it =
+            std::find_if(sequences_.begin(), sequences_.end(), [id](const Running& x) { return x.id == id; });
         if (it == sequences_.end() || it->stopped || !it->owner) continue;
         advance(*it);
     }

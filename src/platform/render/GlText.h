@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/render/GlTexture.h"
 
@@ -48,7 +48,8 @@ private:
         using is_transparent = void;
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
-            return a.first != b.first ? a.first < b.first : std::string_view(a.second) < std::string_view(b.second);
+            return a.first != b.first ? a.first < b.first
+                                      : std::string_view(a.second) < std::string_view(b.second);
         }
     };
     std::map<std::pair<int, std::string>, Entry, KeyLess> entries_;
