@@ -28,8 +28,6 @@ void BannerViewADS::awake() {
 }
 
 void BannerViewADS::start() {
-    // A reloaded scene's copy starts in the frame after its load, before its node is gone.
-    if (instance.get() != this) return;
     if (auto* sdk = service<ls::AdSdk>()) sdk->initialise(appId);
     OpenBanner();
 }

@@ -29,7 +29,6 @@ void InterstitialADS::awake() {
 }
 
 void InterstitialADS::start() {
-    if (instance.get() != this) return;
     if (auto* sdk = service<ls::AdSdk>()) sdk->initialise(appId);
     LoadInterstitial();
 }

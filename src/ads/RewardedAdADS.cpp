@@ -30,7 +30,6 @@ void RewardedAdADS::awake() {
 }
 
 void RewardedAdADS::start() {
-    if (instance.get() != this) return;
     if (auto* sdk = service<ls::AdSdk>()) sdk->initialise(appId);
     LoadRewardedAd();
 }

@@ -179,3 +179,31 @@ TEST(Destroy, FrameDestroyRunsTheDestroyHookOnceForTheWholeSubtree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Removes its own node while waking, as a duplicate of a kept-on-load service does.
+class SelfRemover : public ls::Behaviour<SelfRemover> {
+public:
+    static constexpr const char* kTypeName = "SelfRemover";
+    static inline int starts = 0;
+    void awake() override { node()->destroy(); }
+    void start() override { ++starts; }
+};
+
+TEST(Lifecycle, ANodeDestroyedWhileWakingNeverStarts) {
+    ls::Host host;
+    SelfRemover::starts = 0;
+    ls::Node* n = host.scene().createNode("dup");
+    ls::Ref<ls::Node> ref(n);
+    n->add<SelfRemover>();
+    // Work posted to the main thread runs before the frame's first start pass, ahead of the
+    // destroy's flush: the start must still be skipped.
+    host.mainThread().post([&] { host.scene().createNode("dup2")->add<SelfRemover>(); });
+    host.frame(0.02);
+    host.frame(0.02);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(SelfRemover::starts, 0);
+}
+
+}  // namespace

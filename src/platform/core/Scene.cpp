@@ -236,6 +236,14 @@ Node* Scene::adoptRoot(std::unique_ptr<Node> n) {
     return raw;
 }
 
+namespace {
+bool destroyPendingAbove(const Node* n) {
+    for (; n; n = n->parent())
+        if (n->destroyPending()) return true;
+    return false;
+}
+}  // namespace
+
 void Scene::startPending() {
     // Components queued while starting others start on the next pass.
     std::vector<Ref<Component>> batch;
@@ -244,6 +252,9 @@ void Scene::startPending() {
         Component* c = r.get();
         if (!c || c->started()) continue;
         if (!c->isActiveAndEnabled()) continue;  // starts when it is next enabled
+        // A node marked for destruction before its first frame (a duplicate removing itself while
+        // it wakes, say) never starts: the destroy lands before anything else could run.
+        if (destroyPendingAbove(c->node())) continue;
         c->markStarted();
         c->start();
     }
