@@ -108,18 +108,24 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
     return 0;
 }
 
-int runHeadless(const ls::CommandLine& cl) {
-    ls::ScriptedInput input;
+// What every way of running the game takes from the command line alike.
+game::GameOptions optionsFrom(const ls::CommandLine& cl) {
     game::GameOptions opts;
     if (!cl.assetDir.empty()) opts.assetDir = cl.assetDir;
     opts.seed = cl.seed;
+    opts.settingsFile = cl.settingsFile;
+    opts.saveDir = cl.saveDir;
+    return opts;
+}
+
+int runHeadless(const ls::CommandLine& cl) {
+    ls::ScriptedInput input;
+    game::GameOptions opts = optionsFrom(cl);
     if (cl.width) opts.screenWidth = cl.width;
     if (cl.height) opts.screenHeight = cl.height;
     opts.input = &input;
-    opts.settingsFile = cl.settingsFile;
     // Headless frames run faster than real time; the ad network keeps to the frames' clock.
     opts.manualAdClock = true;
-    opts.saveDir = cl.saveDir;
     game::Game g(opts);
     ls::Host& host = g.host();
     host.loadScene("0");
@@ -187,9 +193,7 @@ int runWindowed(const ls::CommandLine& cl) {
         return 1;
     }
 
-    game::GameOptions opts;
-    if (!cl.assetDir.empty()) opts.assetDir = cl.assetDir;
-    opts.seed = cl.seed;
+    game::GameOptions opts = optionsFrom(cl);
     const ls::WindowSize drawable = window->drawableSize();
     opts.screenWidth = drawable.width;
     opts.screenHeight = drawable.height;
@@ -198,8 +202,6 @@ int runWindowed(const ls::CommandLine& cl) {
     opts.sdlAudio = !screenshot;
     opts.sdlDevice = !screenshot;
     opts.glRenderer = true;
-    opts.settingsFile = cl.settingsFile;
-    opts.saveDir = cl.saveDir;
     // The player closes advertisements with their button; a screenshot run has nobody to do it.
     opts.simulatedAdUser = screenshot;
     // ...and its advertisements keep to the frames' clock, so a banner's arrival does not depend on
@@ -259,7 +261,7 @@ int runWindowed(const ls::CommandLine& cl) {
 int runTool(const ls::CommandLine& cl) {
     game::GameOptions opts;
     if (!cl.assetDir.empty()) opts.assetDir = cl.assetDir;
-    // Authoring touches files, never the player's saves.
+    // Authoring touches files, never the player's saves or settings.
     opts.inMemoryPrefs = true;
     game::Game g(opts);
     if (cl.tool == "change-tree")
