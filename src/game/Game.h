@@ -27,7 +27,7 @@ class PreferencesStore;
 namespace game {
 
 struct GameOptions {
-    std::string assetDir = LONGSHOT_ASSET_DIR;
+    std::string assetDir = ls::builtInAssetDir();
     uint64_t seed = 1;
     int screenWidth = 720;
     int screenHeight = 1280;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/adsdk/SimulatedAdNetwork.h"
+#include "support/BuildPaths.h"
 #include "support/HeadlessGame.h"
 #include "support/RunCommand.h"
 
@@ -96,7 +97,7 @@ TEST(GameAds, ProgramRefusesBrokenSettings) {
     const fs::path bad =
         fs::temp_directory_path() / ("longshot-bad-settings-" + std::to_string(::getpid()) + ".json");
     std::ofstream(bad) << R"({"adNetwork": {"showSeconds": "long"}})";
-    const std::string program = std::string(LONGSHOT_BINARY) + " --headless --frames 1 --settings ";
+    const std::string program = testing_support::longshotBinary() + " --headless --frames 1 --settings ";
     const Outcome broken = run(program + bad.string());
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.output,

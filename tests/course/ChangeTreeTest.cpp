@@ -7,6 +7,7 @@
 
 #include "course/ChangeTree.h"
 #include "course/NewTree.h"
+#include "support/BuildPaths.h"
 #include "support/HeadlessGame.h"
 
 namespace course_tests {
@@ -27,7 +28,7 @@ TEST(ChangeTree, ToolReplacesMatchingTreesInAPrefabFile) {
             {"name": "Tree (1)", "position": [-5, 1, 8], "children": [{"name": "Tree (2)"}]},
             {"name": "Rock", "position": [1, 2, 1]},
             {"name": "Tree (3)", "active": false}]}]})j";
-    const std::string cmd = std::string(LONGSHOT_BINARY) + " --tool change-tree " + file.string() +
+    const std::string cmd = testing_support::longshotBinary() + " --tool change-tree " + file.string() +
                             " Grove Trees/Tree > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
 
@@ -48,7 +49,7 @@ TEST(ChangeTree, ToolReplacesMatchingTreesInAPrefabFile) {
 }
 
 TEST(ChangeTree, ToolRejectsBadArguments) {
-    const std::string bin = LONGSHOT_BINARY;
+    const std::string bin = testing_support::longshotBinary();
     EXPECT_NE(std::system((bin + " --tool change-tree only-one > /dev/null 2>&1").c_str()), 0);
     EXPECT_NE(std::system(
                   (bin + " --tool change-tree /nonexistent.json Grove Trees/Tree > /dev/null 2>&1").c_str()),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/prefs/SqlitePreferences.h"
+#include "support/BuildPaths.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 // The program's exit status and everything it printed.
 std::string runProgram(const std::string& args, int& status) {
-    const auto r = testing_support::runCommand(std::string(LONGSHOT_BINARY) + " " + args);
+    const auto r = testing_support::runCommand(testing_support::longshotBinary() + " " + args);
     status = r.exitCode;
     return r.output;
 }

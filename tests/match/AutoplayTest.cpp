@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/BuildPaths.h"
 #include "support/RunCommand.h"
 
 namespace {
 
 // The program's exit status and everything it printed.
 std::string runProgram(const std::string& args, int& status) {
-    const auto r = testing_support::runCommand(std::string(LONGSHOT_BINARY) + " " + args);
+    const auto r = testing_support::runCommand(testing_support::longshotBinary() + " " + args);
     status = r.exitCode;
     return r.output;
 }

@@ -15,13 +15,14 @@
 #include "progress/MainSceneFixture.h"
 #include "progress/WindowPattern.h"
 #include "store/UIStoreWindow.h"
+#include "support/BuildPaths.h"
 
 namespace progress_test {
 namespace {
 
 // The authored size offsets of a node of the UI prefab, by path below its root.
 ls::Vec2 authoredSize(const std::string& path) {
-    std::ifstream in(std::string(LONGSHOT_SOURCE_DIR) + "/assets/resources/Interface/UIRoot.json");
+    std::ifstream in(testing_support::sourceDir() + "/assets/resources/Interface/UIRoot.json");
     nlohmann::json n = nlohmann::json::parse(in);
     size_t from = 0;
     while (from <= path.size()) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "support/BuildPaths.h"
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -37,8 +39,8 @@ RunResult runOnDisplay(const std::string& arguments, bool& noDisplay) {
         std::filesystem::temp_directory_path() / ("longshot-home-" + std::to_string(getpid()));
     std::filesystem::create_directories(home);
     const std::string program = "env HOME=" + home.string() + " XDG_DATA_HOME=" + home.string() +
-                                "/data XDG_CONFIG_HOME=" + home.string() + "/config " + LONGSHOT_BINARY +
-                                " " + arguments;
+                                "/data XDG_CONFIG_HOME=" + home.string() + "/config " +
+                                testing_support::longshotBinary() + " " + arguments;
     if (haveXvfb()) {
         // Test programs run side by side: start each one's search for a free X display at a
         // number of its own, so two servers do not race for the same one.
@@ -93,7 +95,7 @@ std::string tempFile(const std::string& stem) {
 }
 
 std::string testSceneArguments() {
-    return std::string("--assets ") + LONGSHOT_SOURCE_DIR + "/tests/window/assets";
+    return std::string("--assets ") + testing_support::sourceDir() + "/tests/window/assets";
 }
 
 }  // namespace window_test

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "support/BuildPaths.h"
 #include "window/ProgramRun.h"
 
 namespace {
@@ -269,7 +270,7 @@ TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {
         "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ",
     };
     for (const char* env : environments) {
-        const auto r = window_test::runCommand(env + std::string(LONGSHOT_BINARY) + " " +
+        const auto r = window_test::runCommand(env + testing_support::longshotBinary() + " " +
                                                window_test::testSceneArguments());
         EXPECT_NE(r.exitCode, 0) << env;
         EXPECT_NE(r.output.find("--headless"), std::string::npos) << env << r.output;

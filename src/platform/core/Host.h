@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/BuildPaths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Random.h"
@@ -42,7 +43,7 @@ public:
 };
 
 struct HostConfig {
-    std::string assetDir = LONGSHOT_ASSET_DIR;
+    std::string assetDir = builtInAssetDir();
     uint64_t seed = 1;
     int screenWidth = 720;
     int screenHeight = 1280;
