@@ -101,6 +101,13 @@ TEST(SceneFile, BrokenFilesAreErrorsNamingTheFileAndTheFault) {
         {R"({"nodes": [{"name": "A", "position": [1, 2]}]})", "position is not a list of 3 numbers"},
         {R"({"nodes": [{"name": "A", "template": "Missing/0"}]})", "names template 'Missing/0'"},
         {R"({"nodes": [{"nam": "A"}]})", "unknown key 'nam'"},
+        // Out of range for the library or for the field, at the edge rather than deep inside.
+        {R"({"nodes": [{"name": "A", "position": [0, 3e308, 0]}]})", "malformed JSON"},
+        {R"({"nodes": [{"name": "A", "position": [0, 1e39, 0]}]})", "position is not a list of 3 numbers"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "fields": {"value": 1e20}}]}]})",
+         "field 'value': expected a whole number"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "fields": {"value": 4294967296}}]}]})",
+         "field 'value': expected a whole number"},
     };
     for (const Case& c : cases) {
         AssetDir dir;
@@ -112,6 +119,53 @@ TEST(SceneFile, BrokenFilesAreErrorsNamingTheFileAndTheFault) {
         } catch (const ls::AssetError& e) {
             const std::string msg = e.what();
             EXPECT_NE(msg.find("bad.json"), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.mustMention), std::string::npos) << msg;
+        }
+    }
+}
+
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Each of these used to crash the process (stack overflow) or load forever.
+TEST(SceneFile, HostileNestingAndTemplateCyclesAreRefused) {
+    struct Case {
+        std::string file;
+        std::string text;
+        std::string mustMention;
+    };
+    const std::string deepValue = repeated("[", 1000000) + repeated("]", 1000000);
+    const std::string deepChildren =
+        repeated(R"({"name": "N", "children": [)", 15000) + repeated("]}", 15000);
+    const std::string tooManyNodes = repeated(R"({"name": "N", "children": [)", 120) + repeated("]}", 120);
+    const Case cases[] = {
+        {"scenes/bad.json",
+         R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "fields": {"label": )" + deepValue +
+             "}}]}]}",
+         "nests deeper than 256"},
+        {"scenes/bad.json", R"({"nodes": [)" + deepChildren + "]}", "nests deeper than 256"},
+        {"scenes/bad.json", R"({"nodes": [)" + tooManyNodes + "]}", "nest more than 100 deep"},
+        {"resources/Self.json", R"({"name": "S", "template": "Self"})", "cycle: 'Self' -> 'Self'"},
+        {"resources/A.json", R"({"name": "A", "children": [{"template": "B"}]})", "cycle: 'A' -> 'B' -> 'A'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.mustMention);
+        AssetDir dir;
+        dir.write(c.file, c.text);
+        dir.write("resources/B.json", R"({"name": "B", "template": "A"})");
+        auto host = hostFor(dir);
+        try {
+            if (c.file.rfind("scenes/", 0) == 0)
+                host->loadScene("bad");
+            else
+                host->resources().loadTemplate(c.file.substr(10, c.file.size() - 15));
+            ADD_FAILURE() << "no error";
+        } catch (const ls::AssetError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find(".json"), std::string::npos) << msg;
             EXPECT_NE(msg.find(c.mustMention), std::string::npos) << msg;
         }
     }
