@@ -120,10 +120,10 @@ void UIStoreWindow::Adaptation() {
     // ball strip by half of its width, one screen either way.
     if (ls::Node* n = node()->find("ImgRole/ImgGrid"))
         if (auto* rect = n->get<ls::RectTransform>())
-            rect->setSizeDelta({static_cast<float>(w * 720) / 720.0f, 0});
+            rect->setSizeDelta({static_cast<float>(int64_t{w} * 720) / 720.0f, 0});
     if (ls::Node* n = node()->find("ImgBall/ImgGrid"))
         if (auto* rect = n->get<ls::RectTransform>())
-            rect->setSizeDelta({static_cast<float>(w * 1440) / 720.0f, 0});
+            rect->setSizeDelta({static_cast<float>(int64_t{w} * 1440) / 720.0f, 0});
 }
 
 void UIStoreWindow::OpenWindow() {
