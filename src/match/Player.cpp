@@ -5,6 +5,7 @@
 #include "match/AudioController.h"
 #include "match/GameController.h"
 #include "menu/UIMenuWindow.h"
+#include "platform/assets/Assets.h"
 #include "platform/device/Device.h"
 #include "progress/UIController.h"
 #include "progress/UIGameWindow.h"
@@ -337,7 +338,8 @@ void Player::GameOver() {
 }
 
 ls::Node* Player::CreateEffect(int index) {
-    const ls::Node* templ = ResManager::effects(host().resources())[static_cast<size_t>(index)];
+    const ls::Node* templ =
+        ResManager::effects(ls::Assets::of(host()).resources())[static_cast<size_t>(index)];
     if (!templ) return nullptr;
     return scene().instantiate(*templ, node()->position(), templ->localRotation());
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/Probe.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
@@ -35,10 +36,8 @@ private:
 };
 
 std::unique_ptr<ls::Host> hostFor(const AssetDir& dir) {
-    ls::HostConfig c;
-    c.assetDir = dir.path();
-    auto h = std::make_unique<ls::Host>(c);
-    h->registry().add<Probe>();
+    auto h = std::make_unique<ls::Host>();
+    ls::Assets::install(*h, dir.path()).registry().add<Probe>();
     return h;
 }
 
@@ -76,7 +75,7 @@ TEST(SceneFile, MissingTemplateIsAnEmptyEntryAndLoadsOnce) {
     AssetDir dir;
     dir.write("resources/One.json", R"({"name": "One"})");
     auto host = hostFor(dir);
-    auto& r = host->resources();
+    auto& r = ls::Assets::of(*host).resources();
     EXPECT_EQ(r.loadTemplate("Nope/3"), nullptr);
     const ls::Node* one = r.loadTemplate("One");
     ASSERT_NE(one, nullptr);
@@ -161,7 +160,7 @@ TEST(SceneFile, HostileNestingAndTemplateCyclesAreRefused) {
             if (c.file.rfind("scenes/", 0) == 0)
                 host->loadScene("bad");
             else
-                host->resources().loadTemplate(c.file.substr(10, c.file.size() - 15));
+                ls::Assets::of(*host).resources().loadTemplate(c.file.substr(10, c.file.size() - 15));
             ADD_FAILURE() << "no error";
         } catch (const ls::AssetError& e) {
             const std::string msg = e.what();
@@ -199,10 +198,11 @@ TEST(SceneLoad, CopyAndWriteBackRoundTrips) {
     dir.write("resources/T.json", R"({"name": "T", "children": [{"name": "Tree", "tag": "Tree",
         "position": [1, 0, 2], "components": [{"type": "Probe", "fields": {"target": "Tree"}}]}]})");
     auto host = hostFor(dir);
-    const ls::Node* t = host->resources().loadTemplate("T");
+    const ls::Node* t = ls::Assets::of(*host).resources().loadTemplate("T");
     ASSERT_NE(t, nullptr);
     nlohmann::json j = ls::nodeToJson(*t, *t);
-    auto again = ls::buildPrefab(j, "round-trip", host->registry(), host->resources());
+    auto again =
+        ls::buildPrefab(j, "round-trip", ls::Assets::of(*host).registry(), ls::Assets::of(*host).resources());
     EXPECT_EQ(again->find("Tree")->tag(), "Tree");
     EXPECT_EQ(again->find("Tree")->localPosition(), ls::Vec3(1, 0, 2));
     EXPECT_EQ(again->find("Tree")->get<Probe>()->target.get(), again->find("Tree"));

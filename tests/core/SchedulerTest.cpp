@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/Probe.h"
+#include "platform/assets/Assets.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ struct World {
     Host host;
     Probe* probe;
     World() {
-        host.registry().add<Probe>();
+        ls::Assets::install(host).registry().add<Probe>();
         probe = host.scene().createNode("probe")->add<Probe>();
     }
     // Advances real time in frames of `dt` until `seconds` have passed.

@@ -10,7 +10,7 @@ namespace {
 // Values that reach a float-to-int conversion or an int product further in are refused here.
 TEST(CommandLine, RefusesNumbersThatCannotBeUsed) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--tap", "0:nan,10"}, {"--tap", "0:10,inf"},     {"--tap", "0:-inf,1"},
+        {"--tap", "0:nan,10"},     {"--tap", "0:10,inf"}, {"--tap", "0:-inf,1"},
         {"--width", "2147483647"}, {"--height", "16385"}, {"--width", "63"},
     };
     for (const auto& args : bad) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Assets.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
@@ -83,15 +84,15 @@ inline json component(const std::string& type, json fields = json::object()) {
 class UiTest : public testing::Test {
 protected:
     UiTest() {
-        host().registry().add<Recorder>();
-        host().registry().add<OtherRecorder>();
+        ls::Assets::of(host()).registry().add<Recorder>();
+        ls::Assets::of(host()).registry().add<OtherRecorder>();
     }
 
     ls::Host& host() { return game.host(); }
     void load(json nodes) {
         const json doc = {{"nodes", std::move(nodes)}};
-        host().scene().replaceWith("ui",
-                                   ls::buildScene(doc, "ui-test", host().registry(), host().resources()));
+        host().scene().replaceWith("ui", ls::buildScene(doc, "ui-test", ls::Assets::of(host()).registry(),
+                                                        ls::Assets::of(host()).resources()));
     }
     ls::Node* find(const std::string& path) { return game.find(path); }
     template <class T>

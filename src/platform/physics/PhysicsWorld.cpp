@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Node.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsDetail.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 
 namespace ls {
 
