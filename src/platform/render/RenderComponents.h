@@ -4,7 +4,8 @@ namespace ls {
 
 class ComponentRegistry;
 
-// Makes the component types of this module (cameras, mesh renderers, trails and particles) known to scene files.
+// Makes the component types of this module (cameras, mesh renderers, trails and particles) known to scene
+// files.
 void registerRenderComponents(ComponentRegistry& registry);
 
 }  // namespace ls
