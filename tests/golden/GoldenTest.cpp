@@ -56,8 +56,9 @@ TEST(HeadlessGolden, SeededSessionPrintsExactlyTheRecordedOutput) {
     const std::string env = "HOME=" + home.string() + " XDG_CONFIG_HOME=" + (home / "config").string() +
                             " XDG_DATA_HOME=" + (home / "data").string() + " ";
     // stdout only: anything the game says on stderr is not part of the recorded output.
-    const auto r = testing_support::runCommand("(" + env + testing_support::longshotBinary() + " " + kSession +
-                                               " --save-dir " + (home / "save").string() + " 2>/dev/null)");
+    const auto r =
+        testing_support::runCommand("(" + env + testing_support::longshotBinary() + " " + kSession +
+                                    " --save-dir " + (home / "save").string() + " 2>/dev/null)");
     fs::remove_all(home);
     ASSERT_EQ(r.exitCode, 0) << r.output;
 
@@ -65,8 +66,8 @@ TEST(HeadlessGolden, SeededSessionPrintsExactlyTheRecordedOutput) {
     ASSERT_TRUE(fs::exists(goldenFile)) << goldenFile << " is missing; run scripts/update-golden";
     const std::string golden = readFile(goldenFile);
     const std::string now = maskMeasurements(r.output);
-    EXPECT_TRUE(now == golden) << "the headless game no longer prints what " << goldenFile
-                               << " records, at " << firstDifference(golden, now)
+    EXPECT_TRUE(now == golden) << "the headless game no longer prints what " << goldenFile << " records, at "
+                               << firstDifference(golden, now)
                                << "\nIf the change of behaviour is intended, run scripts/update-golden and "
                                   "commit the new file with the change, after reading its diff.";
 }
