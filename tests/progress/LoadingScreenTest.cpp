@@ -45,10 +45,11 @@ protected:
     // The loading scene, loaded but not started, its main scene stood in for by `script`.
     game::LoadAsyncScene& open(std::shared_ptr<Scripted> script) {
         if (script)
-            game().host().setSceneBuilds([script](const std::string& name) -> std::unique_ptr<ls::SceneBuild> {
-                EXPECT_EQ(name, "0");
-                return std::make_unique<ScriptedBuild>(script);
-            });
+            game().host().setSceneBuilds(
+                [script](const std::string& name) -> std::unique_ptr<ls::SceneBuild> {
+                    EXPECT_EQ(name, "0");
+                    return std::make_unique<ScriptedBuild>(script);
+                });
         game().load("Loading");
         return loader();
     }
