@@ -273,11 +273,42 @@ TEST(WindowScene, AnOutlinedTextIsRingedAndShadowedAndGrowsWithTheScreen) {
     EXPECT_NEAR(b.lettersLeft - b.ringLeft, 2, 1);
 }
 
+// The game opens on its loading screen; with 60 Hz frames the main scene takes over at the end
+// of frame 201 (the bar fills at 0.3 per second), so its own frame N is the program's 201 + N.
+constexpr int kLoadingFrames = 201;
+
+std::string mainSceneFrames(int n) { return "--frames " + std::to_string(kLoadingFrames + n); }
+
+// Halfway through: the game's name over a sky and a field, the bar filled from the left to half.
+TEST(WindowLoading, TheGameOpensOnItsNameAndAFillingBar) {
+    Picture p;
+    SHOOT("--frames 100", p);
+    ASSERT_EQ(p.width, 720);
+    ASSERT_EQ(p.height, 1280);
+    const Colour sky = p.mean(0, 0, p.width, 120);
+    EXPECT_GT(sky.b, sky.r + 0.2f);
+    const Colour field = p.mean(0, 1200, p.width, 1280);
+    EXPECT_GT(field.g, field.r + 0.15f);
+    int letters = 0;
+    for (int y = 210; y < 380; ++y)
+        for (int x = 40; x < 680; ++x) {
+            const Colour c = p.at(x, y);
+            letters += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+        }
+    EXPECT_GT(letters, 8000) << "the game's name in large white letters";
+    // The bar spans x 80 to 640, 1076 to 1120 from the top.
+    const Colour filled = p.mean(100, 1090, 330, 1106);
+    const Colour empty = p.mean(400, 1090, 620, 1106);
+    EXPECT_GT(filled.g, filled.r + 0.2f);
+    EXPECT_GT(filled.g, 0.6f);
+    EXPECT_LT(empty.g, 0.3f);
+}
+
 // The game's own main scene: the kicker and the ball at the start of a sunlit field that fades
 // into the sky, the aiming arrow sweeping.
 TEST(WindowCourse, TheKickerAndTheBallStandOnALitFieldUnderTheSky) {
     Picture p;
-    SHOOT("--frames 30", p);
+    SHOOT(mainSceneFrames(30), p);
     ASSERT_EQ(p.width, 720);
     ASSERT_EQ(p.height, 1280);
     const Colour top = p.mean(0, 0, p.width, 80);
@@ -312,8 +343,8 @@ TEST(WindowCourse, TheKickerAndTheBallStandOnALitFieldUnderTheSky) {
 
 TEST(WindowCourse, TheAimingArrowSweepsBetweenFrames) {
     Picture early, later;
-    SHOOT("--frames 5", early);
-    SHOOT("--frames 40", later);
+    SHOOT(mainSceneFrames(5), early);
+    SHOOT(mainSceneFrames(40), later);
     ASSERT_EQ(early.rgba.size(), later.rgba.size());
     auto arrow = [](Colour c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.3f; };
     const Found a = find(early, arrow), b = find(later, arrow);
@@ -326,8 +357,8 @@ TEST(WindowCourse, TheAimingArrowSweepsBetweenFrames) {
 // the view has moved with it.
 TEST(WindowCourse, ATapOnStartKicksTheBallAwayFromTheKicker) {
     Picture before, after;
-    SHOOT("--frames 20", before);
-    SHOOT("--frames 150 --tap 10:360,740", after);
+    SHOOT(mainSceneFrames(20), before);
+    SHOOT(mainSceneFrames(150) + " --tap " + std::to_string(kLoadingFrames + 10) + ":360,740", after);
     ASSERT_EQ(before.rgba.size(), after.rgba.size());
     // The ball at rest stands below the middle of the screen, right of the kicker.
     const Region feet{320, 790, 420, 880};
