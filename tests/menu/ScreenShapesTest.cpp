@@ -149,10 +149,11 @@ TEST_P(ScreenShapes, ClicksOnTheBarsReachNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenShapes,
-                         testing::Values(Shape{720, 1280}, Shape{1080, 1920}, Shape{1280, 720}, Shape{800, 600},
-                                         Shape{720, 1600}),
+                         testing::Values(Shape{720, 1280}, Shape{1080, 1920}, Shape{1280, 720},
+                                         Shape{800, 600}, Shape{720, 1600}),
                          [](const testing::TestParamInfo<Shape>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace
