@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -39,6 +40,13 @@ long peakMemoryKb() {
         if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
     std::fclose(status);
     return kb;
+}
+
+// The game opens on its loading screen, which brings up the main scene "0". An asset folder
+// without one (a test scene, say) opens straight on its "0".
+void openFirstScene(game::Game& g) {
+    const bool hasLoading = std::filesystem::exists(ls::sceneFilePath(g.options().assetDir, "Loading"));
+    g.host().loadScene(hasLoading ? "Loading" : "0");
 }
 
 // Plays complete runs one after the other, one line each, then a summary. Progress goes to the
@@ -128,7 +136,7 @@ int runHeadless(const ls::CommandLine& cl) {
     opts.manualAdClock = true;
     game::Game g(opts);
     ls::Host& host = g.host();
-    host.loadScene("0");
+    openFirstScene(g);
     if (cl.runs > 0) return runAutoplay(g, input, cl);
     if (cl.frames < 0) {
         ls::CommandLine play = cl;
@@ -136,9 +144,9 @@ int runHeadless(const ls::CommandLine& cl) {
         return runAutoplay(g, input, play);
     }
     for (int64_t i = 0; i < cl.frames && !host.quitRequested(); ++i) host.frame(kHeadlessFrame);
-    std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps\n",
+    std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps, scene \"%s\"\n",
                 static_cast<long long>(host.time().frameCount()), host.time().time(),
-                static_cast<unsigned long long>(host.totalSteps()));
+                static_cast<unsigned long long>(host.totalSteps()), host.scene().name().c_str());
     return 0;
 }
 
@@ -210,7 +218,7 @@ int runWindowed(const ls::CommandLine& cl) {
     game::Game g(opts);
     matchScreen(*window, g);
     ls::Host& host = g.host();
-    host.loadScene("0");
+    openFirstScene(g);
 
     // A screenshot run steps whole 60 Hz frames as fast as it can, so frame N shows the same
     // moment of the game on every machine.
