@@ -46,7 +46,7 @@ void CameraFraming::start() {
 }
 
 CameraFraming::Range CameraFraming::Allowed(const Zone& zone, const ls::Vec3& toBall, float fieldOfView,
-                                           float aspect) {
+                                            float aspect) {
     const float tanHalf = std::tan(radians(fieldOfView) * 0.5f);
     // Angles off the view's axis at which the zone ends.
     const float upper = degrees(std::atan((2 * zone.top - 1) * tanHalf));
@@ -80,7 +80,8 @@ void CameraFraming::update() {
         const ls::Vec3 eye = rig->position() + rigRotation * basePosition_;
         const ls::Vec3 toBall = glm::inverse(rigRotation) * (ball->node()->position() - eye);
         const ls::Screen& screen = host().screen();
-        const float aspect = static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height));
+        const float aspect =
+            static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height));
         const ls::Vec2 comfortable = Allowed(soft, toBall, camera->fieldOfView, aspect).clamp(base);
         const float ease = 1 - std::exp(-time().unscaledDeltaTime() / std::max(1e-3f, settleSeconds));
         angles_ += (comfortable - angles_) * ease;

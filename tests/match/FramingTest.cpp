@@ -19,7 +19,9 @@ protected:
     struct Tally {
         long inside = 0;
         long frames = 0;
-        double share() const { return frames ? static_cast<double>(inside) / static_cast<double>(frames) : 1.0; }
+        double share() const {
+            return frames ? static_cast<double>(inside) / static_cast<double>(frames) : 1.0;
+        }
     };
 
     // The yaw ranges of each rating, and the unrated aims out to the arrow's sweep.
@@ -37,7 +39,8 @@ protected:
     ls::Rect playArea() {
         const ls::Screen& s = g.host().screen();
         const float top = g.find("UIRoot/ImgGameWindow/ImgUp")->get<ls::RectTransform>()->screenRect().min.y;
-        const float bottom = static_cast<float>(ls::SimulatedAdNetwork::bannerHeightPixels(s.width, s.height));
+        const float bottom =
+            static_cast<float>(ls::SimulatedAdNetwork::bannerHeightPixels(s.width, s.height));
         return ls::Rect{{0, bottom}, {static_cast<float>(s.width), top - bottom}};
     }
 
@@ -91,10 +94,11 @@ TEST_F(Framing, TheBallStaysInThePlayAreaThroughWholeFlights) {
                 perRating[rating].inside += run.inside;
                 perRating[rating].frames += run.frames;
             }
-    std::printf("framing: %.2f %% of %ld flight frames in the play area over %d runs "
-                "(Superb %.2f, Perfect %.2f, Impressive %.2f, unrated %.2f)\n",
-                100 * all.share(), all.frames, rounds * 40, 100 * perRating[0].share(), 100 * perRating[1].share(),
-                100 * perRating[2].share(), 100 * perRating[3].share());
+    std::printf(
+        "framing: %.2f %% of %ld flight frames in the play area over %d runs "
+        "(Superb %.2f, Perfect %.2f, Impressive %.2f, unrated %.2f)\n",
+        100 * all.share(), all.frames, rounds * 40, 100 * perRating[0].share(), 100 * perRating[1].share(),
+        100 * perRating[2].share(), 100 * perRating[3].share());
     EXPECT_GE(all.share(), 0.99);
     for (const Tally& t : perRating) EXPECT_GE(t.share(), 0.99);
 }

@@ -10,7 +10,9 @@ class KickFeedback : public RunFixture {
 protected:
     ls::Node& camera() { return *g.scene().find("Camera"); }
     game::CameraController& rig() { return *game::CameraController::instance; }
-    ls::ParticleSystem& particlesOf(const std::string& path) { return *g.find(path)->get<ls::ParticleSystem>(); }
+    ls::ParticleSystem& particlesOf(const std::string& path) {
+        return *g.find(path)->get<ls::ParticleSystem>();
+    }
     bool launched() { return glm::length(body().velocity()) > 2.0f; }
 };
 
