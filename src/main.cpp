@@ -61,8 +61,8 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         }
     }
     game::Autoplay autoplay(g.host(), input, cl.seed, kHeadlessFrame);
-    int cutOff = 0, interstitials = 0, tripled = 0, bought = 0;
-    int64_t paid = 0, spent = 0;
+    int cutOff = 0, interstitials = 0, tripled = 0, bought = 0, freeLevels = 0;
+    int64_t paid = 0, spent = 0, offers = 0;
     double gameSeconds = 0;
     long peakAt10 = 0;
     game::RunResult last;
@@ -75,6 +75,8 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         interstitials += last.interstitial;
         tripled += last.tripled;
         bought += last.upgradesBought;
+        freeLevels += last.freeLevels;
+        offers += last.offerGold;
         paid += last.goldPaid;
         spent += last.goldSpent;
         gameSeconds += last.gameSeconds;
@@ -90,17 +92,18 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         std::snprintf(memory, sizeof memory, "peak memory %ld kB after %d runs", peak, cl.runs);
     }
     std::printf(
-        "summary: %d runs%s, gold paid %lld, spent %lld, gold %d, level %d, record %d ft, %d interstitials, "
-        "%d "
-        "tripled, %d upgrades, %.1f s of game time; %s\n",
+        "summary: %d runs%s, gold paid %lld, offers %lld, spent %lld, gold %d, level %d, record %d ft, "
+        "%d interstitials, %d tripled, %d upgrades, %d free, tracks %d/%d/%d, %.1f s of game time; %s\n",
         cl.runs, cutOff ? (" (" + std::to_string(cutOff) + " cut off)").c_str() : "",
-        static_cast<long long>(paid), static_cast<long long>(spent), last.goldAfter, last.level, last.record,
-        interstitials, tripled, bought, gameSeconds, memory);
+        static_cast<long long>(paid), static_cast<long long>(offers), static_cast<long long>(spent),
+        last.goldAfter, last.level, last.record, interstitials, tripled, bought, freeLevels, last.powerLv,
+        last.bounceLv, last.offlineLv, gameSeconds, memory);
     if (report) {
         nlohmann::json summary = {{"summary", true},
                                   {"runs", cl.runs},
                                   {"cutOff", cutOff},
                                   {"goldPaid", paid},
+                                  {"offerGold", offers},
                                   {"goldSpent", spent},
                                   {"gold", last.goldAfter},
                                   {"level", last.level},
@@ -108,6 +111,11 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
                                   {"interstitials", interstitials},
                                   {"tripled", tripled},
                                   {"upgrades", bought},
+                                  {"upgradesBought", bought},
+                                  {"freeLevels", freeLevels},
+                                  {"powerLv", last.powerLv},
+                                  {"bounceLv", last.bounceLv},
+                                  {"offlineLv", last.offlineLv},
                                   {"gameSeconds", gameSeconds},
                                   {"peakMemoryKb", peak},
                                   {"peakMemoryKbAt10", peakAt10}};
