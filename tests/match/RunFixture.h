@@ -26,7 +26,6 @@ protected:
     void load() {
         g.load("0");
         g.frames(2);
-        g.game().audio().keepLog(10000);
         g.game().audio().clearLog();
         ASSERT_TRUE(game::Player::instance);
         ASSERT_TRUE(game::GameController::instance);

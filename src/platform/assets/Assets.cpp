@@ -29,4 +29,9 @@ std::vector<std::unique_ptr<Node>> Assets::loadSceneRoots(const std::string& nam
     return loadSceneFile(sceneFilePath(resources_.assetDir(), name), registry_, resources_);
 }
 
+std::unique_ptr<SceneBuild> Assets::sceneBuild(const std::string& name) {
+    return std::make_unique<SceneFileBuild>(sceneFilePath(resources_.assetDir(), name), registry_,
+                                            resources_);
+}
+
 }  // namespace ls

@@ -31,6 +31,7 @@ public:
     const std::string& assetDir() const { return resources_.assetDir(); }
 
     std::vector<std::unique_ptr<Node>> loadSceneRoots(const std::string& name) override;
+    std::unique_ptr<SceneBuild> sceneBuild(const std::string& name) override;
 
 private:
     ComponentRegistry registry_;

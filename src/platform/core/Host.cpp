@@ -39,6 +39,12 @@ std::vector<std::unique_ptr<Node>> Host::loadSceneRoots(const std::string& name)
     return sceneSource_->loadSceneRoots(name);
 }
 
+std::unique_ptr<SceneBuild> Host::sceneBuild(const std::string& name) {
+    if (sceneBuilds_) return sceneBuilds_(name);
+    if (!sceneSource_) throw std::logic_error("Host: no scene source to build scene '" + name + "' from");
+    return sceneSource_->sceneBuild(name);
+}
+
 void Host::physicsStep() {
     const float h = time_.fixedDeltaTime();
     time_.setInFixedStep(true);
@@ -84,7 +90,7 @@ void Host::frame(double realDt) {
     // 4. Delayed calls, then timed sequences.
     scheduler_.runDue();
 
-    // 5. Deferred destroys, then a requested scene load.
+    // 5. Deferred destroys, then a requested scene load, or the next piece of a background load.
     scene_->flushDestroys();
     scene_->applyPendingLoad();
 
