@@ -56,6 +56,10 @@ public:
     void flushDestroys();
     void applyPendingLoad();
     size_t componentCount() const;
+    // Changes whenever a node of the scene is added, removed, moved in the tree or renamed, so
+    // what was found by path can be kept until the tree changes.
+    uint64_t structureVersion() const { return structureVersion_; }
+    void noteStructureChange() { ++structureVersion_; }
 
     // Node side.
     void componentAdded(Component* c);
@@ -89,6 +93,7 @@ private:
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Node>> pendingDestroy_;
     bool needsCompact_ = false;
+    uint64_t structureVersion_ = 0;
 };
 
 }  // namespace ls
