@@ -23,12 +23,15 @@ Mat4 chainMatrix(const Node& n) {
     return n.parent() ? chainMatrix(*n.parent()) * local : local;
 }
 Vec3 chainPosition(const Node& n) {
-    return n.parent() ? Vec3(chainMatrix(*n.parent()) * ls::Vec4(n.localPosition(), 1.0f)) : n.localPosition();
+    return n.parent() ? Vec3(chainMatrix(*n.parent()) * ls::Vec4(n.localPosition(), 1.0f))
+                      : n.localPosition();
 }
 Quat chainRotation(const Node& n) {
     return n.parent() ? glm::normalize(chainRotation(*n.parent()) * n.localRotation()) : n.localRotation();
 }
-Vec3 chainScale(const Node& n) { return n.parent() ? chainScale(*n.parent()) * n.localScale() : n.localScale(); }
+Vec3 chainScale(const Node& n) {
+    return n.parent() ? chainScale(*n.parent()) * n.localScale() : n.localScale();
+}
 bool chainActive(const Node& n) { return n.activeSelf() && (!n.parent() || chainActive(*n.parent())); }
 
 template <class T>
@@ -45,7 +48,8 @@ TEST(TransformCache, RandomEditsKeepEveryCachedValueEqualToTheChain) {
     ls::Scene& scene = host.scene();
     std::vector<Node*> nodes;
     nodes.push_back(scene.createNode("root"));
-    for (int i = 1; i < 9; ++i) nodes.push_back(scene.createNode("n" + std::to_string(i), nodes[(i - 1) / 2]));
+    for (int i = 1; i < 9; ++i)
+        nodes.push_back(scene.createNode("n" + std::to_string(i), nodes[(i - 1) / 2]));
 
     std::mt19937 rng(7);
     auto pick = [&] { return nodes[std::uniform_int_distribution<size_t>(0, nodes.size() - 1)(rng)]; };
