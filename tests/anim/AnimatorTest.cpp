@@ -354,7 +354,7 @@ TEST_F(AnimatorTest, CopiesOfATemplatePlayItsClipsAndReportItsFaultsAsTheirOwn) 
                  {"tracks",
                   {{{"path", ""}, {"property", "localEulerAngles.y"}, {"keys", {{0, 0}, {1, 90}}}}}}}}},
               {"defaultClip", "Sweep"}}}}}}},
-        "test prefab", registry, host.resources());
+        "test prefab", registry, resources);
     Node* a = host.scene().instantiate(*good);
     Node* b = host.scene().instantiate(*good);
     advance(0.5);
@@ -364,7 +364,7 @@ TEST_F(AnimatorTest, CopiesOfATemplatePlayItsClipsAndReportItsFaultsAsTheirOwn) 
 
     auto bad = ls::buildPrefab(
         {{"name", "Arrow"}, {"components", {{{"type", "Animator"}, {"fields", {{"defaultClip", "Sweep"}}}}}}},
-        "test prefab", registry, host.resources());
+        "test prefab", registry, resources);
     Node* holder = host.scene().createNode("Holder");
     try {
         host.scene().instantiate(*bad, holder);
