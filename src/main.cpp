@@ -53,7 +53,7 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         }
     }
     game::Autoplay autoplay(g.host(), input, cl.seed, kHeadlessFrame);
-    int cutOff = 0, interstitials = 0, tripled = 0, bought = 0;
+    int cutOff = 0, interstitials = 0, tripled = 0, bought = 0, penalties = 0, goals = 0;
     int64_t paid = 0, spent = 0;
     double gameSeconds = 0;
     long peakAt10 = 0;
@@ -66,6 +66,8 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         cutOff += !last.finished;
         interstitials += last.interstitial;
         tripled += last.tripled;
+        penalties += last.penalty;
+        goals += last.goal;
         bought += last.upgradesBought;
         paid += last.goldPaid;
         spent += last.goldSpent;
@@ -82,16 +84,18 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         std::snprintf(memory, sizeof memory, "peak memory %ld kB after %d runs", peak, cl.runs);
     }
     std::printf(
-        "summary: %d runs%s, gold paid %lld, spent %lld, gold %d, level %d, record %d ft, %d interstitials, "
-        "%d "
-        "tripled, %d upgrades, %.1f s of game time; %s\n",
-        cl.runs, cutOff ? (" (" + std::to_string(cutOff) + " cut off)").c_str() : "",
+        "summary: %d runs%s, %d penalties, %d goals, gold paid %lld, spent %lld, gold %d, level %d, record "
+        "%d ft, "
+        "%d interstitials, %d tripled, %d upgrades, %.1f s of game time; %s\n",
+        cl.runs, cutOff ? (" (" + std::to_string(cutOff) + " cut off)").c_str() : "", penalties, goals,
         static_cast<long long>(paid), static_cast<long long>(spent), last.goldAfter, last.level, last.record,
         interstitials, tripled, bought, gameSeconds, memory);
     if (report) {
         nlohmann::json summary = {{"summary", true},
                                   {"runs", cl.runs},
                                   {"cutOff", cutOff},
+                                  {"penalties", penalties},
+                                  {"goals", goals},
                                   {"goldPaid", paid},
                                   {"goldSpent", spent},
                                   {"gold", last.goldAfter},

@@ -25,10 +25,13 @@ struct RunResult {
     int upgradesBought = 0;     // levels bought in the menu before the kick
     double gameSeconds = 0;     // game time from the kick to the settlement
     bool finished = false;      // false when the run was cut off or the scene lacked a part
+    bool penalty = false;       // the ball came to rest on a pitch and the run became a penalty kick
+    bool goal = false;          // the penalty shot reached the back of the net
 };
 
 // Plays the shipped game without a player, through the real scenes: the menu's start button at a
-// random moment of the arrow's sweep, taps now and then while the ball comes down, the settlement
+// random moment of the arrow's sweep, taps now and then while the ball comes down, a drawn stroke
+// at the goal when the run turns into a penalty kick, the settlement
 // with now and then the tripling advertisement, the claim, the reload and the next menu. Between
 // runs it buys an upgrade level when one is affordable. It stands in for the player's fingers
 // only: every step goes through the same buttons and operations a press would reach.
@@ -53,6 +56,8 @@ private:
     void dismissOffers();
     int buyUpgrades(RunResult& result);
     bool fly(RunResult& result);
+    // Draws and releases one stroke at the goal of the penalty kick.
+    void shootPenalty();
     void settle(RunResult& result);
     void watchRewarded();
     bool adOnScreen() const;

@@ -3,6 +3,7 @@
 #include "match/CameraController.h"
 #include "match/GameController.h"
 #include "match/KickEf.h"
+#include "match/Obstacle.h"
 #include "match/Player.h"
 #include "platform/assets/ComponentRegistry.h"
 
@@ -14,6 +15,7 @@ void registerMatchComponents(ls::ComponentRegistry& registry) {
     registry.add<CameraController>();
     registry.add<KickEf>();
     registry.add<AudioController>();
+    registry.add<Obstacle>();
 }
 
 }  // namespace game
