@@ -409,6 +409,9 @@ void Player::DrawStroke() {
         templ->setLocalPosition(m + o);
         uiTrail = scene().instantiate(*templ, uiCamera);
         uiTrail->setActive(true);
+        std::vector<ls::TrailRenderer*> lines;
+        uiTrail->getAllInChildren(lines);
+        for (ls::TrailRenderer* line : lines) line->emitNow();
         startMousePos = m;
     } else if (auto* line = uiTrail->get<ls::TrailRenderer>()) {
         line->time = 100.0f;  // the drawn line stays until the finger is lifted

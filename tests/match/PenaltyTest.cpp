@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/TrailRenderer.h"
 #include "progress/UIGameWindow.h"
 
 namespace match_tests {
@@ -181,6 +182,12 @@ TEST_F(Penalty, ABallAtRestOnAPitchIsSetUpForTheKickAndTheDrawingWaitsFourSecond
     // The stroke's copy of the trail hangs under the UI camera, under the finger.
     EXPECT_EQ(player().uiTrail->parent(), g.scene().find("UICamera"));
     EXPECT_EQ(player().uiTrail->localPosition(), ls::Vec3(380 - 360, 400 - 640, 100));
+    // The drawn line starts where the finger went down, not where it was a frame later.
+    const auto* line = player().uiTrail->get<ls::TrailRenderer>();
+    ASSERT_NE(line, nullptr);
+    ASSERT_GE(line->pointCount(), 1u);
+    const ls::Vec3 startAt = g.scene().find("UICamera")->position() + ls::Vec3(0, 200 - 640, 100);
+    EXPECT_NEAR(glm::distance(line->points().front().position, startAt), 0.0f, 1e-3f);
 }
 
 // Every case is a fresh scene brought to the penalty kick.
@@ -226,8 +233,9 @@ TEST_F(Penalty, HeightsSplitTheSideDivesAt1Point6AndTargetsAreRaisedTo0Point5) {
         float lr, hight;
         const char* dive;
     };
-    for (const Case c : {Case{1, 1.59f, "LeftUp"}, Case{1, 1.6f, "LeftDown"}, Case{-1, 0.5f, "RightUp"},
-                         Case{-1.5f, 1.6f, "RightDown"}, Case{0.99f, 2.0f, "Middle"}, Case{-0.99f, 0.5f, "Middle"}}) {
+    for (const Case c :
+         {Case{1, 1.59f, "LeftUp"}, Case{1, 1.6f, "LeftDown"}, Case{-1, 0.5f, "RightUp"},
+          Case{-1.5f, 1.6f, "RightDown"}, Case{0.99f, 2.0f, "Middle"}, Case{-0.99f, 0.5f, "Middle"}}) {
         SCOPED_TRACE(testing::Message() << "lr " << c.lr << ", height " << c.hight);
         player().my_Obstacle->Swoop(c.lr, c.hight);
         EXPECT_EQ(dive(), c.dive);
@@ -274,7 +282,8 @@ TEST_F(Penalty, TheFlightTakesOneSecondAtAnyFrameRateAndLeavesWithTheCurvesEndSp
         // On the curve up to the last frame, which may be evaluated a little past its end.
         const ls::Vec3 b0 = Player::GetBezierPoint3D(flightStart, p.pos1, p.pos2, p.endPos, 0.98f);
         const ls::Vec3 b1 = Player::GetBezierPoint3D(flightStart, p.pos1, p.pos2, p.endPos, 1.0f);
-        EXPECT_NEAR(glm::distance(ball().position(), p.endPos), 0.0f, glm::length(b1 - b0) * 50 * frameTime + 1e-3f);
+        EXPECT_NEAR(glm::distance(ball().position(), p.endPos), 0.0f,
+                    glm::length(b1 - b0) * 50 * frameTime + 1e-3f);
         const ls::Vec3 v = body().velocity();
         EXPECT_NEAR(v.x, (b1 - b0).x * 50, 1e-3f);
         EXPECT_NEAR(v.y, (b1 - b0).y, 1e-3f);

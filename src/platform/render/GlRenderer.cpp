@@ -379,7 +379,7 @@ void GlRenderer::drawMesh(const MeshDraw& d) {
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
 }
 
-void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye) {
+void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec3* towardsViewer) {
     const auto points = trail.points();
     if (points.empty()) return;
     const Vec3 head = trail.node()->position();
@@ -392,7 +392,7 @@ void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye) {
     for (size_t i = 0; i < n; ++i) {
         const Vec3 p = at(i);
         Vec3 along = at(std::min(i + 1, n - 1)) - at(i > 0 ? i - 1 : 0);
-        Vec3 side = glm::cross(along, eye - p);
+        Vec3 side = glm::cross(along, towardsViewer ? *towardsViewer : eye - p);
         const float len = glm::length(side);
         side = len > 1e-6f ? side / len : Vec3(1, 0, 0);
         const float half = 0.5f * trail.widthAt(ageAt(i));
@@ -480,8 +480,10 @@ void GlRenderer::drawOverlayTrails() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (auto [camera, trail] : overlayTrails_) {
         effectVertices_.clear();
+        // An orthographic view looks along one direction everywhere: the ribbon faces it flat.
         const Vec3 eye = camera->node()->position();
-        addTrail(*trail, eye);
+        const Vec3 back = -camera->node()->forward();
+        addTrail(*trail, eye, &back);
         if (effectVertices_.empty()) continue;
         const size_t bytes = effectVertices_.size() * sizeof(EffectVertex);
         if (bytes > effectCapacity_) {

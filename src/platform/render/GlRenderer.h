@@ -73,7 +73,8 @@ private:
     void drawMesh(const MeshDraw& d);
     // Trails as ribbons turned towards the camera, particles as camera-facing quads; blended.
     void drawEffects(const Camera& camera, float aspect);
-    void addTrail(const TrailRenderer& trail, const Vec3& eye);
+    // The ribbon turns towards the eye, or towards `towardsViewer` where that is given.
+    void addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec3* towardsViewer = nullptr);
     void addParticles(const ParticleSystem& system, const Vec3& right, const Vec3& up);
     // The trails of orthographic cameras, over the user interface.
     void drawOverlayTrails();
