@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -43,6 +44,13 @@ long peakMemoryKb() {
     return kb;
 }
 
+// The game opens on its loading screen, which brings up the main scene "0". An asset folder
+// without one (a test scene, say) opens straight on its "0".
+void openFirstScene(game::Game& g) {
+    const bool hasLoading = std::filesystem::exists(ls::sceneFilePath(g.options().assetDir, "Loading"));
+    g.host().loadScene(hasLoading ? "Loading" : "0");
+}
+
 // Plays complete runs one after the other, one line each, then a summary. Progress goes to the
 // save directory as it is made, so a second session goes on from where this one stopped.
 int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& cl) {
@@ -55,8 +63,8 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         }
     }
     game::Autoplay autoplay(g.host(), input, cl.seed, kHeadlessFrame);
-    int cutOff = 0, interstitials = 0, tripled = 0, bought = 0, penalties = 0, goals = 0;
-    int64_t paid = 0, spent = 0;
+    int cutOff = 0, interstitials = 0, tripled = 0, bought = 0, freeLevels = 0, penalties = 0, goals = 0;
+    int64_t paid = 0, spent = 0, offers = 0;
     double gameSeconds = 0;
     long peakAt10 = 0;
     game::RunResult last;
@@ -71,6 +79,8 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         penalties += last.penalty;
         goals += last.goal;
         bought += last.upgradesBought;
+        freeLevels += last.freeLevels;
+        offers += last.offerGold;
         paid += last.goldPaid;
         spent += last.goldSpent;
         gameSeconds += last.gameSeconds;
@@ -86,12 +96,15 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         std::snprintf(memory, sizeof memory, "peak memory %ld kB after %d runs", peak, cl.runs);
     }
     std::printf(
-        "summary: %d runs%s, %d penalties, %d goals, gold paid %lld, spent %lld, gold %d, level %d, record "
-        "%d ft, "
-        "%d interstitials, %d tripled, %d upgrades, %.1f s of game time; %s\n",
+        "summary: %d runs%s, %d penalties, %d goals, gold paid %lld, offers %lld, spent %lld, gold %d, level "
+        "%d, "
+        "record %d ft, %d interstitials, %d tripled, %d upgrades, %d free, tracks %d/%d/%d, %.1f s of game "
+        "time; "
+        "%s\n",
         cl.runs, cutOff ? (" (" + std::to_string(cutOff) + " cut off)").c_str() : "", penalties, goals,
-        static_cast<long long>(paid), static_cast<long long>(spent), last.goldAfter, last.level, last.record,
-        interstitials, tripled, bought, gameSeconds, memory);
+        static_cast<long long>(paid), static_cast<long long>(offers), static_cast<long long>(spent),
+        last.goldAfter, last.level, last.record, interstitials, tripled, bought, freeLevels, last.powerLv,
+        last.bounceLv, last.offlineLv, gameSeconds, memory);
     if (report) {
         nlohmann::json summary = {{"summary", true},
                                   {"runs", cl.runs},
@@ -99,6 +112,7 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
                                   {"penalties", penalties},
                                   {"goals", goals},
                                   {"goldPaid", paid},
+                                  {"offerGold", offers},
                                   {"goldSpent", spent},
                                   {"gold", last.goldAfter},
                                   {"level", last.level},
@@ -106,6 +120,11 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
                                   {"interstitials", interstitials},
                                   {"tripled", tripled},
                                   {"upgrades", bought},
+                                  {"upgradesBought", bought},
+                                  {"freeLevels", freeLevels},
+                                  {"powerLv", last.powerLv},
+                                  {"bounceLv", last.bounceLv},
+                                  {"offlineLv", last.offlineLv},
                                   {"gameSeconds", gameSeconds},
                                   {"peakMemoryKb", peak},
                                   {"peakMemoryKbAt10", peakAt10}};
@@ -134,7 +153,7 @@ int runHeadless(const ls::CommandLine& cl) {
     opts.manualAdClock = true;
     game::Game g(opts);
     ls::Host& host = g.host();
-    host.loadScene("0");
+    openFirstScene(g);
     if (cl.runs > 0) return runAutoplay(g, input, cl);
     if (cl.frames < 0) {
         ls::CommandLine play = cl;
@@ -142,9 +161,9 @@ int runHeadless(const ls::CommandLine& cl) {
         return runAutoplay(g, input, play);
     }
     for (int64_t i = 0; i < cl.frames && !host.quitRequested(); ++i) host.frame(kHeadlessFrame);
-    std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps\n",
+    std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps, scene \"%s\"\n",
                 static_cast<long long>(host.time().frameCount()), host.time().time(),
-                static_cast<unsigned long long>(host.totalSteps()));
+                static_cast<unsigned long long>(host.totalSteps()), host.scene().name().c_str());
     return 0;
 }
 
@@ -243,7 +262,7 @@ int runWindowed(const ls::CommandLine& cl) {
     game::Game g(opts);
     matchScreen(*window, g);
     ls::Host& host = g.host();
-    host.loadScene("0");
+    openFirstScene(g);
 
     // A screenshot run steps whole 60 Hz frames as fast as it can, so frame N shows the same
     // moment of the game on every machine.

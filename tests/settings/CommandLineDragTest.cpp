@@ -16,7 +16,8 @@ TEST(CommandLineDrag, AFrameAndTwoOrMorePixelsMakeADrag) {
     const std::vector<std::pair<float, float>> expected = {{360, 250}, {400.5f, 300}, {290, 705}};
     EXPECT_EQ(d.points, expected);
 
-    for (const char* bad : {"700:360,250", "700", "x:1,2:3,4", "-1:1,2:3,4", "700:1,2:3", "700:1,2::3,4", "700:1,2:3,4:"}) {
+    for (const char* bad :
+         {"700:360,250", "700", "x:1,2:3,4", "-1:1,2:3,4", "700:1,2:3", "700:1,2::3,4", "700:1,2:3,4:"}) {
         SCOPED_TRACE(bad);
         const auto b = ls::parseCommandLine({"--drag", bad});
         EXPECT_FALSE(b.options);
