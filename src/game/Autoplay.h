@@ -65,6 +65,7 @@ private:
     void watchRewarded();
     bool adOnScreen() const;
     bool rewardedReady() const;
+    void waitForRewarded();
 
     ls::Host& host_;
     ls::ScriptedInput& input_;
