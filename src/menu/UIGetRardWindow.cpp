@@ -1,5 +1,8 @@
 #include "menu/UIGetRardWindow.h"
 
+#include <string>
+
+#include "progress/UIController.h"
 #include "progress/WindowPattern.h"
 
 namespace game {
@@ -10,6 +13,32 @@ void UIGetRardWindow::describe(ls::TypeBuilder<UIGetRardWindow>& b) {
     b.op("OpenWindow", &UIGetRardWindow::OpenWindow);
     b.op("CloseWindow", &UIGetRardWindow::CloseWindow);
     b.op("CloseTheWindow", &UIGetRardWindow::CloseTheWindow);
+}
+
+void UIGetRardWindow::GetRard(Rard rard, int num) {
+    OpenWindow();
+    ls::Node* panel = imgBackGround();
+    if (!panel) return;
+    switch (rard) {
+        case Rard::Gold:
+            window::setActive(panel->find("ImgBall"), false);
+            window::setActive(panel->find("ImgRole"), false);
+            window::setActive(panel->find("ImgGold"), true);
+            window::setText(panel->find("ImgGold/TxtGoldValue"), std::to_string(num));
+            if (UIController* ui = UIController::instance.get()) ui->setGold(ui->gold() + num);
+            break;
+        case Rard::Role:
+            window::setActive(panel->find("ImgBall"), false);
+            window::setActive(panel->find("ImgRole"), true);
+            window::setActive(panel->find("ImgGold"), false);
+            break;
+        case Rard::Ball:
+            window::setActive(panel->find("ImgBall"), true);
+            window::setActive(panel->find("ImgRole"), false);
+            window::setActive(panel->find("ImgGold"), false);
+            window::setSprite(panel->find("ImgBall/ImgIcon"), "UI/Ball/" + std::to_string(num));
+            break;
+    }
 }
 
 void UIGetRardWindow::WindowStart() { Adaptation(); }
