@@ -163,23 +163,44 @@ void matchScreen(ls::Window& window, game::Game& g) {
     if (ls::SdlInput* input = g.sdlInput()) input->setSizes(window.windowSize(), drawable);
 }
 
-// Scripted taps go through SDL's own event queue, so they take the same road as the player's.
+// Scripted taps and drags go through SDL's own event queue, so they take the same road as the
+// player's.
 void pushScriptedTaps(const ls::CommandLine& cl, int64_t frame, const ls::Window& window) {
     const ls::WindowSize drawable = window.drawableSize();
     int w = 0, h = 0;
     SDL_GetWindowSize(window.sdl(), &w, &h);
+    const float toWindowX = static_cast<float>(w) / static_cast<float>(drawable.width);
+    const float toWindowY = static_cast<float>(h) / static_cast<float>(drawable.height);
     for (const auto& tap : cl.taps) {
-        const bool down = tap.frame == frame, up = tap.frame + 2 == frame;
-        if (!down && !up) continue;
+        const bool dragging = tap.dx != 0;
+        const int64_t steps = dragging ? ls::CommandLine::kDragFrames : 0;
+        const int64_t upAt = tap.frame + (dragging ? steps + 1 : 2);
+        const int64_t step = frame - tap.frame;
+        const bool down = step == 0, up = frame == upAt, move = dragging && step >= 1 && step <= steps;
+        if (!down && !up && !move) continue;
+        // Where the pointer is after this frame's part of the drag, in window coordinates.
+        const float done = dragging ? tap.dx * static_cast<float>(std::clamp<int64_t>(step, 0, steps)) /
+                                          static_cast<float>(steps)
+                                    : 0.0f;
+        const int x = static_cast<int>((tap.x + done) * toWindowX);
+        const int y = static_cast<int>((static_cast<float>(drawable.height) - tap.y) * toWindowY);
         SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = SDL_GetWindowID(window.sdl());
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = static_cast<int>(tap.x * static_cast<float>(w) / static_cast<float>(drawable.width));
-        e.button.y = static_cast<int>((static_cast<float>(drawable.height) - tap.y) * static_cast<float>(h) /
-                                      static_cast<float>(drawable.height));
+        if (move) {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = SDL_GetWindowID(window.sdl());
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.xrel = static_cast<int>(tap.dx / static_cast<float>(steps) * toWindowX);
+        } else {
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = SDL_GetWindowID(window.sdl());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
         SDL_PushEvent(&e);
     }
 }

@@ -27,7 +27,11 @@ struct CommandLine {
     struct Tap {
         int64_t frame = 0;
         float x = 0, y = 0;
+        // A drag (--drag): the pointer moves this many pixels sideways over kDragFrames frames
+        // after going down, and comes up the frame after.
+        float dx = 0;
     };
+    static constexpr int kDragFrames = 6;
     std::vector<Tap> taps;
     std::string tool;                   // authoring tool to run instead of the game
     std::vector<std::string> toolArgs;  // its arguments
