@@ -61,8 +61,8 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         }
     }
     game::Autoplay autoplay(g.host(), input, cl.seed, kHeadlessFrame);
-    int cutOff = 0, interstitials = 0, tripled = 0, bought = 0;
-    int64_t paid = 0, spent = 0;
+    int cutOff = 0, interstitials = 0, tripled = 0, bought = 0, freeLevels = 0;
+    int64_t paid = 0, spent = 0, offers = 0;
     double gameSeconds = 0;
     long peakAt10 = 0;
     game::RunResult last;
@@ -75,6 +75,8 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         interstitials += last.interstitial;
         tripled += last.tripled;
         bought += last.upgradesBought;
+        freeLevels += last.freeLevels;
+        offers += last.offerGold;
         paid += last.goldPaid;
         spent += last.goldSpent;
         gameSeconds += last.gameSeconds;
@@ -90,17 +92,18 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         std::snprintf(memory, sizeof memory, "peak memory %ld kB after %d runs", peak, cl.runs);
     }
     std::printf(
-        "summary: %d runs%s, gold paid %lld, spent %lld, gold %d, level %d, record %d ft, %d interstitials, "
-        "%d "
-        "tripled, %d upgrades, %.1f s of game time; %s\n",
+        "summary: %d runs%s, gold paid %lld, offers %lld, spent %lld, gold %d, level %d, record %d ft, "
+        "%d interstitials, %d tripled, %d upgrades, %d free, tracks %d/%d/%d, %.1f s of game time; %s\n",
         cl.runs, cutOff ? (" (" + std::to_string(cutOff) + " cut off)").c_str() : "",
-        static_cast<long long>(paid), static_cast<long long>(spent), last.goldAfter, last.level, last.record,
-        interstitials, tripled, bought, gameSeconds, memory);
+        static_cast<long long>(paid), static_cast<long long>(offers), static_cast<long long>(spent),
+        last.goldAfter, last.level, last.record, interstitials, tripled, bought, freeLevels, last.powerLv,
+        last.bounceLv, last.offlineLv, gameSeconds, memory);
     if (report) {
         nlohmann::json summary = {{"summary", true},
                                   {"runs", cl.runs},
                                   {"cutOff", cutOff},
                                   {"goldPaid", paid},
+                                  {"offerGold", offers},
                                   {"goldSpent", spent},
                                   {"gold", last.goldAfter},
                                   {"level", last.level},
@@ -108,6 +111,11 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
                                   {"interstitials", interstitials},
                                   {"tripled", tripled},
                                   {"upgrades", bought},
+                                  {"upgradesBought", bought},
+                                  {"freeLevels", freeLevels},
+                                  {"powerLv", last.powerLv},
+                                  {"bounceLv", last.bounceLv},
+                                  {"offlineLv", last.offlineLv},
                                   {"gameSeconds", gameSeconds},
                                   {"peakMemoryKb", peak},
                                   {"peakMemoryKbAt10", peakAt10}};
@@ -156,17 +164,18 @@ constexpr double kMaxFrameTime = 0.1;
 // The pace the limiter keeps when the swap does not wait for the display.
 constexpr double kTargetFrameTime = 1.0 / 60.0;
 
+// The game sees the portrait screen inside the window, whatever the window's shape.
 void matchScreen(ls::Window& window, game::Game& g) {
     const ls::WindowSize drawable = window.drawableSize();
-    g.host().screen().width = drawable.width;
-    g.host().screen().height = drawable.height;
+    g.host().screen() = ls::portraitScreen(drawable.width, drawable.height);
     if (ls::SdlInput* input = g.sdlInput()) input->setSizes(window.windowSize(), drawable);
 }
 
 // Scripted taps and drags go through SDL's own event queue, so they take the same road as the
-// player's.
+// player's. Their pixels are the game screen's, like every position the game sees.
 void pushScriptedTaps(const ls::CommandLine& cl, int64_t frame, const ls::Window& window) {
     const ls::WindowSize drawable = window.drawableSize();
+    const ls::Screen screen = ls::portraitScreen(drawable.width, drawable.height);
     int w = 0, h = 0;
     SDL_GetWindowSize(window.sdl(), &w, &h);
     const float toWindowX = static_cast<float>(w) / static_cast<float>(drawable.width);
@@ -182,8 +191,10 @@ void pushScriptedTaps(const ls::CommandLine& cl, int64_t frame, const ls::Window
         const float done = dragging ? tap.dx * static_cast<float>(std::clamp<int64_t>(step, 0, steps)) /
                                           static_cast<float>(steps)
                                     : 0.0f;
-        const int x = static_cast<int>((tap.x + done) * toWindowX);
-        const int y = static_cast<int>((static_cast<float>(drawable.height) - tap.y) * toWindowY);
+        const float gameX = tap.x + done + static_cast<float>(screen.left),
+                    gameY = tap.y + static_cast<float>(screen.bottom);
+        const int x = static_cast<int>(gameX * toWindowX);
+        const int y = static_cast<int>((static_cast<float>(drawable.height) - gameY) * toWindowY);
         SDL_Event e{};
         if (move) {
             e.type = SDL_MOUSEMOTION;
@@ -224,8 +235,9 @@ int runWindowed(const ls::CommandLine& cl) {
 
     game::GameOptions opts = optionsFrom(cl);
     const ls::WindowSize drawable = window->drawableSize();
-    opts.screenWidth = drawable.width;
-    opts.screenHeight = drawable.height;
+    const ls::Screen screen = ls::portraitScreen(drawable.width, drawable.height);
+    opts.screenWidth = screen.width;
+    opts.screenHeight = screen.height;
     opts.sdlInput = true;
     // A screenshot is a picture, and a test's picture should not make noise or rumble.
     opts.sdlAudio = !screenshot;

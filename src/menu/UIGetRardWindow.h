@@ -5,8 +5,8 @@
 
 namespace game {
 
-// The reward window: announces a ball, a character or gold just received. Gold it also pays; a
-// ball or a character has been granted by the caller already.
+// The reward window: announces a ball, a character or gold just received. Gold it also pays;
+// balls and characters are granted by the caller, and the window only shows them.
 class UIGetRardWindow : public ls::Behaviour<UIGetRardWindow> {
 public:
     static constexpr const char* kTypeName = "UIGetRardWindow";
@@ -15,8 +15,8 @@ public:
 
     ls::Node* imgBackGround() const { return node()->find("ImgBackGround"); }
 
-    // Shows one reward: `num` is the ball's index for Ball, the amount for Gold (paid at once),
-    // unused for Role. A second reward while open replaces the first (and pays again).
+    // Opens the window on one reward: `num` is the ball's index, the role's index (not shown) or
+    // the amount of gold. A second reward while open replaces the first, and gold pays again.
     void GetRard(Rard rard, int num);
 
     void WindowStart();
