@@ -382,13 +382,15 @@ TEST(WindowCourse, ATapOnStartKicksTheBallAwayFromTheKicker) {
 // The store, driven by scripted taps and drags as a player would: 30 frames into the menu the
 // store button, the store open a second later.
 const std::string kOpenStore = " --tap " + std::to_string(kLoadingFrames + 30) + ":190,170";
+// A quick swipe to the left across the store's grid: 300 pixels in six frames.
+const std::string kSwipeLeft = "600,1000:550,1000:500,1000:450,1000:400,1000:350,1000:300,1000";
 std::string at(int mainFrame, const char* what) {
     return " " + std::string(what) + " " + std::to_string(kLoadingFrames + mainFrame) + ":";
 }
 
 TEST(WindowStore, ASwipeTurnsTheKickersToTheirSecondPageAndShowsCharacterSix) {
     Picture p;
-    SHOOT(mainSceneFrames(180) + kOpenStore + at(130, "--drag") + "600,1000,-300", p);
+    SHOOT(mainSceneFrames(180) + kOpenStore + at(130, "--drag") + kSwipeLeft, p);
     // The second page dot lit, the first dimmed; the level note above the banner.
     const Colour second = p.mean(374, 490, 386, 502), first = p.mean(334, 490, 346, 502);
     EXPECT_GT(second.r + second.g + second.b, 2.7f);
@@ -418,7 +420,7 @@ TEST(WindowStore, ABallBoughtInTheStoreIsTheOneKickedInTheNextRun) {
     }
     Picture p;
     SHOOT(mainSceneFrames(400) + " --save-dir " + save + kOpenStore + at(100, "--tap") + "530,1138" +
-              at(130, "--drag") + "600,1000,-300" + at(175, "--tap") + "360,168" + at(200, "--tap") +
+              at(130, "--drag") + kSwipeLeft + at(175, "--tap") + "360,168" + at(200, "--tap") +
               "360,450" + at(220, "--tap") + "656,1226" + at(300, "--tap") + "360,740",
           p);
     {
