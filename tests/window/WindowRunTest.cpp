@@ -420,8 +420,8 @@ TEST(WindowStore, ABallBoughtInTheStoreIsTheOneKickedInTheNextRun) {
     }
     Picture p;
     SHOOT(mainSceneFrames(400) + " --save-dir " + save + kOpenStore + at(100, "--tap") + "530,1138" +
-              at(130, "--drag") + kSwipeLeft + at(175, "--tap") + "360,168" + at(200, "--tap") +
-              "360,450" + at(220, "--tap") + "656,1226" + at(300, "--tap") + "360,740",
+              at(130, "--drag") + kSwipeLeft + at(175, "--tap") + "360,168" + at(200, "--tap") + "360,450" +
+              at(220, "--tap") + "656,1226" + at(300, "--tap") + "360,740",
           p);
     {
         ls::SqlitePreferences prefs(save);
