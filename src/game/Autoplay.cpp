@@ -71,6 +71,12 @@ bool Autoplay::rewardedReady() const {
     return ads && ads->rewardedAd && ads->rewardedAd->isLoaded();
 }
 
+// A player in the menu waits a moment for an advertisement they chose to watch: the last one's
+// replacement loads a few seconds after it closed. With none filled it gives up after 6 s.
+void Autoplay::waitForRewarded() {
+    for (int i = 0; i < 60 * 6 && !rewardedReady(); ++i) frame();
+}
+
 bool Autoplay::adOnScreen() const {
     auto* network = host_.services().get<ls::SimulatedAdNetwork>();
     return network && network->screenState().cover.has_value();
@@ -100,6 +106,7 @@ void Autoplay::dismissOffers() {
     if (UIGetRardWindow* w = ui->uiGetRardWindow(); shown(w)) w->CloseWindow(0);
     if (UIWatchADSWindow* w = ui->uiWatchADSWindow(); shown(w)) {
         if (w->gold > 0) {
+            waitForRewarded();
             w->HitWatchADS(static_cast<int>(WatchADS::OffLine));
             watchRewarded();
         }
@@ -128,9 +135,7 @@ bool Autoplay::takeFreeOffer(int track) {
     UIController* ui = UIController::instance.get();
     UIMenuWindow* menu = ui ? ui->uiMenuWindow() : nullptr;
     if (!menu) return false;
-    // A player waits a moment for the advertisement: the last one's replacement loads a few
-    // seconds after it closed.
-    for (int i = 0; i < 60 * 6 && !rewardedReady(); ++i) frame();
+    waitForRewarded();
     const int before = (menu->*kTracks[track].level)();
     menu->LevelUp(track);
     watchRewarded();
@@ -181,6 +186,7 @@ void Autoplay::spend(RunResult& result) {
         if (UIWatchADSWindow* w = ui->uiWatchADSWindow(); shown(w)) {
             const int goldBefore = ui->gold();
             if (random_.range(0, 2) == 0) {
+                waitForRewarded();
                 w->HitWatchADS(static_cast<int>(WatchADS::Gold));
                 watchRewarded();
             }

@@ -70,6 +70,7 @@ private:
     void watchRewarded();
     bool adOnScreen() const;
     bool rewardedReady() const;
+    void waitForRewarded();
 
     ls::Host& host_;
     ls::ScriptedInput& input_;
