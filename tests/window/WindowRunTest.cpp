@@ -178,6 +178,21 @@ TEST(WindowScene, TrailsAndParticlesAppearAsTheyAreMade) {
     EXPECT_GT(find(later, particle).count, find(early, particle).count + 2000);
 }
 
+// The UI camera's stroke: one local unit per pixel with the origin at the screen's centre, so a
+// point drawn 300 either side of the centre and 500 below it runs across the screen 140 pixels
+// above the bottom, over everything and as wide as authored.
+TEST(WindowScene, AStrokeUnderTheUiCameraLiesInScreenPixelsFromTheCentre) {
+    Picture early, later;
+    SHOOT(window_test::testSceneArguments() + " --frames 1", early);
+    SHOOT(window_test::testSceneArguments() + " --frames 40", later);
+    auto orange = [](Colour c) { return c.r > 0.85f && c.g > 0.3f && c.g < 0.6f && c.b < 0.15f; };
+    EXPECT_LT(find(early, orange).count, 2000) << "the stroke grows as its point moves";
+    const Found stroke = find(later, orange);
+    EXPECT_NEAR(stroke.count, 600 * 24, 1500);
+    EXPECT_NEAR(stroke.meanX, 360, 6);
+    EXPECT_NEAR(stroke.meanY, 1280 - 140, 3);
+}
+
 TEST(WindowScene, ASmallerWindowDrawsTheSameSceneAtItsOwnSize) {
     Picture p;
     SHOOT(window_test::testSceneArguments() + " --frames 2 --width 360 --height 640", p);
