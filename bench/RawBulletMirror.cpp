@@ -6,9 +6,7 @@
 
 namespace bench {
 
-RawBulletMirror::RawBulletMirror() {
-    world_.setForceUpdateAllAabbs(false);
-}
+RawBulletMirror::RawBulletMirror() { world_.setForceUpdateAllAabbs(false); }
 
 RawBulletMirror::~RawBulletMirror() { clear(); }
 

@@ -29,6 +29,8 @@ struct CommandLine {
         float x = 0, y = 0;
     };
     std::vector<Tap> taps;
+    // Every mesh at its finest level of detail, none culled (the reference for culling).
+    bool fullDetail = false;
     std::string tool;                   // authoring tool to run instead of the game
     std::vector<std::string> toolArgs;  // its arguments
 };
