@@ -9,6 +9,7 @@
 
 #include "game/Game.h"
 #include "menu/UISettlementWindow.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/input/Input.h"
@@ -80,8 +81,9 @@ std::string readFile(const std::string& path) {
 //   ratio = reload / parse; the goal is at most 1.
 void BM_ReloadPairs(benchmark::State& state) {
     ReloadingGame g;
-    std::vector<std::string> files = g.host().resources().templateFiles();
-    files.push_back(ls::sceneFilePath(g.host().config().assetDir, "0"));
+    ls::Assets& assets = ls::Assets::of(g.host());
+    std::vector<std::string> files = assets.resources().templateFiles();
+    files.push_back(ls::sceneFilePath(assets.assetDir(), "0"));
     double reload = 0, parse = 0;
     int frames = 0, n = 0;
     for (auto _ : state) {

@@ -1,12 +1,18 @@
 #include "platform/app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <map>
 
 namespace ls {
 
 namespace {
+
+// Window sides in pixels. The layout multiplies a side by its reference width, which must stay
+// far inside an int.
+constexpr int kMinSide = 64;
+constexpr int kMaxSide = 16384;
 
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
@@ -39,6 +45,8 @@ std::string usageText() {
            "  --height H          window height in pixels (default 1280)\n"
            "  --assets DIR        load scenes and resources from DIR\n"
            "  --tap F:X,Y         in the window: tap pixel (X, Y) from the lower-left corner at frame F\n"
+           "  --drag F:X,Y:X,Y... in the window: press at the first pixel at frame F, move through the\n"
+           "                      others one frame each, lift at the last\n"
            "  --full-detail       in the window: draw every mesh at full detail, culling none\n"
            "  --tool NAME ARGS    run an authoring tool instead of the game:\n"
            "                        change-tree PREFAB.json NODE TREE_TEMPLATE\n";
@@ -71,11 +79,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !parseNumber(v, cl.runs) || cl.runs < 1)
                 return bad("--runs needs a whole number of 1 or more");
         } else if (a == "--width") {
-            if (!value(v) || !parseNumber(v, cl.width) || cl.width < 64)
-                return bad("--width needs a number of pixels (64 or more)");
+            if (!value(v) || !parseNumber(v, cl.width) || cl.width < kMinSide || cl.width > kMaxSide)
+                return bad("--width needs a number of pixels from 64 to 16384");
         } else if (a == "--height") {
-            if (!value(v) || !parseNumber(v, cl.height) || cl.height < 64)
-                return bad("--height needs a number of pixels (64 or more)");
+            if (!value(v) || !parseNumber(v, cl.height) || cl.height < kMinSide || cl.height > kMaxSide)
+                return bad("--height needs a number of pixels from 64 to 16384");
         } else if (a == "--save-dir") {
             if (!value(cl.saveDir) || cl.saveDir.empty()) return bad("--save-dir needs a directory");
         } else if (a == "--settings") {
@@ -96,9 +104,28 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             const size_t comma = colon == std::string::npos ? colon : v.find(',', colon);
             if (comma == std::string::npos || !parseNumber(v.substr(0, colon), tap.frame) || tap.frame < 0 ||
                 !parseNumber(v.substr(colon + 1, comma - colon - 1), tap.x) ||
-                !parseNumber(v.substr(comma + 1), tap.y))
+                !parseNumber(v.substr(comma + 1), tap.y) || !std::isfinite(tap.x) || !std::isfinite(tap.y))
                 return bad("--tap needs FRAME:X,Y (a frame number and a pixel from the lower-left corner)");
             cl.taps.push_back(tap);
+        } else if (a == "--drag") {
+            // FRAME:X,Y:X,Y[:X,Y...]
+            CommandLine::Drag drag;
+            bool ok = value(v);
+            size_t at = ok ? v.find(':') : std::string::npos;
+            ok = ok && at != std::string::npos && parseNumber(v.substr(0, at), drag.frame) && drag.frame >= 0;
+            while (ok && at != std::string::npos) {
+                const size_t next = v.find(':', at + 1);
+                const std::string point = v.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+                const size_t comma = point.find(',');
+                std::pair<float, float> p;
+                ok = comma != std::string::npos && parseNumber(point.substr(0, comma), p.first) &&
+                     parseNumber(point.substr(comma + 1), p.second);
+                drag.points.push_back(p);
+                at = next;
+            }
+            if (!ok || drag.points.size() < 2)
+                return bad("--drag needs FRAME:X,Y:X,Y[:X,Y...] (a frame number and two or more pixels)");
+            cl.drags.push_back(std::move(drag));
         } else if (a == "--tool") {
             if (!value(cl.tool) || cl.tool.empty()) return bad("--tool needs a tool name");
             cl.toolArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());

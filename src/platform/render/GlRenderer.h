@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -86,7 +87,8 @@ private:
     void uploadMeshes();
     void prepareView(const Camera* camera, float aspect);
     // Meshes of the world, and the canvases (whose trees are not part of the world).
-    void collect(Node& node, const Vec3& eye, bool inUi);
+    // Below an orthographic camera only trails are collected, for that camera.
+    void collect(Node& node, const Vec3& eye, bool inUi, const Camera* overlay);
     // The mesh a renderer is drawn with at this distance, null when it cannot be seen.
     const GpuMesh* visibleMesh(const MeshRenderer& r, const Mat4& model, float distance);
     void drawSky(const Camera& camera, float aspect);
@@ -94,8 +96,11 @@ private:
     void drawMesh(const MeshDraw& d);
     // Trails as ribbons turned towards the camera, particles as camera-facing quads; blended.
     void drawEffects(const Camera& camera, float aspect);
-    void addTrail(const TrailRenderer& trail, const Vec3& eye);
+    // The ribbon turns towards the eye, or towards `towardsViewer` where that is given.
+    void addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec3* towardsViewer = nullptr);
     void addParticles(const ParticleSystem& system, const Vec3& right, const Vec3& up);
+    // The trails of orthographic cameras, over the user interface.
+    void drawOverlayTrails();
     // Null for a path with no sprite (drawn untextured).
     const GlTexture* spriteTexture(const std::string& path);
 
@@ -117,6 +122,7 @@ private:
     std::vector<MeshDraw> translucent_;
     std::vector<Canvas*> canvases_;
     std::vector<const TrailRenderer*> trails_;
+    std::vector<std::pair<const Camera*, const TrailRenderer*>> overlayTrails_;
     std::vector<const ParticleSystem*> particleSystems_;
     struct EffectVertex {
         Vec3 position;
