@@ -5,6 +5,7 @@
 #include "match/RunFixture.h"
 #include "menu/UISettlementWindow.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/Camera.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/TrailRenderer.h"
@@ -274,9 +275,9 @@ TEST_F(Penalty, TheFiveDivesCoverTheGoalsCornersAndCentre) {
 TEST_F(Penalty, EveryPitchHasItsGoalMarkerFirstAndAGoalBehindIt) {
     int pitches = 0;
     for (int kind = 0; kind < 4; ++kind) {
-        ls::Node* tile =
-            g.scene().instantiate(*g.host().resources().loadTemplate("TheGround/" + std::to_string(kind)),
-                                  ls::Vec3(0, 0, 5000.0f + 1000.0f * kind), ls::Quat(1, 0, 0, 0));
+        ls::Node* tile = g.scene().instantiate(
+            *ls::Assets::of(g.host()).resources().loadTemplate("TheGround/" + std::to_string(kind)),
+            ls::Vec3(0, 0, 5000.0f + 1000.0f * kind), ls::Quat(1, 0, 0, 0));
         std::vector<ls::Node*> found;
         collectTagged(tile, "Pitches", found);
         for (ls::Node* p : found) {
