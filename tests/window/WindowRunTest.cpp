@@ -373,9 +373,14 @@ TEST(WindowCourse, CullingAndLevelsOfDetailLeaveThePictureAsItWas) {
     };
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.what);
+        // Each run on a fresh save of its own: the tests running alongside play on the shared one.
+        const std::string culledSave = window_test::tempFile("save"),
+                          fullSave = window_test::tempFile("save");
         Picture culled, full;
-        SHOOT(m.arguments, culled);
-        SHOOT(m.arguments + " --full-detail", full);
+        SHOOT(m.arguments + " --save-dir " + culledSave, culled);
+        SHOOT(m.arguments + " --save-dir " + fullSave + " --full-detail", full);
+        std::filesystem::remove_all(culledSave);
+        std::filesystem::remove_all(fullSave);
         ASSERT_EQ(culled.width, full.width);
         ASSERT_EQ(culled.height, full.height);
         double sum = 0;
