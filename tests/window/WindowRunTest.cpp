@@ -485,6 +485,46 @@ TEST(WindowMenu, TheSixthPurchaseTurnsThePowerCardToAFreeOffer) {
     std::filesystem::remove_all(save);
 }
 
+// The menu's SPIN, the wheel's watch-ad button, the advertisement watched to its end, the 3 s
+// spin, OK on the reward: the wheel rests with the sector of the prize paid under the pointer.
+TEST(WindowLuckDraw, TheWheelStopsOnThePrizeItPays) {
+    const std::string save = window_test::tempFile("save");
+    Picture p;
+    SHOOT(mainSceneFrames(729) + " --save-dir " + save + at(30, "--tap") + "530,170" + at(129, "--tap") +
+              "360,175" + at(704, "--tap") + "360,450",
+          p);
+    int gold = 0;
+    {
+        ls::SqlitePreferences prefs(save);
+        gold = prefs.getInt("Gold");
+    }
+    std::filesystem::remove_all(save);
+    const int prize = gold - 500;
+    // The sectors' colours: 43 and 800 red, 566 and 399 blue, 1000 and 100 green, the balls amber.
+    const Colour under = p.mean(340, 395, 380, 410);
+    switch (prize) {
+        case 43:
+        case 800:
+            EXPECT_GT(under.r, under.g + 0.3f) << prize;
+            break;
+        case 566:
+        case 399:
+            EXPECT_GT(under.b, under.r + 0.3f) << prize;
+            break;
+        case 1000:
+        case 100:
+            EXPECT_GT(under.g, under.r + 0.3f) << prize;
+            break;
+        case 0:
+            EXPECT_GT(under.r, 0.8f);
+            EXPECT_GT(under.g, 0.5f);
+            EXPECT_LT(under.b, 0.3f);
+            break;
+        default:
+            ADD_FAILURE() << "paid " << prize << ", which no sector holds";
+    }
+}
+
 TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {
     const char* environments[] = {
         // Nothing at all: SDL on its own would fall back to drawing offscreen, unseen.
