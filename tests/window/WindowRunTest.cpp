@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/prefs/SqlitePreferences.h"
 #include "support/BuildPaths.h"
 #include "window/ProgramRun.h"
 
@@ -188,6 +189,30 @@ TEST(WindowScene, ASmallerWindowDrawsTheSameSceneAtItsOwnSize) {
     EXPECT_GT(ground.g, ground.r + 0.15f);
 }
 
+// A landscape window shows the game's portrait screen (405 x 720) in its middle, dark bars at
+// its sides; what a mask clips is clipped in the screen's pixels, and nothing the scene places
+// beyond the screen's edge reaches the bars.
+TEST(WindowScene, AWideWindowShowsThePortraitScreenBetweenBars) {
+    Picture p;
+    SHOOT(window_test::testSceneArguments() + " --frames 2 --width 1280 --height 720", p);
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
+    const int left = (1280 - 405) / 2, right = left + 405;
+    for (const Colour bar : {p.mean(0, 0, left - 1, 720), p.mean(right + 1, 0, 1280, 720)}) {
+        EXPECT_LT(bar.r + bar.g + bar.b, 0.4f);
+        EXPECT_LT(std::abs(bar.r - bar.b), 0.05f);
+    }
+    const Colour sky = p.mean(left, 150, right, 200);
+    EXPECT_GT(sky.b, sky.r + 0.15f);
+    const Colour ground = p.mean(left, 640, right, 700);
+    EXPECT_GT(ground.g, ground.r + 0.15f);
+    // The 200-pixel mask is centred 2.5 pixels from the screen's left edge: only its right half
+    // shows, inside the screen.
+    const Found inside = find(p, [](Colour c) { return c.r > 0.7f && c.b > 0.6f && c.g < 0.3f; });
+    EXPECT_NEAR(inside.count, 102.5 * 200, 1500);
+    EXPECT_NEAR(inside.meanX, left + 51, 3);
+}
+
 // The test scene's "KICK": blue letters, a black outline of 4 pixels and a purple shadow cast 8
 // pixels down and to the right, all authored for a 720-wide screen on a canvas that scales its
 // fonts with the screen.
@@ -352,6 +377,42 @@ TEST(WindowCourse, ATapOnStartKicksTheBallAwayFromTheKicker) {
     const Colour a = before.mean(feet.x0, feet.y0, feet.x1, feet.y1);
     const Colour b = after.mean(feet.x0, feet.y0, feet.x1, feet.y1);
     EXPECT_GT(distance(a, b), 0.05f) << "the frames differ where the ball was";
+}
+
+// Six taps on the power card buy six levels; the sixth opens a free offer, and the card shows the
+// advertisement icon and the green "FREE" where its price stood, while the bounce card still
+// shows its gold price.
+TEST(WindowMenu, TheSixthPurchaseTurnsThePowerCardToAFreeOffer) {
+    const std::filesystem::path save = window_test::tempFile("save");
+    {
+        ls::SqlitePreferences prefs(save);
+        prefs.setInt("Gold", 20000);
+    }
+    std::string taps;
+    for (int i = 0; i < 6; ++i)
+        taps += " --tap " + std::to_string(kLoadingFrames + 110 + 10 * i) + ":130,354";
+    Picture p;
+    SHOOT(mainSceneFrames(180) + " --save-dir " + save.string() + taps, p);
+    ASSERT_EQ(p.width, 720);
+    // The price row of a card: 968 to 1032 from the top, right of its icon.
+    auto freeGreen = [&](int x0) {
+        int n = 0;
+        for (int y = 968; y < 1032; ++y)
+            for (int x = x0; x < x0 + 116; ++x) {
+                const Colour c = p.at(x, y);
+                n += c.g > 0.85f && c.r < 0.6f && c.b < 0.6f;
+            }
+        return n;
+    };
+    EXPECT_GT(freeGreen(102), 300) << "the power card offers its next level for free";
+    EXPECT_LT(freeGreen(332), 20) << "the bounce card still shows its price";
+    {
+        ls::SqlitePreferences prefs(save);
+        EXPECT_EQ(prefs.getInt("PowerLv"), 7);
+        EXPECT_EQ(prefs.getInt("powerADSCD"), 2);
+        EXPECT_EQ(prefs.getInt("Gold"), 20000 - 500 - 640 - 800 - 980 - 1180 - 1400);
+    }
+    std::filesystem::remove_all(save);
 }
 
 TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {

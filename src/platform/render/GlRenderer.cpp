@@ -133,12 +133,19 @@ void main() {
 }
 )";
 
+// Around the game's screen in a window of another shape: a dark neutral that frames the bright
+// field without competing with it.
+const Vec3 kBarColor{0.06f, 0.07f, 0.09f};
+
 Mat4 localMatrix(const Node& n) {
     return glm::translate(Mat4(1.0f), n.localPosition()) * glm::mat4_cast(n.localRotation()) *
            glm::scale(Mat4(1.0f), n.localScale());
 }
 
-bool activeCamera(Camera* c) { return c && c->enabled() && c->node()->activeInHierarchy(); }
+// An orthographic camera only draws strokes over the interface; the world is never seen through it.
+bool activeCamera(Camera* c) {
+    return c && !c->orthographic && c->enabled() && c->node()->activeInHierarchy();
+}
 
 Camera* firstActiveCamera(Node& n) {
     if (!n.activeSelf()) return nullptr;
@@ -251,40 +258,63 @@ void GlRenderer::present(Scene& scene) {
     const Screen& screen = scene.host().screen();
     width_ = std::max(screen.width, 1);
     height_ = std::max(screen.height, 1);
-    glViewport(0, 0, width_, height_);
-    glDisable(GL_SCISSOR_TEST);
+    drawableWidth_ = std::max(screen.fullWidth(), 1);
+    drawableHeight_ = std::max(screen.fullHeight(), 1);
     glDepthMask(GL_TRUE);
     Camera* camera = mainCamera(scene);
     const Vec4 clear = camera ? camera->clearColor : Camera().clearColor;
+    const bool bars = width_ != drawableWidth_ || height_ != drawableHeight_;
+    if (bars) {
+        // The bars around the game's portrait screen; the game's own clear is kept inside it.
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, drawableWidth_, drawableHeight_);
+        glClearColor(kBarColor.x, kBarColor.y, kBarColor.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(screen.left, screen.bottom, width_, height_);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glViewport(screen.left, screen.bottom, width_, height_);
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 
     opaque_.clear();
     translucent_.clear();
     canvases_.clear();
     trails_.clear();
+    overlayTrails_.clear();
     particleSystems_.clear();
     const Vec3 eye = camera ? camera->node()->position() : Vec3(0);
-    for (auto& root : scene.roots()) collect(*root, Mat4(1.0f), eye, false);
+    for (auto& root : scene.roots()) collect(*root, Mat4(1.0f), eye, false, nullptr);
     if (camera) {
         const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
         drawSky(*camera, aspect);
         drawMeshes(*camera, aspect);
         drawEffects(*camera, aspect);
     }
+    ui_->setScreenOrigin(screen.left, screen.bottom);
     ui_->draw(canvases_, width_, height_);
+    drawOverlayTrails();
     if (auto* ads = scene.host().services().get<SimulatedAdNetwork>())
         ui_->drawAds(ads->screenState(), width_, height_);
     glDepthMask(GL_TRUE);
     ++frames_;
 }
 
-void GlRenderer::collect(Node& node, const Mat4& parent, const Vec3& eye, bool inUi) {
+void GlRenderer::collect(Node& node, const Mat4& parent, const Vec3& eye, bool inUi, const Camera* overlay) {
     if (!node.activeSelf()) return;
     const Mat4 model = parent * localMatrix(node);
     if (auto* c = node.get<Canvas>(); c && c->enabled()) {
         canvases_.push_back(c);
         inUi = true;
+    }
+    if (auto* c = node.get<Camera>(); c && c->enabled() && c->orthographic) overlay = c;
+    if (overlay) {
+        if (auto* t = node.get<TrailRenderer>(); t && t->enabled()) overlayTrails_.push_back({overlay, t});
+        for (auto& child : node.children()) collect(*child, model, eye, inUi, overlay);
+        return;
     }
     if (auto* r = node.get<MeshRenderer>(); r && r->enabled() && !inUi) {
         const GlTexture* texture = nullptr;
@@ -298,7 +328,7 @@ void GlRenderer::collect(Node& node, const Mat4& parent, const Vec3& eye, bool i
         if (auto* p = node.get<ParticleSystem>(); p && p->enabled() && p->particleCount() > 0)
             particleSystems_.push_back(p);
     }
-    for (auto& child : node.children()) collect(*child, model, eye, inUi);
+    for (auto& child : node.children()) collect(*child, model, eye, inUi, nullptr);
 }
 
 void GlRenderer::drawSky(const Camera& camera, float aspect) {
@@ -368,7 +398,7 @@ void GlRenderer::drawMesh(const MeshDraw& d) {
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
 }
 
-void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye) {
+void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec3* towardsViewer) {
     const auto points = trail.points();
     if (points.empty()) return;
     const Vec3 head = trail.node()->position();
@@ -381,7 +411,7 @@ void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye) {
     for (size_t i = 0; i < n; ++i) {
         const Vec3 p = at(i);
         Vec3 along = at(std::min(i + 1, n - 1)) - at(i > 0 ? i - 1 : 0);
-        Vec3 side = glm::cross(along, eye - p);
+        Vec3 side = glm::cross(along, towardsViewer ? *towardsViewer : eye - p);
         const float len = glm::length(side);
         side = len > 1e-6f ? side / len : Vec3(1, 0, 0);
         const float half = 0.5f * trail.widthAt(ageAt(i));
@@ -454,6 +484,41 @@ void GlRenderer::drawEffects(const Camera& camera, float aspect) {
     glBindVertexArray(0);
 }
 
+void GlRenderer::drawOverlayTrails() {
+    if (overlayTrails_.empty()) return;
+    glBindVertexArray(effectVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+    effectShader_->use();
+    // No fog and no depth: a stroke lies on the glass, over everything.
+    setUniform(fx_.fog, Vec2(1e6f, 2e6f));
+    setUniform(fx_.round, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (auto [camera, trail] : overlayTrails_) {
+        effectVertices_.clear();
+        // An orthographic view looks along one direction everywhere: the ribbon faces it flat.
+        const Vec3 eye = camera->node()->position();
+        const Vec3 back = -camera->node()->forward();
+        addTrail(*trail, eye, &back);
+        if (effectVertices_.empty()) continue;
+        const size_t bytes = effectVertices_.size() * sizeof(EffectVertex);
+        if (bytes > effectCapacity_) {
+            effectCapacity_ = bytes * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectCapacity_), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), effectVertices_.data());
+        setUniform(fx_.viewProjection, camera->pixelProjection(width_, height_) * camera->view());
+        setUniform(fx_.eye, eye);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(effectVertices_.size()));
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
 const GlTexture* GlRenderer::spriteTexture(const std::string& path) {
     const Sprite* sprite = nullptr;
     if (brokenSprites_.count(path)) return nullptr;
@@ -468,19 +533,21 @@ const GlTexture* GlRenderer::spriteTexture(const std::string& path) {
 }
 
 bool GlRenderer::readFrame(Image& out) {
-    if (width_ <= 0 || height_ <= 0) return false;
-    out.width = width_;
-    out.height = height_;
-    const size_t row = static_cast<size_t>(width_) * 4;
-    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(height_));
+    // The whole window, bars and all, as the player sees it.
+    const int width = drawableWidth_, height = drawableHeight_;
+    if (width <= 0 || height <= 0) return false;
+    out.width = width;
+    out.height = height;
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(height));
     while (glGetError() != GL_NO_ERROR) {
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     out.rgba.resize(bottomUp.size());
-    for (int y = 0; y < height_; ++y)
-        std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(row) * (height_ - 1 - y), row,
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(row) * (height - 1 - y), row,
                     out.rgba.begin() + static_cast<ptrdiff_t>(row) * y);
     // Blending leaves coverage in the back buffer's alpha; what the window shows is opaque.
     for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
