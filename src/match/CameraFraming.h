@@ -50,6 +50,7 @@ private:
     // Pitch and yaw now, eased.
     ls::Vec2 angles_{0};
     bool launched_ = false;
+    bool steppedAside_ = false;
     float sinceLaunch_ = 0;
 };
 

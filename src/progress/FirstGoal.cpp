@@ -15,7 +15,8 @@ void FirstGoal::update() {
     window::setActive(bar->find("RecordSlider"), !first);
     window::setActive(bar->find("ImgEx/TxtMaxDir"), !first);
     window::setActive(bar->find("ImgEx/ImgGoal"), first);
-    if (first && goal) window::setText(goal->find("Txt"), ui->exp() > 0 ? "LEVEL 1 REACHED!" : "FIRST KICK = LEVEL 1");
+    if (first && goal)
+        window::setText(goal->find("Txt"), ui->exp() > 0 ? "LEVEL 1 REACHED!" : "FIRST KICK = LEVEL 1");
 }
 
 }  // namespace game

@@ -108,7 +108,8 @@ TEST(HudRecordLabel, NeverMeetsTheDistanceTheLevelOrTheTarget) {
             ui.setRecordDir(record);
             g.frames(1);
             const std::string up = "UIRoot/ImgGameWindow/ImgUp/";
-            const ls::Rect label = ls::frameOf(*g.find(up + "ImgLVSlider/RecordSlider/HSA/Img/TxtVlaue")).bounds();
+            const ls::Rect label =
+                ls::frameOf(*g.find(up + "ImgLVSlider/RecordSlider/HSA/Img/TxtVlaue")).bounds();
             for (const char* other : {"Txt", "ImgLVSlider/ImgLv", "ImgLVSlider/ImgEx"}) {
                 const ls::Rect r = ls::frameOf(*g.find(up + other)).bounds();
                 const ls::Rect overlap = label.intersect(r);
