@@ -14,8 +14,8 @@
 #include "menu/UISettlementWindow.h"
 #include "menu/UIWatchADSWindow.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
+#include "platform/core/Camera.h"
 #include "platform/prefs/PreferencesStore.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "progress/UIController.h"
 #include "progress/UILevelUpWindow.h"
@@ -204,6 +204,7 @@ bool Autoplay::fly(RunResult& result) {
     const double kickedAt = host_.time().time();
     bool tappedThisDescent = false;
     bool shot = false;
+    double shotAt = 0;
     while (host_.time().time() - kickedAt < kRunLimit) {
         UIController* ui = UIController::instance.get();
         GameController* gc = GameController::instance.get();
@@ -217,9 +218,11 @@ bool Autoplay::fly(RunResult& result) {
         }
         if (gc->gameMode == GameMode::Penaltykick) {
             result.penalty = true;
-            // The drawing is allowed once ReStart has run.
-            if (!shot && ball->gameOver) {
+            // The drawing is allowed once ReStart has run; a stroke the game did not take (no
+            // trail drawn) is tried again a second later.
+            if (ball->gameOver && (!shot || host_.time().time() - shotAt > 1.0)) {
                 shot = true;
+                shotAt = host_.time().time();
                 shootPenalty();
                 continue;
             }
