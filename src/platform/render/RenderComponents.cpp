@@ -1,5 +1,6 @@
 #include "platform/app/PlatformComponents.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -8,6 +9,7 @@
 namespace ls {
 
 void registerRenderComponents(ComponentRegistry& registry) {
+    registry.add<BlobShadow>();
     registry.add<Camera>();
     registry.add<MeshRenderer>();
     registry.add<TrailRenderer>();
