@@ -35,9 +35,7 @@ TEST_F(BlobShadowTest, LiesOnTheGroundAndShrinksAndFadesWithHeight) {
     const Case cases[] = {
         {0, true, 0.4f, 0.8f},  // standing right on the ground
         {5, true, 0.3f, 0.4f},  // half way: three quarters of the size, half the darkness
-        {9.5f, true, 0.21f, 0.04f},
-        {10, false, 0, 0},
-        {30, false, 0, 0},
+        {9.5f, true, 0.21f, 0.04f}, {10, false, 0, 0}, {30, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
