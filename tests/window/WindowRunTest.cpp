@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/prefs/SqlitePreferences.h"
 #include "support/BuildPaths.h"
 #include "window/ProgramRun.h"
 
@@ -395,6 +396,97 @@ TEST(WindowCourse, ATapOnStartKicksTheBallAwayFromTheKicker) {
     const Colour a = before.mean(feet.x0, feet.y0, feet.x1, feet.y1);
     const Colour b = after.mean(feet.x0, feet.y0, feet.x1, feet.y1);
     EXPECT_GT(distance(a, b), 0.05f) << "the frames differ where the ball was";
+}
+
+// The store, driven by scripted taps and drags as a player would: 30 frames into the menu the
+// store button, the store open a second later.
+const std::string kOpenStore = " --tap " + std::to_string(kLoadingFrames + 30) + ":190,170";
+// A quick swipe to the left across the store's grid: 300 pixels in six frames.
+const std::string kSwipeLeft = "600,1000:550,1000:500,1000:450,1000:400,1000:350,1000:300,1000";
+std::string at(int mainFrame, const char* what) {
+    return " " + std::string(what) + " " + std::to_string(kLoadingFrames + mainFrame) + ":";
+}
+
+TEST(WindowStore, ASwipeTurnsTheKickersToTheirSecondPageAndShowsCharacterSix) {
+    Picture p;
+    SHOOT(mainSceneFrames(180) + kOpenStore + at(130, "--drag") + kSwipeLeft, p);
+    // The second page dot lit, the first dimmed; the level note above the banner.
+    const Colour second = p.mean(374, 490, 386, 502), first = p.mean(334, 490, 346, 502);
+    EXPECT_GT(second.r + second.g + second.b, 2.7f);
+    EXPECT_LT(first.r + first.g + first.b, 1.8f);
+    int note = 0;
+    for (int y = 1064; y < 1160; ++y)
+        for (int x = 110; x < 610; ++x) {
+            const Colour c = p.at(x, y);
+            note += c.r > 0.85f && c.g > 0.7f && c.b < 0.5f;
+        }
+    EXPECT_GT(note, 800) << "gold letters";
+    // Character 6 on the pitch: an orange shirt where the kicker stands.
+    const Found shirt =
+        find(p, [](Colour c) { return c.r > 0.85f && c.g > 0.35f && c.g < 0.65f && c.b < 0.2f; });
+    EXPECT_GT(shirt.count, 2000);
+    EXPECT_GT(shirt.meanY, 520);
+    EXPECT_LT(shirt.meanY, 900);
+}
+
+// With 5000 gold saved: the ball tab, a swipe to ball 6, BUY, OK, back to the menu and a kick.
+// The purchase is saved, and the striped ball flies in the run.
+TEST(WindowStore, ABallBoughtInTheStoreIsTheOneKickedInTheNextRun) {
+    const std::string save = window_test::tempFile("save");
+    {
+        ls::SqlitePreferences prefs(save);
+        prefs.setInt("Gold", 5000);
+    }
+    Picture p;
+    SHOOT(mainSceneFrames(400) + " --save-dir " + save + kOpenStore + at(100, "--tap") + "530,1138" +
+              at(130, "--drag") + kSwipeLeft + at(175, "--tap") + "360,168" + at(200, "--tap") + "360,450" +
+              at(220, "--tap") + "656,1226" + at(300, "--tap") + "360,740",
+          p);
+    {
+        ls::SqlitePreferences prefs(save);
+        EXPECT_EQ(prefs.getInt("Ball6"), 1);
+        EXPECT_EQ(prefs.getInt("curBall"), 6);
+        EXPECT_EQ(prefs.getInt("Gold"), 2000);
+    }
+    std::filesystem::remove_all(save);
+    const Found stripes = find(p, [](Colour c) { return c.r > 0.7f && c.g < 0.35f && c.b > 0.35f; });
+    EXPECT_GT(stripes.count, 300) << "the magenta stripes of ball 6 in flight";
+}
+
+// Six taps on the power card buy six levels; the sixth opens a free offer, and the card shows the
+// advertisement icon and the green "FREE" where its price stood, while the bounce card still
+// shows its gold price.
+TEST(WindowMenu, TheSixthPurchaseTurnsThePowerCardToAFreeOffer) {
+    const std::filesystem::path save = window_test::tempFile("save");
+    {
+        ls::SqlitePreferences prefs(save);
+        prefs.setInt("Gold", 20000);
+    }
+    std::string taps;
+    for (int i = 0; i < 6; ++i)
+        taps += " --tap " + std::to_string(kLoadingFrames + 110 + 10 * i) + ":130,354";
+    Picture p;
+    SHOOT(mainSceneFrames(180) + " --save-dir " + save.string() + taps, p);
+    ASSERT_EQ(p.width, 720);
+    // The price row of a card: 968 to 1032 from the top, right of its icon.
+    auto freeGreen = [&](int x0) {
+        int n = 0;
+        for (int y = 968; y < 1032; ++y)
+            for (int x = x0; x < x0 + 116; ++x) {
+                const Colour c = p.at(x, y);
+                n += c.g > 0.85f && c.r < 0.6f && c.b < 0.6f;
+            }
+        return n;
+    };
+    EXPECT_GT(freeGreen(102), 300) << "the power card offers its next level for free";
+    EXPECT_LT(freeGreen(332), 20) << "the bounce card still shows its price";
+    {
+        ls::SqlitePreferences prefs(save);
+        EXPECT_EQ(prefs.getInt("PowerLv"), 7);
+        EXPECT_EQ(prefs.getInt("powerADSCD"), 2);
+        EXPECT_EQ(prefs.getInt("Gold"), 20000 - 500 - 640 - 800 - 980 - 1180 - 1400);
+    }
+    std::filesystem::remove_all(save);
 }
 
 TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {
