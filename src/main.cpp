@@ -20,6 +20,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/Settings.h"
 #include "platform/app/Window.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Renderer.h"
@@ -321,7 +322,8 @@ int runTool(const ls::CommandLine& cl) {
     opts.inMemoryPrefs = true;
     game::Game g(opts);
     if (cl.tool == "change-tree")
-        return game::ChangeTree::RunTool(cl.toolArgs, g.host().registry(), g.host().resources());
+        return game::ChangeTree::RunTool(cl.toolArgs, ls::Assets::of(g.host()).registry(),
+                                         ls::Assets::of(g.host()).resources());
     std::fprintf(stderr, "longshot: unknown tool '%s'\n", cl.tool.c_str());
     return 2;
 }

@@ -11,6 +11,7 @@
 #include "menu/UIGetRardWindow.h"
 #include "menu/UIMenuWindow.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/Assets.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/GridLayout.h"
@@ -203,7 +204,8 @@ void UIStoreWindow::ChangeBallMode(int index) {
     if (index < 0 || index >= kBalls) return;
     Player* player = Player::instance.get();
     if (!player) return;
-    const ls::Node* model = ResManager::ballMode(host().resources())[static_cast<size_t>(index)];
+    const ls::Node* model =
+        ResManager::ballMode(ls::Assets::of(host()).resources())[static_cast<size_t>(index)];
     if (ls::Node* ball = swapModel(player->node(), "Ball", model)) ball->setLocalScale({1, 1, 1});
 }
 
@@ -211,7 +213,8 @@ void UIStoreWindow::ChangeRoleMode(int index) {
     if (index < 0 || index >= kRoles) return;
     GameController* gc = GameController::instance.get();
     if (!gc) return;
-    const ls::Node* model = ResManager::roleMode(host().resources())[static_cast<size_t>(index)];
+    const ls::Node* model =
+        ResManager::roleMode(ls::Assets::of(host()).resources())[static_cast<size_t>(index)];
     ls::Node* role = swapModel(gc->node(), "Role", model);
     if (!role) return;
     role->setLocalEulerAngles({0, 0, 0});
@@ -375,10 +378,10 @@ void UIStoreWindow::Adaptation() {
     // ball strip by half of its width, one screen either way.
     if (ls::Node* n = roleGrid())
         if (auto* rect = n->get<ls::RectTransform>())
-            rect->setSizeDelta({static_cast<float>(w * 720) / 720.0f, 0});
+            rect->setSizeDelta({static_cast<float>(int64_t{w} * 720) / 720.0f, 0});
     if (ls::Node* n = ballGrid())
         if (auto* rect = n->get<ls::RectTransform>())
-            rect->setSizeDelta({static_cast<float>(w * 1440) / 720.0f, 0});
+            rect->setSizeDelta({static_cast<float>(int64_t{w} * 1440) / 720.0f, 0});
 }
 
 void UIStoreWindow::OpenWindow() {

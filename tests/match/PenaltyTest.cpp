@@ -5,8 +5,8 @@
 #include "match/RunFixture.h"
 #include "menu/UISettlementWindow.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Camera.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/Camera.h"
 #include "platform/render/TrailRenderer.h"
 #include "progress/UIGameWindow.h"
 

@@ -11,7 +11,8 @@
 #include "course/ResManager.h"
 #include "match/GameController.h"
 #include "match/Player.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "progress/MainSceneFixture.h"
 #include "store/UIStoreWindow.h"
@@ -55,10 +56,12 @@ protected:
     ls::Node* ballModel() { return game::Player::instance->node()->find("Ball"); }
     ls::Node* roleModel() { return game::GameController::instance->node()->find("Role"); }
     std::string ballTemplate(int i) {
-        return signature(*game::ResManager::ballMode(game().host().resources())[static_cast<size_t>(i)]);
+        return signature(
+            *game::ResManager::ballMode(ls::Assets::of(game().host()).resources())[static_cast<size_t>(i)]);
     }
     std::string roleTemplate(int i) {
-        return signature(*game::ResManager::roleMode(game().host().resources())[static_cast<size_t>(i)]);
+        return signature(
+            *game::ResManager::roleMode(ls::Assets::of(game().host()).resources())[static_cast<size_t>(i)]);
     }
     bool showsBall(int i) { return ballModel() && signature(*ballModel()) == ballTemplate(i); }
     bool showsRole(int i) { return roleModel() && signature(*roleModel()) == roleTemplate(i); }
