@@ -178,6 +178,21 @@ TEST(WindowScene, TrailsAndParticlesAppearAsTheyAreMade) {
     EXPECT_GT(find(later, particle).count, find(early, particle).count + 2000);
 }
 
+// The UI camera's stroke: one local unit per pixel with the origin at the screen's centre, so a
+// point drawn 300 either side of the centre and 500 below it runs across the screen 140 pixels
+// above the bottom, over everything and as wide as authored.
+TEST(WindowScene, AStrokeUnderTheUiCameraLiesInScreenPixelsFromTheCentre) {
+    Picture early, later;
+    SHOOT(window_test::testSceneArguments() + " --frames 1", early);
+    SHOOT(window_test::testSceneArguments() + " --frames 40", later);
+    auto orange = [](Colour c) { return c.r > 0.85f && c.g > 0.3f && c.g < 0.6f && c.b < 0.15f; };
+    EXPECT_LT(find(early, orange).count, 2000) << "the stroke grows as its point moves";
+    const Found stroke = find(later, orange);
+    EXPECT_NEAR(stroke.count, 600 * 24, 1500);
+    EXPECT_NEAR(stroke.meanX, 360, 6);
+    EXPECT_NEAR(stroke.meanY, 1280 - 140, 3);
+}
+
 TEST(WindowScene, ASmallerWindowDrawsTheSameSceneAtItsOwnSize) {
     Picture p;
     SHOOT(window_test::testSceneArguments() + " --frames 2 --width 360 --height 640", p);
@@ -487,6 +502,46 @@ TEST(WindowMenu, TheSixthPurchaseTurnsThePowerCardToAFreeOffer) {
         EXPECT_EQ(prefs.getInt("Gold"), 20000 - 500 - 640 - 800 - 980 - 1180 - 1400);
     }
     std::filesystem::remove_all(save);
+}
+
+// The menu's SPIN, the wheel's watch-ad button, the advertisement watched to its end, the 3 s
+// spin, OK on the reward: the wheel rests with the sector of the prize paid under the pointer.
+TEST(WindowLuckDraw, TheWheelStopsOnThePrizeItPays) {
+    const std::string save = window_test::tempFile("save");
+    Picture p;
+    SHOOT(mainSceneFrames(729) + " --save-dir " + save + at(30, "--tap") + "530,170" + at(129, "--tap") +
+              "360,175" + at(704, "--tap") + "360,450",
+          p);
+    int gold = 0;
+    {
+        ls::SqlitePreferences prefs(save);
+        gold = prefs.getInt("Gold");
+    }
+    std::filesystem::remove_all(save);
+    const int prize = gold - 500;
+    // The sectors' colours: 43 and 800 red, 566 and 399 blue, 1000 and 100 green, the balls amber.
+    const Colour under = p.mean(340, 395, 380, 410);
+    switch (prize) {
+        case 43:
+        case 800:
+            EXPECT_GT(under.r, under.g + 0.3f) << prize;
+            break;
+        case 566:
+        case 399:
+            EXPECT_GT(under.b, under.r + 0.3f) << prize;
+            break;
+        case 1000:
+        case 100:
+            EXPECT_GT(under.g, under.r + 0.3f) << prize;
+            break;
+        case 0:
+            EXPECT_GT(under.r, 0.8f);
+            EXPECT_GT(under.g, 0.5f);
+            EXPECT_LT(under.b, 0.3f);
+            break;
+        default:
+            ADD_FAILURE() << "paid " << prize << ", which no sector holds";
+    }
 }
 
 TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {
