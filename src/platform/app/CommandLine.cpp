@@ -47,6 +47,7 @@ std::string usageText() {
            "  --tap F:X,Y         in the window: tap pixel (X, Y) from the lower-left corner at frame F\n"
            "  --drag F:X,Y:X,Y... in the window: press at the first pixel at frame F, move through the\n"
            "                      others one frame each, lift at the last\n"
+           "  --full-detail       in the window: draw every mesh at full detail, culling none\n"
            "  --tool NAME ARGS    run an authoring tool instead of the game:\n"
            "                        change-tree PREFAB.json NODE TREE_TEMPLATE\n";
 }
@@ -92,6 +93,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile) || cl.screenshotFile.empty())
                 return bad("--screenshot needs a file");
+        } else if (a == "--full-detail") {
+            cl.fullDetail = true;
         } else if (a == "--assets") {
             if (!value(cl.assetDir) || cl.assetDir.empty()) return bad("--assets needs a directory");
         } else if (a == "--tap") {
