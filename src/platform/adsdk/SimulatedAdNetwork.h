@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/adsdk/AdSdk.h"
@@ -66,6 +68,11 @@ public:
     // The close button of the advertisement on show; false when there is none or its button is
     // not enabled yet.
     bool pressClose();
+
+    // Runs on the main thread as each event reaches a live advertisement ("loaded", "unfilled",
+    // "earned", "closed"), before its handlers: a journal of the session records these.
+    using DeliveryListener = std::function<void(AdKind kind, std::string_view event)>;
+    void setDeliveryListener(DeliveryListener listener);
 
     // Manual clock only: moves the network's time on by `seconds` and raises what fell due.
     void advance(double seconds);

@@ -39,6 +39,9 @@ std::string usageText() {
            "  --height H          window height in pixels (default 1280)\n"
            "  --assets DIR        load scenes and resources from DIR\n"
            "  --tap F:X,Y         in the window: tap pixel (X, Y) from the lower-left corner at frame F\n"
+           "  --record FILE       write a journal of the session (window or headless) to FILE\n"
+           "  --replay FILE       play a journal back from a fresh save folder (with --headless, without\n"
+           "                      a window; --frames N stops after N of its frames)\n"
            "  --tool NAME ARGS    run an authoring tool instead of the game:\n"
            "                        change-tree PREFAB.json NODE TREE_TEMPLATE\n";
 }
@@ -84,6 +87,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile) || cl.screenshotFile.empty())
                 return bad("--screenshot needs a file");
+        } else if (a == "--record") {
+            if (!value(cl.recordFile) || cl.recordFile.empty()) return bad("--record needs a file");
+        } else if (a == "--replay") {
+            if (!value(cl.replayFile) || cl.replayFile.empty()) return bad("--replay needs a journal file");
         } else if (a == "--assets") {
             if (!value(cl.assetDir) || cl.assetDir.empty()) return bad("--assets needs a directory");
         } else if (a == "--tap") {
@@ -103,6 +110,20 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else {
             return bad("unknown option '" + a + "'");
         }
+    }
+    if (!cl.replayFile.empty()) {
+        // A journal carries what the session was made of; nothing may contradict it.
+        const std::pair<bool, const char*> fromJournal[] = {{!cl.recordFile.empty(), "--record"},
+                                                            {cl.seedGiven, "--seed"},
+                                                            {!cl.settingsFile.empty(), "--settings"},
+                                                            {cl.width != 0, "--width"},
+                                                            {cl.height != 0, "--height"},
+                                                            {!cl.taps.empty(), "--tap"},
+                                                            {cl.runs > 0, "--runs"},
+                                                            {!cl.reportFile.empty(), "--report"}};
+        for (const auto& [given, name] : fromJournal)
+            if (given)
+                return bad(std::string(name) + " cannot go with --replay: the journal says how the session went");
     }
     return ParseResult{cl, {}};
 }

@@ -42,6 +42,15 @@ public:
     virtual void advance(const Time& time) = 0;
 };
 
+// Watches the frame loop from outside the game (a journal being recorded or replayed): told
+// before anything of a frame runs, so it can set what the frame will see, and after all of it.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    virtual void frameBegins(double realDt) = 0;
+    virtual void frameEnded() = 0;
+};
+
 struct HostConfig {
     std::string assetDir = builtInAssetDir();
     uint64_t seed = 1;
@@ -80,6 +89,8 @@ public:
     void setPresenter(Presenter* presenter) { presenter_ = presenter; }
     void addFrameSystem(FrameSystem* system) { frameSystems_.push_back(system); }
     void removeFrameSystem(FrameSystem* system);
+    // One at a time; null removes it.
+    void setFrameObserver(FrameObserver* observer) { observer_ = observer; }
 
     // Loads a scene at once (start-up; during play use Scene::requestLoad).
     void loadScene(const std::string& name);
@@ -114,6 +125,7 @@ private:
     Simulation* simulation_ = nullptr;
     Presenter* presenter_ = nullptr;
     std::vector<FrameSystem*> frameSystems_;
+    FrameObserver* observer_ = nullptr;
     double accumulator_ = 0;
     int stepsLastFrame_ = 0;
     uint64_t totalSteps_ = 0;

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <variant>
 
 #include "platform/prefs/PreferencesStore.h"
 
@@ -57,6 +58,11 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // False once writes no longer reach the file (see above), or if it could never be opened.
     bool savesToDisk() const { return db_ != nullptr && !savingStopped_; }
+
+    // Every key holding a value the game can read, with that value, as the game would read it
+    // now: a journal of a session starts from a copy of them.
+    using Entries = std::map<std::string, std::variant<int32_t, std::string>>;
+    Entries entries() const;
 
 private:
     enum class OpenResult { Ok, Broken, NewerSchema, Failed };
