@@ -141,16 +141,23 @@ struct Recording {
     }
 };
 
+ls::Journal::Save savedProgress(game::Game& g) {
+    auto* saved = dynamic_cast<ls::SqlitePreferences*>(&g.prefs());
+    return saved ? saved->entries() : ls::Journal::Save{};
+}
+
 // Loads the first scene; when recording, the journal's header is written around the load (the
 // seed's check before it, the state's after it) and the recorder starts with the first frame.
-std::unique_ptr<ls::JournalRecorder> loadFirstScene(game::Game& g, const ls::CommandLine& cl, Recording* recording,
-                                                    ls::JournalDriver driver, ls::WindowSize window) {
+std::unique_ptr<ls::JournalRecorder> loadFirstScene(game::Game& g, const ls::CommandLine& cl,
+                                                    Recording* recording, ls::JournalDriver driver,
+                                                    ls::WindowSize window) {
     ls::Host& host = g.host();
     if (!recording) {
         host.loadScene("0");
         return nullptr;
     }
-    auto recorder = std::make_unique<ls::JournalRecorder>(cl.recordFile, host, recording->clock, g.adNetwork());
+    auto recorder =
+        std::make_unique<ls::JournalRecorder>(cl.recordFile, host, recording->clock, g.adNetwork());
     ls::JournalHeader h;
     h.build = LONGSHOT_VERSION;
     h.content = ls::contentDigest(g.options().assetDir);
@@ -163,10 +170,11 @@ std::unique_ptr<ls::JournalRecorder> loadFirstScene(game::Game& g, const ls::Com
     h.simulatedViewer = g.options().simulatedAdUser;
     h.driver = driver;
     h.clock = recording->clock.now();
-    if (auto* saved = dynamic_cast<ls::SqlitePreferences*>(&g.prefs())) h.save = saved->entries();
+    h.save = savedProgress(g);
     h.seedCheck = ls::seedCheck(host.random());
     host.loadScene("0");
-    h.startCheck = ls::stateCheck(host);
+    const ls::Journal::Save loaded = savedProgress(g);
+    h.startCheck = ls::stateCheck(host, &loaded);
     recorder->begin(h);
     return recorder;
 }
@@ -335,8 +343,9 @@ public:
         namespace fs = std::filesystem;
         if (!given.empty()) {
             if (fs::exists(fs::path(given) / ls::SqlitePreferences::kFileName))
-                throw ls::JournalError("--save-dir " + given +
-                                       " already holds saved progress; a replay starts from a fresh save folder");
+                throw ls::JournalError(
+                    "--save-dir " + given +
+                    " already holds saved progress; a replay starts from a fresh save folder");
             path_ = given;
             return;
         }
@@ -366,7 +375,8 @@ int runReplay(const ls::CommandLine& cl) {
     const bool autoplay = h.driver.name == "autoplay";
     const bool screenshot = !cl.screenshotFile.empty();
     if (autoplay && !cl.headless)
-        throw ls::JournalError(cl.replayFile + ": a journal of the headless autoplay replays with --headless");
+        throw ls::JournalError(cl.replayFile +
+                               ": a journal of the headless autoplay replays with --headless");
     if (screenshot && cl.headless) {
         std::fprintf(stderr, "longshot: --screenshot needs a window; leave out --headless\n");
         return 2;
@@ -405,18 +415,19 @@ int runReplay(const ls::CommandLine& cl) {
         try {
             window = std::make_unique<ls::Window>(wo);
         } catch (const ls::WindowError& e) {
-            std::fprintf(stderr, "longshot: %s; replay with --headless to play it without a window\n", e.what());
+            std::fprintf(stderr, "longshot: %s; replay with --headless to play it without a window\n",
+                         e.what());
             return 1;
         }
         const ls::WindowSize drawable = window->drawableSize(), size = window->windowSize();
         if (drawable.width != h.screenWidth || drawable.height != h.screenHeight ||
             size.width != h.windowWidth || size.height != h.windowHeight)
-            throw ls::JournalError(cl.replayFile + ": recorded in a window of " + std::to_string(h.windowWidth) +
-                                   " x " + std::to_string(h.windowHeight) + " points, " +
-                                   std::to_string(h.screenWidth) + " x " + std::to_string(h.screenHeight) +
-                                   " pixels; this display gives " + std::to_string(size.width) + " x " +
-                                   std::to_string(size.height) + ", " + std::to_string(drawable.width) + " x " +
-                                   std::to_string(drawable.height) + "; replay it with --headless");
+            throw ls::JournalError(
+                cl.replayFile + ": recorded in a window of " + std::to_string(h.windowWidth) + " x " +
+                std::to_string(h.windowHeight) + " points, " + std::to_string(h.screenWidth) + " x " +
+                std::to_string(h.screenHeight) + " pixels; this display gives " + std::to_string(size.width) +
+                " x " + std::to_string(size.height) + ", " + std::to_string(drawable.width) + " x " +
+                std::to_string(drawable.height) + "; replay it with --headless");
         opts.glRenderer = true;
         opts.sdlAudio = !screenshot;
     }
@@ -430,10 +441,11 @@ int runReplay(const ls::CommandLine& cl) {
             g.prefs().setString(key, std::get<std::string>(value));
         }
     }
-    if (g.sdlInput()) g.sdlInput()->setSizes({h.windowWidth, h.windowHeight}, {h.screenWidth, h.screenHeight});
+    if (g.sdlInput())
+        g.sdlInput()->setSizes({h.windowWidth, h.windowHeight}, {h.screenWidth, h.screenHeight});
     ls::checkJournalSeed(journal, host.random());
     host.loadScene("0");
-    ls::checkJournalStart(journal, host);
+    ls::checkJournalStart(journal, host, savedProgress(g));
     ls::JournalPlayer player(journal, host, clock, g.adNetwork());
     player.setLimit(static_cast<uint64_t>(frames));
 

@@ -47,8 +47,9 @@ public:
 
     void setDelivery(SimulatedAdNetwork::DeliveryListener listener) {
         std::lock_guard<std::mutex> lock(mutex_);
-        delivery_ = listener ? std::make_shared<const SimulatedAdNetwork::DeliveryListener>(std::move(listener))
-                             : nullptr;
+        delivery_ = listener
+                        ? std::make_shared<const SimulatedAdNetwork::DeliveryListener>(std::move(listener))
+                        : nullptr;
     }
 
     void initialise(const std::string& appId) {
@@ -430,7 +431,9 @@ void SimulatedAdNetwork::stop() {
 
 void SimulatedAdNetwork::initialise(const std::string& appId) { core_->initialise(appId); }
 
-void SimulatedAdNetwork::setDeliveryListener(DeliveryListener listener) { core_->setDelivery(std::move(listener)); }
+void SimulatedAdNetwork::setDeliveryListener(DeliveryListener listener) {
+    core_->setDelivery(std::move(listener));
+}
 
 std::string SimulatedAdNetwork::appId() const { return core_->appId(); }
 

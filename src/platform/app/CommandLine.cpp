@@ -123,7 +123,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                                                             {!cl.reportFile.empty(), "--report"}};
         for (const auto& [given, name] : fromJournal)
             if (given)
-                return bad(std::string(name) + " cannot go with --replay: the journal says how the session went");
+                return bad(std::string(name) +
+                           " cannot go with --replay: the journal says how the session went");
     }
     return ParseResult{cl, {}};
 }

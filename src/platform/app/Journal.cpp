@@ -85,11 +85,11 @@ public:
         j.cutShort = cutShort_;
         JournalHeader& h = j.header;
 
-        std::vector<std::string> w = expect("longshot", 0);
+        std::vector<std::string> w = words(next());
         int version = 0;
-        if (w.size() != 3 || w[1] != "journal" || !number(w[2], version))
-            fail(1, "not a Longshot journal (it starts with \"longshot journal " + std::to_string(kJournalVersion) +
-                        "\")");
+        if (w.size() != 3 || w[0] != "longshot" || w[1] != "journal" || !number(w[2], version))
+            fail(1, "not a Longshot journal (it starts with \"longshot journal " +
+                        std::to_string(kJournalVersion) + "\")");
         if (version != kJournalVersion)
             fail(1, "a journal of version " + w[2] + "; this build replays version " +
                         std::to_string(kJournalVersion));
@@ -102,7 +102,8 @@ public:
         h.content = w[1];
         w = expect("seed", 2);
         j.lines.seed = at_;
-        if (!number(w[1], h.seed)) fail(at_, "the seed must be a whole number of 0 or more, not \"" + w[1] + "\"");
+        if (!number(w[1], h.seed))
+            fail(at_, "the seed must be a whole number of 0 or more, not \"" + w[1] + "\"");
 
         std::string rest = keyed("settings");
         j.lines.settings = at_;
@@ -173,7 +174,8 @@ private:
     // `count` words, the key first (0: any number).
     std::vector<std::string> expect(const std::string& key, size_t count) {
         std::vector<std::string> w = expectAny(key);
-        if (count && w.size() != count) fail(at_, "the \"" + key + "\" line has " + std::to_string(count) + " words");
+        if (count && w.size() != count)
+            fail(at_, "the \"" + key + "\" line has " + std::to_string(count) + " words");
         return w;
     }
     std::string keyed(const std::string& key) {
@@ -310,7 +312,8 @@ Journal readJournal(const std::string& path) {
     return parseJournal(text.str(), path);
 }
 
-JournalWriter::JournalWriter(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "w"), std::fclose) {
+JournalWriter::JournalWriter(const std::string& path)
+    : path_(path), file_(std::fopen(path.c_str(), "w"), std::fclose) {
     if (!file_) throw JournalError(path + ": cannot be written");
 }
 
@@ -329,11 +332,12 @@ void JournalWriter::writeHeader(const JournalHeader& h) {
     line("screen " + std::to_string(h.screenWidth) + " " + std::to_string(h.screenHeight));
     line("window " + std::to_string(h.windowWidth) + " " + std::to_string(h.windowHeight));
     line(std::string("viewer ") + (h.simulatedViewer ? "simulated" : "player"));
-    line("driver " + h.driver.name + (h.driver.name == "autoplay" ? " " + std::to_string(h.driver.runs) : ""));
+    line("driver " + h.driver.name +
+         (h.driver.name == "autoplay" ? " " + std::to_string(h.driver.runs) : ""));
     line("clock " + formatClock(h.clock));
     for (const auto& [key, value] : h.save) {
         const Json v = std::holds_alternative<int32_t>(value) ? Json(std::get<int32_t>(value))
-                                                               : Json(std::get<std::string>(value));
+                                                              : Json(std::get<std::string>(value));
         line("save " + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) + " " +
              v.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
@@ -354,8 +358,8 @@ std::string contentDigest(const std::string& assetDir) {
     namespace fs = std::filesystem;
     std::vector<std::string> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(assetDir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(assetDir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file()) files.push_back(fs::relative(it->path(), assetDir).generic_string());
     std::sort(files.begin(), files.end());
     // FNV-1a over 64 bits: names, sizes and bytes.

@@ -72,7 +72,8 @@ struct JournalHeader {
     JournalDriver driver;
     LocalDateTime clock;
     // The saved progress the session started from.
-    std::map<std::string, std::variant<int32_t, std::string>> save;
+    using Save = std::map<std::string, std::variant<int32_t, std::string>>;
+    Save save;
     // Checks of the game as it stood before its first frame: the seed's first draw, and the state
     // after the first scene loaded.
     uint32_t seedCheck = 0;
@@ -85,6 +86,7 @@ struct JournalLines {
 };
 
 struct Journal {
+    using Save = JournalHeader::Save;
     std::string path;
     JournalHeader header;
     JournalLines lines;

@@ -30,8 +30,19 @@ uint32_t seedCheck(const Random& random) {
     return static_cast<uint32_t>(copy.range(0, 1 << 30));
 }
 
-uint32_t stateCheck(Host& host) {
+uint32_t stateCheck(Host& host, const Journal::Save* saved) {
     Check check;
+    if (saved) {
+        for (const auto& [key, value] : *saved) {
+            check.add(key.data(), key.size() + 1);
+            if (const int32_t* i = std::get_if<int32_t>(&value)) {
+                check.add(*i);
+            } else {
+                const std::string& text = std::get<std::string>(value);
+                check.add(text.data(), text.size() + 1);
+            }
+        }
+    }
     check.add(host.time().frameCount());
     check.add(std::bit_cast<uint64_t>(host.time().time()));
     check.add(host.totalSteps());
@@ -58,7 +69,8 @@ bool journalEventOf(const SDL_Event& e, JournalEvent& out) {
             out.dx = e.motion.xrel;
             return true;
         case SDL_WINDOWEVENT:
-            if (e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED && e.window.event != SDL_WINDOWEVENT_FOCUS_LOST)
+            if (e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED &&
+                e.window.event != SDL_WINDOWEVENT_FOCUS_LOST)
                 return false;
             out.kind = K::Focus;
             out.x = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -104,7 +116,8 @@ std::vector<SDL_Event> sdlEventsOf(const JournalFrame& frame, uint32_t windowId)
     return out;
 }
 
-JournalRecorder::JournalRecorder(const std::string& path, Host& host, FixedClock& clock, SimulatedAdNetwork& ads)
+JournalRecorder::JournalRecorder(const std::string& path, Host& host, FixedClock& clock,
+                                 SimulatedAdNetwork& ads)
     : writer_(path), host_(host), clock_(clock), ads_(ads) {}
 
 JournalRecorder::~JournalRecorder() {
@@ -231,8 +244,9 @@ Settings checkJournal(const Journal& journal, const std::string& assetDir) {
         throw JournalError(e.what());
     }
     if (settingsToJson(settings) != h.settings)
-        fail(journal.lines.settings, "these settings do not read back as they were recorded (keys this build "
-                                     "does not know, or values written by hand)");
+        fail(journal.lines.settings,
+             "these settings do not read back as they were recorded (keys this build "
+             "does not know, or values written by hand)");
     return settings;
 }
 
@@ -244,8 +258,8 @@ void checkJournalSeed(const Journal& journal, const Random& random) {
                            std::to_string(journal.lines.start) + " does not match)");
 }
 
-void checkJournalStart(const Journal& journal, Host& host) {
-    if (stateCheck(host) != journal.header.startCheck)
+void checkJournalStart(const Journal& journal, Host& host, const Journal::Save& saved) {
+    if (stateCheck(host, &saved) != journal.header.startCheck)
         throw JournalError(journal.path + ":" + std::to_string(journal.lines.start) +
                            ": the game does not start as it did in the recording: its settings (line " +
                            std::to_string(journal.lines.settings) + ") or saved progress (from line " +

@@ -22,7 +22,8 @@ uint32_t seedCheck(const Random& random);
 // The game's state after a frame as one number: frames, game time, physics steps, the random
 // generator's next number, and every node's activity and position. Anything the game decides
 // differently shows in it within a few frames.
-uint32_t stateCheck(Host& host);
+// With `saved`, the saved progress counts too (the start of a session).
+uint32_t stateCheck(Host& host, const Journal::Save* saved = nullptr);
 
 // The pointer, focus and size events the window hands the game, as a journal keeps them; false
 // for events the game does not read.
@@ -95,6 +96,6 @@ private:
 Settings checkJournal(const Journal& journal, const std::string& assetDir);
 // Refuses a journal whose seed or starting state this game does not reproduce.
 void checkJournalSeed(const Journal& journal, const Random& random);
-void checkJournalStart(const Journal& journal, Host& host);
+void checkJournalStart(const Journal& journal, Host& host, const Journal::Save& saved);
 
 }  // namespace ls
