@@ -47,6 +47,13 @@ long peakMemoryKb() {
     return kb;
 }
 
+// The game opens on its loading screen, which brings up the main scene "0". An asset folder
+// without one (a test scene, say) opens straight on its "0".
+void openFirstScene(game::Game& g) {
+    const bool hasLoading = std::filesystem::exists(ls::sceneFilePath(g.options().assetDir, "Loading"));
+    g.host().loadScene(hasLoading ? "Loading" : "0");
+}
+
 // Plays complete runs one after the other, one line each, then a summary. Progress goes to the
 // save directory as it is made, so a second session goes on from where this one stopped.
 int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& cl) {
@@ -59,8 +66,8 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         }
     }
     game::Autoplay autoplay(g.host(), input, cl.seed, kHeadlessFrame);
-    int cutOff = 0, interstitials = 0, tripled = 0, bought = 0;
-    int64_t paid = 0, spent = 0;
+    int cutOff = 0, interstitials = 0, tripled = 0, bought = 0, freeLevels = 0;
+    int64_t paid = 0, spent = 0, offers = 0;
     double gameSeconds = 0;
     long peakAt10 = 0;
     game::RunResult last;
@@ -73,6 +80,8 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         interstitials += last.interstitial;
         tripled += last.tripled;
         bought += last.upgradesBought;
+        freeLevels += last.freeLevels;
+        offers += last.offerGold;
         paid += last.goldPaid;
         spent += last.goldSpent;
         gameSeconds += last.gameSeconds;
@@ -88,17 +97,18 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         std::snprintf(memory, sizeof memory, "peak memory %ld kB after %d runs", peak, cl.runs);
     }
     std::printf(
-        "summary: %d runs%s, gold paid %lld, spent %lld, gold %d, level %d, record %d ft, %d interstitials, "
-        "%d "
-        "tripled, %d upgrades, %.1f s of game time; %s\n",
+        "summary: %d runs%s, gold paid %lld, offers %lld, spent %lld, gold %d, level %d, record %d ft, "
+        "%d interstitials, %d tripled, %d upgrades, %d free, tracks %d/%d/%d, %.1f s of game time; %s\n",
         cl.runs, cutOff ? (" (" + std::to_string(cutOff) + " cut off)").c_str() : "",
-        static_cast<long long>(paid), static_cast<long long>(spent), last.goldAfter, last.level, last.record,
-        interstitials, tripled, bought, gameSeconds, memory);
+        static_cast<long long>(paid), static_cast<long long>(offers), static_cast<long long>(spent),
+        last.goldAfter, last.level, last.record, interstitials, tripled, bought, freeLevels, last.powerLv,
+        last.bounceLv, last.offlineLv, gameSeconds, memory);
     if (report) {
         nlohmann::json summary = {{"summary", true},
                                   {"runs", cl.runs},
                                   {"cutOff", cutOff},
                                   {"goldPaid", paid},
+                                  {"offerGold", offers},
                                   {"goldSpent", spent},
                                   {"gold", last.goldAfter},
                                   {"level", last.level},
@@ -106,6 +116,11 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
                                   {"interstitials", interstitials},
                                   {"tripled", tripled},
                                   {"upgrades", bought},
+                                  {"upgradesBought", bought},
+                                  {"freeLevels", freeLevels},
+                                  {"powerLv", last.powerLv},
+                                  {"bounceLv", last.bounceLv},
+                                  {"offlineLv", last.offlineLv},
                                   {"gameSeconds", gameSeconds},
                                   {"peakMemoryKb", peak},
                                   {"peakMemoryKbAt10", peakAt10}};
@@ -153,7 +168,7 @@ std::unique_ptr<ls::JournalRecorder> loadFirstScene(game::Game& g, const ls::Com
                                                     ls::WindowSize window) {
     ls::Host& host = g.host();
     if (!recording) {
-        host.loadScene("0");
+        openFirstScene(g);
         return nullptr;
     }
     auto recorder =
@@ -172,7 +187,7 @@ std::unique_ptr<ls::JournalRecorder> loadFirstScene(game::Game& g, const ls::Com
     h.clock = recording->clock.now();
     h.save = savedProgress(g);
     h.seedCheck = ls::seedCheck(host.random());
-    host.loadScene("0");
+    openFirstScene(g);
     const ls::Journal::Save loaded = savedProgress(g);
     h.startCheck = ls::stateCheck(host, &loaded);
     recorder->begin(h);
@@ -201,9 +216,9 @@ int runHeadless(const ls::CommandLine& cl) {
     auto recorder = loadFirstScene(g, cl, recording.get(), driver, {opts.screenWidth, opts.screenHeight});
     if (play.runs > 0) return runAutoplay(g, input, play);
     for (int64_t i = 0; i < cl.frames && !host.quitRequested(); ++i) host.frame(kHeadlessFrame);
-    std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps\n",
+    std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps, scene \"%s\"\n",
                 static_cast<long long>(host.time().frameCount()), host.time().time(),
-                static_cast<unsigned long long>(host.totalSteps()));
+                static_cast<unsigned long long>(host.totalSteps()), host.scene().name().c_str());
     return 0;
 }
 
@@ -444,7 +459,7 @@ int runReplay(const ls::CommandLine& cl) {
     if (g.sdlInput())
         g.sdlInput()->setSizes({h.windowWidth, h.windowHeight}, {h.screenWidth, h.screenHeight});
     ls::checkJournalSeed(journal, host.random());
-    host.loadScene("0");
+    openFirstScene(g);
     ls::checkJournalStart(journal, host, savedProgress(g));
     ls::JournalPlayer player(journal, host, clock, g.adNetwork());
     player.setLimit(static_cast<uint64_t>(frames));

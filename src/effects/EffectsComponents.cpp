@@ -1,3 +1,4 @@
+#include "effects/KickBurst.h"
 #include "effects/ParticleRealtime.h"
 #include "effects/Rotate.h"
 #include "game/GameComponents.h"
@@ -8,6 +9,8 @@ namespace game {
 void registerEffectsComponents(ls::ComponentRegistry& registry) {
     registry.add<Rotate>();
     registry.add<ParticleRealtime>();
+    registry.add<KickBurst>();
+    registry.add<FireOut>();
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "ads/RewardedAdADS.h"
 #include "match/GameController.h"
 #include "match/Player.h"
 #include "menu/UIGetRardWindow.h"
@@ -61,6 +62,11 @@ void Autoplay::tap() {
     if (Player::instance) Player::instance->TouchUp();
 }
 
+bool Autoplay::rewardedReady() const {
+    RewardedAdADS* ads = RewardedAdADS::instance.get();
+    return ads && ads->rewardedAd && ads->rewardedAd->isLoaded();
+}
+
 bool Autoplay::adOnScreen() const {
     auto* network = host_.services().get<ls::SimulatedAdNetwork>();
     return network && network->screenState().cover.has_value();
@@ -75,21 +81,22 @@ bool Autoplay::waitForMenu() {
     }
     UIController* ui = UIController::instance.get();
     if (!ui || !shown(ui->uiMenuWindow())) return false;
+    // The level-up check and the offline offer come a second after the start-up.
     frames(1.1);
-    dismissOffers();
     return true;
 }
 
-// The level-up announcement and the offline offer wait for a press; close them the way their
-// buttons do, and now and then watch the offline offer's advertisement.
+// The level-up announcement, the reward window and the offline offer wait for a press. The
+// offline offer's advertisement is always asked for: the simulated viewer's answer decides
+// whether it pays three times, and otherwise the close pays the single amount.
 void Autoplay::dismissOffers() {
     UIController* ui = UIController::instance.get();
     if (!ui) return;
-    if (UILevelUpWindow* w = ui->uiLevelUpWindow(); shown(w)) w->call("CloseWindow", 0.0);
-    if (UIGetRardWindow* w = ui->uiGetRardWindow(); shown(w)) w->call("CloseWindow", 0.0);
+    if (UILevelUpWindow* w = ui->uiLevelUpWindow(); shown(w)) w->CloseWindow(0);
+    if (UIGetRardWindow* w = ui->uiGetRardWindow(); shown(w)) w->CloseWindow(0);
     if (UIWatchADSWindow* w = ui->uiWatchADSWindow(); shown(w)) {
-        if (w->gold > 0 && random_.range(0, 3) == 0) {
-            w->call("HitWatchADS", 0);
+        if (w->gold > 0) {
+            w->HitWatchADS(static_cast<int>(WatchADS::OffLine));
             watchRewarded();
         }
         if (shown(w)) w->CloseWindow(0);
@@ -97,21 +104,90 @@ void Autoplay::dismissOffers() {
     frames(0.1);
 }
 
-int Autoplay::buyUpgrades(RunResult& result) {
+namespace {
+
+struct TrackCounters {
+    int UIMenuWindow::*price;
+    int (UIMenuWindow::*level)() const;
+    int (UIMenuWindow::*offer)() const;
+};
+constexpr TrackCounters kTracks[] = {
+    {&UIMenuWindow::powerPrice, &UIMenuWindow::powerLv, &UIMenuWindow::powerADSCD},
+    {&UIMenuWindow::bouncePrice, &UIMenuWindow::bounceLv, &UIMenuWindow::bounceADSCD},
+    {&UIMenuWindow::offlinePrice, &UIMenuWindow::offlineLv, &UIMenuWindow::offlineADSCD},
+};
+
+}  // namespace
+
+// A free offer's button asks for an advertisement; true when it paid the level.
+bool Autoplay::takeFreeOffer(int track) {
     UIController* ui = UIController::instance.get();
     UIMenuWindow* menu = ui ? ui->uiMenuWindow() : nullptr;
-    if (!menu) return 0;
-    // The cheapest affordable track; a press that cannot buy changes nothing.
-    const int prices[] = {menu->powerPrice, menu->bouncePrice, menu->offlinePrice};
-    int best = -1;
+    if (!menu) return false;
+    // A player waits a moment for the advertisement: the last one's replacement loads a few
+    // seconds after it closed.
+    for (int i = 0; i < 60 * 6 && !rewardedReady(); ++i) frame();
+    const int before = (menu->*kTracks[track].level)();
+    menu->LevelUp(track);
+    watchRewarded();
+    return (menu->*kTracks[track].level)() > before;
+}
+
+void Autoplay::spend(RunResult& result) {
+    UIController* ui = UIController::instance.get();
+    UIMenuWindow* menu = ui ? ui->uiMenuWindow() : nullptr;
+    if (!menu) return;
+    // Each offer is tried once per visit: with no advertisement ready the button does nothing.
+    bool offerTried[3] = {false, false, false};
+    // Bounded only as a guard; every pass buys a level or uses up an offer's try.
+    for (int pass = 0; pass < 1000; ++pass) {
+        int offer = -1;
+        for (int i = 0; i < 3 && offer < 0; ++i)
+            if (!offerTried[i] && (menu->*kTracks[i].offer)() > 0) offer = i;
+        if (offer >= 0) {
+            offerTried[offer] = true;
+            if (takeFreeOffer(offer)) ++result.freeLevels;
+            continue;
+        }
+        // The cheapest level for gold, power first on a tie; a track with an offer up is not sold.
+        int best = -1;
+        for (int i = 0; i < 3; ++i) {
+            if ((menu->*kTracks[i].offer)() > 0) continue;
+            const int price = menu->*kTracks[i].price;
+            if (price <= ui->gold() && (best < 0 || price < menu->*kTracks[best].price)) best = i;
+        }
+        if (best < 0) break;
+        const int goldBefore = ui->gold();
+        menu->LevelUp(best);
+        frame();
+        if (ui->gold() >= goldBefore) break;
+        result.goldSpent += goldBefore - ui->gold();
+        ++result.upgradesBought;
+    }
+    // Short of gold, one more press now and then: two times in ten it offers 1000 gold for an
+    // advertisement, taken half of the time.
+    int cheapest = -1;
     for (int i = 0; i < 3; ++i)
-        if (prices[i] > 0 && prices[i] <= ui->gold() && (best < 0 || prices[i] < prices[best])) best = i;
-    if (best < 0) return 0;
-    const int goldBefore = ui->gold();
-    menu->LevelUp(best);
-    frame();
-    result.goldSpent += goldBefore - ui->gold();
-    return ui->gold() < goldBefore ? 1 : 0;
+        if ((menu->*kTracks[i].offer)() == 0 &&
+            (cheapest < 0 || menu->*kTracks[i].price < menu->*kTracks[cheapest].price))
+            cheapest = i;
+    if (cheapest >= 0 && random_.range(0, 2) == 0) {
+        menu->LevelUp(cheapest);
+        frame();
+        if (UIWatchADSWindow* w = ui->uiWatchADSWindow(); shown(w)) {
+            const int goldBefore = ui->gold();
+            if (random_.range(0, 2) == 0) {
+                w->HitWatchADS(static_cast<int>(WatchADS::Gold));
+                watchRewarded();
+            }
+            if (shown(w)) w->CloseWindow(0);
+            frame();
+            result.offerGold += ui->gold() - goldBefore;
+        }
+    }
+    result.powerLv = menu->powerLv();
+    result.bounceLv = menu->bounceLv();
+    result.offlineLv = menu->offlineLv();
 }
 
 bool Autoplay::fly(RunResult& result) {
@@ -174,7 +250,7 @@ void Autoplay::settle(RunResult& result) {
     frame();
     if (UIWatchADSWindow* w = ui->uiWatchADSWindow(); shown(w)) {
         if (random_.range(0, 2) == 0) {
-            w->call("HitWatchADS", 1);
+            w->HitWatchADS(static_cast<int>(WatchADS::Gift));
             watchRewarded();
         }
         if (shown(w)) w->CloseWindow(0);
@@ -191,7 +267,9 @@ RunResult Autoplay::playRun() {
     if (!waitForMenu()) return result;
     UIController* ui = UIController::instance.get();
     result.goldAtStart = ui->gold();
-    result.upgradesBought = buyUpgrades(result);
+    dismissOffers();
+    result.offerGold = ui->gold() - result.goldAtStart;
+    spend(result);
     // A random moment of the arrow's sweep.
     const int waitFrames = random_.range(0, static_cast<int>(2.0 / frameTime_) + 1);
     for (int i = 0; i < waitFrames; ++i) frame();
@@ -226,14 +304,17 @@ RunResult Autoplay::playRun() {
 }
 
 std::string Autoplay::format(int index, const RunResult& r) {
-    char spent[48] = "";
+    char spent[96] = "";
     if (r.goldSpent > 0) std::snprintf(spent, sizeof spent, " after %d spent", r.goldSpent);
-    char line[320];
+    char free[32] = "";
+    if (r.freeLevels > 0) std::snprintf(free, sizeof free, ", %d free", r.freeLevels);
+    char line[400];
     std::snprintf(line, sizeof line,
-                  "run %d: %s, %d ft, gold +%d = %d%s, level %d, record %d ft, interstitial %s, %.1f s%s",
+                  "run %d: %s, %d ft, gold +%d = %d%s, tracks %d/%d/%d%s, level %d, record %d ft, "
+                  "interstitial %s, %.1f s%s",
                   index, r.rating.c_str(), static_cast<int>(r.distanceFt), r.goldPaid, r.goldAfter, spent,
-                  r.level, r.record, r.interstitial ? "yes" : "no", r.gameSeconds,
-                  r.finished ? "" : " (cut off)");
+                  r.powerLv, r.bounceLv, r.offlineLv, free, r.level, r.record, r.interstitial ? "yes" : "no",
+                  r.gameSeconds, r.finished ? "" : " (cut off)");
     return line;
 }
 
@@ -242,6 +323,7 @@ std::string Autoplay::toJson(int index, const RunResult& r) {
                         {"rating", r.rating},
                         {"distanceFt", static_cast<int>(r.distanceFt)},
                         {"goldAtStart", r.goldAtStart},
+                        {"offerGold", r.offerGold},
                         {"goldSpent", r.goldSpent},
                         {"goldPaid", r.goldPaid},
                         {"goldAfter", r.goldAfter},
@@ -250,6 +332,10 @@ std::string Autoplay::toJson(int index, const RunResult& r) {
                         {"interstitial", r.interstitial},
                         {"tripled", r.tripled},
                         {"upgradesBought", r.upgradesBought},
+                        {"freeLevels", r.freeLevels},
+                        {"powerLv", r.powerLv},
+                        {"bounceLv", r.bounceLv},
+                        {"offlineLv", r.offlineLv},
                         {"gameSeconds", r.gameSeconds},
                         {"finished", r.finished}};
     return j.dump();

@@ -14,24 +14,31 @@ namespace game {
 struct RunResult {
     std::string rating;    // "Superb", "Perfect", "Impressive" or "none"
     float distanceFt = 0;  // the run's distance as the HUD counts it
-    int goldAtStart = 0;   // the balance in the menu, offers of the menu included
+    int goldAtStart = 0;   // the balance as the menu opened, before any offer of the menu
+    int offerGold = 0;     // what the menu's offers paid: offline earnings, the gold offer, rewards
     int goldSpent = 0;     // on upgrade levels before the kick
     int goldPaid = 0;      // what the claim added to the balance
-    int goldAfter = 0;     // the balance after the claim, upgrades bought before the run included
+    int goldAfter = 0;     // the balance after the claim: start + offers - spent + paid
     int level = 0;
     int record = 0;
     bool interstitial = false;  // an interstitial advertisement came up at the end of the run
     bool tripled = false;       // a tripling advertisement paid out
-    int upgradesBought = 0;     // levels bought in the menu before the kick
-    double gameSeconds = 0;     // game time from the kick to the settlement
-    bool finished = false;      // false when the run was cut off or the scene lacked a part
+    int upgradesBought = 0;     // levels bought with gold in the menu before the kick
+    int freeLevels = 0;         // levels paid by the advertisement of a free offer
+    int powerLv = 0;            // the three tracks' levels as the menu was left
+    int bounceLv = 0;
+    int offlineLv = 0;
+    double gameSeconds = 0;  // game time from the kick to the settlement
+    bool finished = false;   // false when the run was cut off or the scene lacked a part
 };
 
 // Plays the shipped game without a player, through the real scenes: the menu's start button at a
 // random moment of the arrow's sweep, taps now and then while the ball comes down, the settlement
 // with now and then the tripling advertisement, the claim, the reload and the next menu. Between
-// runs it buys an upgrade level when one is affordable. It stands in for the player's fingers
-// only: every step goes through the same buttons and operations a press would reach.
+// runs it spends like a player: free offers first, then the cheapest affordable level until none
+// is left, and with too little gold now and then the 1000-gold offer. It stands in for the
+// player's fingers only: every step goes through the same buttons and operations a press would
+// reach, and the simulated viewer decides whether an advertisement pays.
 class Autoplay {
 public:
     // Game seconds after which a run that has not ended is given up.
@@ -51,11 +58,13 @@ private:
     void tap();
     bool waitForMenu();
     void dismissOffers();
-    int buyUpgrades(RunResult& result);
+    void spend(RunResult& result);
+    bool takeFreeOffer(int track);
     bool fly(RunResult& result);
     void settle(RunResult& result);
     void watchRewarded();
     bool adOnScreen() const;
+    bool rewardedReady() const;
 
     ls::Host& host_;
     ls::ScriptedInput& input_;

@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 #include "match/AudioController.h"
 #include "match/CameraController.h"
+#include "match/CameraFraming.h"
 #include "match/GameController.h"
 #include "match/KickEf.h"
 #include "match/Player.h"
@@ -12,6 +13,7 @@ void registerMatchComponents(ls::ComponentRegistry& registry) {
     registry.add<GameController>();
     registry.add<Player>();
     registry.add<CameraController>();
+    registry.add<CameraFraming>();
     registry.add<KickEf>();
     registry.add<AudioController>();
 }

@@ -1,5 +1,10 @@
 #include "menu/UIGetRardWindow.h"
 
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "progress/UIController.h"
 #include "progress/WindowPattern.h"
 
 namespace game {
@@ -10,6 +15,40 @@ void UIGetRardWindow::describe(ls::TypeBuilder<UIGetRardWindow>& b) {
     b.op("OpenWindow", &UIGetRardWindow::OpenWindow);
     b.op("CloseWindow", &UIGetRardWindow::CloseWindow);
     b.op("CloseTheWindow", &UIGetRardWindow::CloseTheWindow);
+}
+
+void UIGetRardWindow::GetRard(Rard rard, int num) {
+    OpenWindow();
+    ls::Node* bg = imgBackGround();
+    if (!bg) return;
+    ls::Node* ballPanel = bg->find("ImgBall");
+    ls::Node* rolePanel = bg->find("ImgRole");
+    ls::Node* goldPanel = bg->find("ImgGold");
+    switch (rard) {
+        case Rard::Gold:
+            window::setActive(ballPanel, false);
+            window::setActive(rolePanel, false);
+            window::setActive(goldPanel, true);
+            window::setText(bg->find("ImgGold/TxtGoldValue"), std::to_string(num));
+            if (UIController* ui = UIController::instance.get()) {
+                // A balance near the top of the range stays there instead of wrapping.
+                const int64_t sum = static_cast<int64_t>(ui->gold()) + num;
+                ui->setGold(sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                                  : static_cast<int>(sum));
+            }
+            break;
+        case Rard::Role:
+            window::setActive(ballPanel, false);
+            window::setActive(rolePanel, true);
+            window::setActive(goldPanel, false);
+            break;
+        case Rard::Ball:
+            window::setActive(ballPanel, true);
+            window::setActive(rolePanel, false);
+            window::setActive(goldPanel, false);
+            window::setBallIcon(bg->find("ImgBall/ImgIcon"), host().resources(), num);
+            break;
+    }
 }
 
 void UIGetRardWindow::WindowStart() { Adaptation(); }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "menu/RewardKinds.h"
 #include "platform/core/Core.h"
 
 namespace game {
 
-// The reward window: announces a ball, a character or gold just received. For now it has the
-// window pattern; showing and paying a reward comes with the rewards work.
+// The reward window: announces a ball, a character or gold just received. Gold it also pays;
+// balls and characters are granted by the caller, and the window only shows them.
 class UIGetRardWindow : public ls::Behaviour<UIGetRardWindow> {
 public:
     static constexpr const char* kTypeName = "UIGetRardWindow";
@@ -13,6 +14,10 @@ public:
     static void describe(ls::TypeBuilder<UIGetRardWindow>& b);
 
     ls::Node* imgBackGround() const { return node()->find("ImgBackGround"); }
+
+    // Opens the window on one reward: `num` is the ball's index, the role's index (not shown) or
+    // the amount of gold. A second reward while open replaces the first, and gold pays again.
+    void GetRard(Rard rard, int num);
 
     void WindowStart();
     void Adaptation();

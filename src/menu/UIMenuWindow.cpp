@@ -4,8 +4,10 @@
 #include <limits>
 #include <string>
 
+#include "ads/RewardedAdADS.h"
 #include "match/AudioController.h"
 #include "match/Player.h"
+#include "menu/UIWatchADSWindow.h"
 #include "platform/anim/Animator.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/tween/TweenSystem.h"
@@ -41,13 +43,59 @@ constexpr TrackButton kTrackButtons[] = {
 
 std::string path(const char* button, const char* child) { return std::string(button) + "/" + child; }
 
+// Gold purchases on a track before it offers a free level: six for the first two offers, four
+// from then on.
+constexpr int kFirstOffersEvery = 6;
+constexpr int kLaterOffersEvery = 4;
+constexpr int kFirstOffers = 2;
+// An offer survives the menu start that follows the purchase which opened it, and no more.
+constexpr int kOfferMenuStarts = 2;
+// Too little gold offers 1000 gold for an advertisement on a draw of 0 or 1 out of ten.
+constexpr int kGoldOfferDraws = 10;
+constexpr int kGoldOfferHits = 2;
+
 }  // namespace
+
+// Everything a purchase touches on one track, so the three tracks run the same steps.
+struct UIMenuWindow::Track {
+    int (UIMenuWindow::*level)() const;
+    void (UIMenuWindow::*setLevel)(int);
+    int UIMenuWindow::*price;
+    int (UIMenuWindow::*adsTime)() const;
+    void (UIMenuWindow::*setAdsTime)(int);
+    int (UIMenuWindow::*adsNum)() const;
+    void (UIMenuWindow::*setAdsNum)(int);
+    int (UIMenuWindow::*adsCD)() const;
+    void (UIMenuWindow::*setAdsCD)(int);
+    void (UIMenuWindow::*freeLevel)();
+};
+
+const UIMenuWindow::Track& UIMenuWindow::track(int index) {
+    static const Track kTracks[] = {
+        {&UIMenuWindow::powerLv, &UIMenuWindow::setPowerLv, &UIMenuWindow::powerPrice,
+         &UIMenuWindow::powerADSTime, &UIMenuWindow::setPowerADSTime, &UIMenuWindow::powerADSNum,
+         &UIMenuWindow::setPowerADSNum, &UIMenuWindow::powerADSCD, &UIMenuWindow::setPowerADSCD,
+         &UIMenuWindow::GetAdsPower},
+        {&UIMenuWindow::bounceLv, &UIMenuWindow::setBounceLv, &UIMenuWindow::bouncePrice,
+         &UIMenuWindow::bounceADSTime, &UIMenuWindow::setBounceADSTime, &UIMenuWindow::bounceADSNum,
+         &UIMenuWindow::setBounceADSNum, &UIMenuWindow::bounceADSCD, &UIMenuWindow::setBounceADSCD,
+         &UIMenuWindow::GetAdsBounce},
+        {&UIMenuWindow::offlineLv, &UIMenuWindow::setOfflineLv, &UIMenuWindow::offlinePrice,
+         &UIMenuWindow::offlineADSTime, &UIMenuWindow::setOfflineADSTime, &UIMenuWindow::offlineADSNum,
+         &UIMenuWindow::setOfflineADSNum, &UIMenuWindow::offlineADSCD, &UIMenuWindow::setOfflineADSCD,
+         &UIMenuWindow::GetAdsOffline},
+    };
+    return kTracks[index];
+}
 
 void UIMenuWindow::describe(ls::TypeBuilder<UIMenuWindow>& b) {
     b.op("WindowStart", &UIMenuWindow::WindowStart);
     b.op("Adaptation", &UIMenuWindow::Adaptation);
     b.op("Refresh", &UIMenuWindow::Refresh);
     b.op("LevelUp", &UIMenuWindow::LevelUp);
+    b.op("GetAdsPower", &UIMenuWindow::GetAdsPower);
+    b.op("GetAdsBounce", &UIMenuWindow::GetAdsBounce);
+    b.op("GetAdsOffline", &UIMenuWindow::GetAdsOffline);
     b.op("SetSetting", &UIMenuWindow::SetSetting);
     b.op("SetSound", &UIMenuWindow::SetSound);
     b.op("SetShock", &UIMenuWindow::SetShock);
@@ -126,10 +174,44 @@ int UIMenuWindow::offlineADSCD() const { return counter("offlineADSCD"); }
 void UIMenuWindow::setOfflineADSCD(int v) { setCounter("offlineADSCD", v); }
 
 void UIMenuWindow::LevelUp(int index) {
-    // Buying levels with gold and the free levels paid by advertisements come with the purchase
-    // rules; the buttons already call this with their track's index.
-    (void)index;
+    if (index < 0 || index > 2) return;
+    const Track& t = track(index);
+    // While an offer is up the track is not sold for gold; an advertisement that is not ready,
+    // or not watched to the end, leaves the offer as it was.
+    if ((this->*t.adsCD)() >= 1) {
+        RewardedAdADS::OpenRewardedAd(RewardedAdADS::AdsReward(this, t.freeLevel));
+        return;
+    }
+    UIController* ui = UIController::instance.get();
+    if (!ui) return;
+    const int price = this->*t.price;
+    if (ui->gold() < price) {
+        if (random().range(0, kGoldOfferDraws) < kGoldOfferHits)
+            if (UIWatchADSWindow* offer = ui->uiWatchADSWindow()) offer->GetADS(WatchADS::Gold, 0);
+        return;
+    }
+    ui->setGold(ui->gold() - price);
+    (this->*t.setLevel)((this->*t.level)() + 1);
+    (this->*t.setAdsTime)((this->*t.adsTime)() + 1);
+    const int every = (this->*t.adsNum)() < kFirstOffers ? kFirstOffersEvery : kLaterOffersEvery;
+    if ((this->*t.adsTime)() >= every) {
+        (this->*t.setAdsTime)(0);
+        (this->*t.setAdsNum)((this->*t.adsNum)() + 1);
+        (this->*t.setAdsCD)(kOfferMenuStarts);
+    }
+    if (AudioController* audio = AudioController::instance.get()) audio->Play(audio->hitLevelUp);
+    Refresh();
 }
+
+void UIMenuWindow::grantFreeLevel(const Track& t) {
+    (this->*t.setLevel)((this->*t.level)() + 1);
+    (this->*t.setAdsCD)(0);
+    Refresh();
+}
+
+void UIMenuWindow::GetAdsPower() { grantFreeLevel(track(0)); }
+void UIMenuWindow::GetAdsBounce() { grantFreeLevel(track(1)); }
+void UIMenuWindow::GetAdsOffline() { grantFreeLevel(track(2)); }
 
 // ---- Window ----
 

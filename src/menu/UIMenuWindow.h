@@ -75,9 +75,16 @@ public:
     int offlineADSCD() const;
     void setOfflineADSCD(int v);
 
-    // The upgrade buttons' action. Buying with gold and the free levels come with the purchase
-    // rules; until then the buttons are bound and a press does nothing.
+    // The upgrade buttons' action (0 power, 1 bounce, 2 offline). With a free offer up it asks for
+    // a rewarded advertisement; otherwise it buys the next level with gold, and every few
+    // purchases open a free offer on the track. Too little gold now and then offers 1000 gold
+    // for an advertisement instead.
     void LevelUp(int index);
+    // The free levels, run when the advertisement of an offer pays out: no gold, no sound, and
+    // the purchase count stays where it was.
+    void GetAdsPower();
+    void GetAdsBounce();
+    void GetAdsOffline();
 
     // ---- Window ----
 
@@ -118,6 +125,9 @@ public:
     void CloseTheWindow();
 
 private:
+    struct Track;
+    static const Track& track(int index);
+    void grantFreeLevel(const Track& t);
     int counter(const char* key) const;
     void setCounter(const char* key, int v);
     void setTrack(int& level, int& price, const char* key, const char* button, int v);

@@ -5,9 +5,9 @@
 
 namespace game {
 
-// Offers something for a rewarded advertisement: offline earnings, a ball, or 1000 gold. For now
-// it prepares and shows an offer and pays offline earnings when closed; the watch buttons and
-// their rewards come with the advertising work.
+// Offers something for a rewarded advertisement: offline earnings (paid single on closing,
+// three times for the advertisement), a ball from the store's advertisement list, or 1000 gold.
+// Exactly one of its three panels shows, the one of the offer made last.
 class UIWatchADSWindow : public ls::Behaviour<UIWatchADSWindow> {
 public:
     static constexpr const char* kTypeName = "UIWatchADSWindow";
@@ -21,6 +21,14 @@ public:
 
     // Fills in the offer and opens the window. A new offer replaces the one before, unpaid.
     void GetADS(WatchADS ads, int amount);
+
+    // The panels' watch buttons: 0 offline, 1 gift, 2 gold. The reward comes only if the
+    // advertisement pays out; otherwise the offer stays open.
+    void HitWatchADS(int ads);
+    // The rewards, each closing the window at once.
+    void GetX3();
+    void GetWatchADS();
+    void GetGold();
 
     void WindowStart();
     void Adaptation();

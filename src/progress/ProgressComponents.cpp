@@ -1,5 +1,6 @@
 #include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "progress/LoadAsyncScene.h"
 #include "progress/UIController.h"
 #include "progress/UIGameWindow.h"
 #include "progress/UILevelUpWindow.h"
@@ -7,6 +8,7 @@
 namespace game {
 
 void registerProgressComponents(ls::ComponentRegistry& registry) {
+    registry.add<LoadAsyncScene>();
     registry.add<UIController>();
     registry.add<UIGameWindow>();
     registry.add<UILevelUpWindow>();

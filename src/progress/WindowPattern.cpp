@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "course/ResManager.h"
+#include "platform/assets/Sprite.h"
 #include "platform/core/Node.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
@@ -45,6 +47,12 @@ void setText(ls::Node* node, const std::string& text) {
 
 void setSprite(ls::Node* node, const std::string& spritePath) {
     if (ls::Image* image = node ? node->get<ls::Image>() : nullptr) image->setSprite(spritePath);
+}
+
+void setBallIcon(ls::Node* node, ls::Resources& resources, int index) {
+    const auto& icons = ResManager::ball(resources);
+    if (index < 0 || static_cast<size_t>(index) >= icons.size() || !icons[static_cast<size_t>(index)]) return;
+    setSprite(node, icons[static_cast<size_t>(index)]->path);
 }
 
 std::string feet(float distance) {

@@ -5,6 +5,7 @@
 namespace ls {
 class Node;
 class GridLayout;
+class Resources;
 }  // namespace ls
 
 namespace game {
@@ -35,6 +36,8 @@ void gridForm(ls::GridLayout& grid, int screenWidth);
 void setActive(ls::Node* node, bool active);
 void setText(ls::Node* node, const std::string& text);
 void setSprite(ls::Node* node, const std::string& spritePath);
+// The picture of ball `index` from the resource catalogue; an index outside it changes nothing.
+void setBallIcon(ls::Node* node, ls::Resources& resources, int index);
 
 // A distance as the HUD shows it: whole ft, truncated toward zero, followed by "ft".
 std::string feet(float distance);

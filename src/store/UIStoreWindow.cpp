@@ -4,6 +4,7 @@
 #include <string>
 
 #include "match/AudioController.h"
+#include "menu/UIGetRardWindow.h"
 #include "menu/UIMenuWindow.h"
 #include "platform/anim/Animator.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -38,6 +39,7 @@ void UIStoreWindow::describe(ls::TypeBuilder<UIStoreWindow>& b) {
     b.op("Adaptation", &UIStoreWindow::Adaptation);
     b.op("Initialization", &UIStoreWindow::Initialization);
     b.op("Load", &UIStoreWindow::Load);
+    b.op("LockBall", &UIStoreWindow::LockBall);
     b.op("LockRole", &UIStoreWindow::LockRole);
     b.op("OpenWindow", &UIStoreWindow::OpenWindow);
     b.op("CloseWindow", &UIStoreWindow::CloseWindow);
@@ -93,12 +95,25 @@ void UIStoreWindow::Load() {
     setCurRole(store->getInt("curRole"));
 }
 
+void UIStoreWindow::LockBall(int index) {
+    if (index == -1) index = StoreBall;
+    StoreBall = index;
+    lockADSBallList.erase(std::remove(lockADSBallList.begin(), lockADSBallList.end(), index),
+                          lockADSBallList.end());
+    saveInt(*this, "Ball" + std::to_string(index), 1);
+    if (UIController* ui = UIController::instance.get())
+        if (UIGetRardWindow* reward = ui->uiGetRardWindow()) reward->GetRard(Rard::Ball, index);
+    setCurBall(index);
+}
+
 void UIStoreWindow::LockRole(int index) {
     if (index == -1) index = storeRole;
     storeRole = index;
     lockADSRoleList.erase(std::remove(lockADSRoleList.begin(), lockADSRoleList.end(), index),
                           lockADSRoleList.end());
     saveInt(*this, "Role" + std::to_string(index), 1);
+    if (UIController* ui = UIController::instance.get())
+        if (UIGetRardWindow* reward = ui->uiGetRardWindow()) reward->GetRard(Rard::Role, index);
     setCurRole(index);
 }
 

@@ -53,7 +53,8 @@ public:
     // Grants ball 0 and role 0 on a fresh install, rebuilds the advertisement lists and applies
     // the saved selection.
     void Load();
-    // Grants a role and selects it (index -1: the role on show).
+    // Grant an item, select it and announce it in the reward window (index -1: the item on show).
+    void LockBall(int index);
     void LockRole(int index);
 
     void WindowStart();

@@ -140,6 +140,46 @@ TEST(SceneLoad, KeptNodesSurviveWithTheirStateOthersAreGone) {
     EXPECT_EQ(kp->starts, 1) << "a kept component is not started again";
 }
 
+// A scene file of three roots is read in one frame and built a root per frame while the old
+// scene runs; held back, it waits at 0.9 and takes over at the end of the frame that allows it.
+TEST(SceneLoad, ABackgroundLoadIsBuiltOverFramesAndTakesOverWhenAllowed) {
+    AssetDir dir;
+    dir.write("scenes/old.json", R"({"nodes": [{"name": "Old", "components": [{"type": "Probe"}]}]})");
+    dir.write("scenes/new.json", R"({"nodes": [
+        {"name": "A", "components": [{"type": "Probe", "fields": {"target": "C"}}]}, {"name": "B"}, {"name": "C"}]})");
+    auto host = hostFor(dir);
+    host->loadScene("old");
+    ls::Ref<ls::Node> old(host->scene().findPath("Old"));
+    auto load = host->scene().loadInBackground("new");
+    load->setAllowSceneActivation(false);
+    std::vector<float> progress;
+    for (int i = 0; i < 6; ++i) {
+        host->frame(0.02);
+        progress.push_back(load->progress());
+    }
+    EXPECT_EQ(progress, (std::vector<float>{0.9f * 1 / 4, 0.9f * 2 / 4, 0.9f * 3 / 4, 0.9f, 0.9f, 0.9f}));
+    EXPECT_TRUE(old);
+    EXPECT_GT(old->get<Probe>()->updates, 5) << "the old scene runs on meanwhile";
+    EXPECT_FALSE(load->isDone());
+
+    load->setAllowSceneActivation(true);
+    host->frame(0.02);
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(load->isDone());
+    EXPECT_EQ(load->progress(), 1.0f);
+    EXPECT_EQ(host->scene().name(), "new");
+    ls::Node* a = host->scene().findPath("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->get<Probe>()->target.get(), host->scene().findPath("C"));
+
+    // A load made at once drops one still in the background.
+    auto dropped = host->scene().loadInBackground("old");
+    host->scene().requestLoad("new");
+    for (int i = 0; i < 5; ++i) host->frame(0.02);
+    EXPECT_EQ(host->scene().name(), "new");
+    EXPECT_FALSE(dropped->isDone());
+}
+
 TEST(SceneLoad, CopyAndWriteBackRoundTrips) {
     AssetDir dir;
     dir.write("resources/T.json", R"({"name": "T", "children": [{"name": "Tree", "tag": "Tree",

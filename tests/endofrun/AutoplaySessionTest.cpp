@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/UIMenuWindow.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "support/BuildPaths.h"
 #include "support/RunCommand.h"
@@ -67,7 +69,8 @@ TEST(AutoplaySession, RunsAddUpInTheSaveAndASecondSessionContinues) {
         SCOPED_TRACE(r.dump());
         EXPECT_TRUE(r["finished"].get<bool>());
         EXPECT_EQ(r["goldAtStart"].get<int>(), gold);
-        EXPECT_EQ(r["goldAfter"].get<int>(), gold - r["goldSpent"].get<int>() + r["goldPaid"].get<int>());
+        EXPECT_EQ(r["goldAfter"].get<int>(),
+                  gold + r["offerGold"].get<int>() - r["goldSpent"].get<int>() + r["goldPaid"].get<int>());
         // 0.75 gold per ft, tripled now and then: never less than the single amount.
         EXPECT_GE(r["goldPaid"].get<int>(), static_cast<int>(r["distanceFt"].get<int>() * 0.75f) - 1);
         record = std::max(record, r["distanceFt"].get<int>());
@@ -97,6 +100,62 @@ TEST(AutoplaySession, RunsAddUpInTheSaveAndASecondSessionContinues) {
     EXPECT_GE(next[0]["record"].get<int>(), record);
     EXPECT_EQ(readSave(dir).gold, next[1]["goldAfter"].get<int>());
     EXPECT_EQ(readSave(dir).adsTime, 2);
+    fs::remove_all(dir);
+}
+
+// With no advertisement ever filled, every gold piece is accounted for by the report: the
+// levels bought cost exactly their prices, and the balance is the fresh install's 500 plus every
+// payout minus every purchase.
+TEST(AutoplaySession, WithoutAdvertisementsTheReportAccountsForEveryGoldPiece) {
+    const fs::path dir = fs::temp_directory_path() / ("longshot-nofill-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path report = dir / "report.jsonl";
+    const fs::path settings = dir / "settings.json";
+    std::ofstream(settings) << R"({"adNetwork": {"fillProbability": 0}})";
+    int status = -1;
+    const std::string out =
+        runProgram("--headless --runs 300 --seed 5 --save-dir " + dir.string() + " --settings " +
+                       settings.string() + " --report " + report.string(),
+                   status);
+    ASSERT_EQ(status, 0) << out;
+    std::vector<nlohmann::json> runs = readReport(report);
+    ASSERT_EQ(runs.size(), 301u) << out;
+    const nlohmann::json summary = runs.back();
+    runs.pop_back();
+
+    int64_t payouts = 0, spent = 0, prices = 0;
+    int bought = 0;
+    std::array<int, 3> levels = {1, 1, 1};
+    for (const nlohmann::json& r : runs) {
+        SCOPED_TRACE(r.dump());
+        EXPECT_EQ(r["freeLevels"].get<int>(), 0);
+        EXPECT_FALSE(r["tripled"].get<bool>());
+        const std::array<int, 3> after = {r["powerLv"].get<int>(), r["bounceLv"].get<int>(),
+                                          r["offlineLv"].get<int>()};
+        int64_t cost = 0;
+        int levelsBought = 0;
+        for (int t = 0; t < 3; ++t) {
+            ASSERT_GE(after[t], levels[t]);
+            for (int l = levels[t]; l < after[t]; ++l) cost += game::UIMenuWindow::GetPrice(l);
+            levelsBought += after[t] - levels[t];
+        }
+        EXPECT_EQ(r["goldSpent"].get<int>(), cost);
+        EXPECT_EQ(r["upgradesBought"].get<int>(), levelsBought);
+        levels = after;
+        prices += cost;
+        bought += levelsBought;
+        spent += r["goldSpent"].get<int>();
+        payouts += r["goldPaid"].get<int>() + r["offerGold"].get<int>();
+    }
+    EXPECT_GT(bought, 30);
+    EXPECT_EQ(summary["upgradesBought"].get<int>(), bought);
+    EXPECT_EQ(summary["freeLevels"].get<int>(), 0);
+    EXPECT_EQ(summary["goldSpent"].get<int64_t>(), prices);
+    EXPECT_EQ(summary["goldSpent"].get<int64_t>(), spent);
+    EXPECT_EQ(summary["gold"].get<int64_t>(), 500 + payouts - spent);
+    EXPECT_EQ(readSave(dir).gold, 500 + payouts - spent);
+    EXPECT_EQ(summary["powerLv"].get<int>(), levels[0]);
     fs::remove_all(dir);
 }
 

@@ -18,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("longshot-journal-" + std::to_string(::getpid())) / name;
+    const fs::path dir =
+        fs::temp_directory_path() / ("longshot-journal-" + std::to_string(::getpid())) / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -61,7 +62,10 @@ std::string sampleJournal() {
         f.index = 2;
         f.length = 0.1;
         using K = ls::JournalEvent::Kind;
-        f.events = {{K::Down, 10, 20}, {K::Move, 11, 21, -3}, {K::Up, 11, 21}, {K::Focus, 0},
+        f.events = {{K::Down, 10, 20},
+                    {K::Move, 11, 21, -3},
+                    {K::Up, 11, 21},
+                    {K::Focus, 0},
                     {K::Resize, 360, 640, 720, 1280}};
         ls::JournalEvent clock{K::Clock};
         clock.clock = {2026, 12, 24, 0, 26, 18};
@@ -170,8 +174,8 @@ protected:
         const fs::path rec = *dir_ / "rec";
         auto first = run("--headless --runs 1 --seed 4 --save-dir " + rec.string());
         ASSERT_EQ(first.exitCode, 0) << first.output;
-        auto recorded =
-            run("--headless --runs 2 --seed 3 --save-dir " + rec.string() + " --record " + journal().string());
+        auto recorded = run("--headless --runs 2 --seed 3 --save-dir " + rec.string() + " --record " +
+                            journal().string());
         ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     }
     static void TearDownTestSuite() { delete dir_; }
@@ -197,7 +201,8 @@ TEST_F(HeadlessJournal, ReplaysFromAFreshFolderToTheSameSavedProgress) {
 TEST_F(HeadlessJournal, EditedLinesAreRefusedWithTheirNumber) {
     const std::string text = readFile(journal());
     auto lineAt = [&](size_t at) {
-        return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        return 1 + static_cast<int>(
+                       std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     };
     auto lineOf = [&](const std::string& start) { return lineAt(text.find("\n" + start) + 1); };
     auto replace = [&](const std::string& from, const std::string& to) {
@@ -207,8 +212,9 @@ TEST_F(HeadlessJournal, EditedLinesAreRefusedWithTheirNumber) {
     };
     std::string wrongCheck = text;
     const std::string frame100 = "\n100 0.016666666666666666 ";
-    wrongCheck.replace(text.find(frame100) + frame100.size(), 8,
-                       text.substr(text.find(frame100) + frame100.size(), 8) == "0badc0de" ? "0badc0df" : "0badc0de");
+    wrongCheck.replace(
+        text.find(frame100) + frame100.size(), 8,
+        text.substr(text.find(frame100) + frame100.size(), 8) == "0badc0de" ? "0badc0df" : "0badc0de");
     struct Case {
         std::string edited, says;
         int line;
@@ -218,8 +224,7 @@ TEST_F(HeadlessJournal, EditedLinesAreRefusedWithTheirNumber) {
         {replace("\ncontent ", "\ncontent 0"), "other game content", 3},
         {replace("\nseed 3\n", "\nseed 4\n"), "not the seed this journal was recorded with", 4},
         {replace("\nsettings {", "\nsettings {\"volume\":3,"), "do not read back", 5},
-        {replace("\"showSeconds\":5.0", "\"showSeconds\":-1"),
-         "\"adNetwork.showSeconds\" must be", 5},
+        {replace("\"showSeconds\":5.0", "\"showSeconds\":-1"), "\"adNetwork.showSeconds\" must be", 5},
         // Fewer saved gold than recorded: the game starts elsewhere.
         {replace("\nsave \"Gold\" ", "\nsave \"Gold\" 1"), "does not start as it did", lineOf("start ")},
         // A frame whose advertisement arrived later than the recording says, and one whose state

@@ -269,12 +269,5 @@ TEST_F(MainMenu, LuckDrawOffersTheSpinTheBirdsPayFor) {
     EXPECT_FALSE(shown("ImgLuckDrawWindow"));
 }
 
-TEST_F(MainMenu, UpgradeButtonsAreBoundAndDoNothingYet) {
-    start();
-    press("ImgMenuWindow/ImgDown/BtnSpeed");
-    EXPECT_EQ(menu().powerLv(), 1);
-    EXPECT_EQ(ui().gold(), 500);
-}
-
 }  // namespace
 }  // namespace progress_test

@@ -57,7 +57,7 @@ protected:
 
     // The game with the given screen; the scene is not loaded yet, so the store can be filled.
     testing_support::HeadlessGame& make(int width = 720, int height = 1280) {
-        testing_support::HeadlessOptions o;
+        testing_support::HeadlessOptions o = options;
         o.screenWidth = width;
         o.screenHeight = height;
         game_ = std::make_unique<testing_support::HeadlessGame>(o);
@@ -121,6 +121,9 @@ protected:
         return *w;
     }
 
+    // What the next game is made with, screen size aside; a test may change it before the first
+    // use of game().
+    testing_support::HeadlessOptions options;
     // Outlives the game, whose scene may still save while it goes.
     RecordingPreferences recorder_;
     std::unique_ptr<testing_support::HeadlessGame> game_;

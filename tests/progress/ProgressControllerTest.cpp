@@ -9,8 +9,10 @@
 
 #include "match/AudioController.h"
 #include "match/Player.h"
+#include "menu/UISettlementWindow.h"
 #include "menu/UIWatchADSWindow.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/device/Device.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Slider.h"
@@ -348,6 +350,45 @@ TEST_F(MainScene, TheLevelHeldAtLaunchIsNotAnnouncedButTheNextOneIs) {
     EXPECT_TRUE(shown("ImgLevelUpWindow"));
     EXPECT_EQ(text("ImgLevelUpWindow/ImgLv/TxtLv"), "6");
 }
+
+class LevelUpWindow : public MainScene, public testing::WithParamInterface<bool> {};
+
+// A run that reaches level 5 ends in the claim's reload; one second into the next scene the
+// window shows the new level with its sound, which a muted game plays silently.
+TEST_P(LevelUpWindow, ReachingLevelFiveIsAnnouncedASecondAfterTheNextStart) {
+    const bool sound = GetParam();
+    prefs().setInt("Lv", 4);
+    prefs().setInt("canPlaySound", sound ? 0 : 1);
+    start();
+    game().seconds(1.1);
+    ASSERT_FALSE(shown("ImgLevelUpWindow"));
+    ui().setExp(4000);
+    window<game::UISettlementWindow>("ImgSettlementWindow").LoadScence();
+    game().game().audio().clearLog();
+    game().frames(2);
+    ASSERT_EQ(ui().lv(), 5);
+    game().seconds(0.9);
+    EXPECT_FALSE(shown("ImgLevelUpWindow"));
+    game().seconds(0.2);
+    ASSERT_TRUE(shown("ImgLevelUpWindow"));
+    EXPECT_EQ(text("ImgLevelUpWindow/ImgLv/TxtLv"), "5");
+    std::vector<bool> levelUps;
+    for (const auto& p : game().game().audio().log())
+        if (p.clip == "Sounds/levelUp") levelUps.push_back(p.muted);
+    EXPECT_EQ(levelUps, std::vector<bool>{!sound});
+    // Its close control hides it.
+    ls::Node* ok = node("ImgLevelUpWindow/BtnOk");
+    ASSERT_NE(ok, nullptr);
+    const ls::Vec2 at = ls::frameOf(*ok).bounds().center();
+    game().tap(at.x, at.y);
+    game().frames(3);
+    EXPECT_FALSE(shown("ImgLevelUpWindow"));
+}
+
+INSTANTIATE_TEST_SUITE_P(MainScene, LevelUpWindow, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithSound" : "Muted";
+                         });
 
 TEST_F(MainScene, LevelTwoGrantsCharacterSix) {
     prefs().setInt("Lv", 2);

@@ -15,14 +15,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The frames of the scripted session, on the shipped content: the menu's start area, two taps
-// while the ball flies, the settlement's tripling advertisement (the simulated viewer of a
-// screenshot run watches it to the end), the claim, and an upgrade card in the next menu. A small
-// window, so the software renderer of a test display keeps up.
-constexpr int kFrames = 1500;
-const char* const kTaps =
-    "--width 360 --height 640 --tap 10:180,370 --tap 100:180,250 --tap 160:180,250 --tap 820:180,267 "
-    "--tap 1250:180,192 --tap 1420:65,177";
+// The scripted session, in frames of the main scene, which the loading screen brings up at the end
+// of the program's frame 201: the menu's start area, two taps while the ball flies, the
+// settlement's tripling advertisement (the simulated viewer of a screenshot run watches it to the
+// end), the claim, and the power card in the next menu. A small window, so the software renderer
+// of a test display keeps up.
+constexpr int kLoadingFrames = 201;
+constexpr int kFrames = kLoadingFrames + 1500;
+std::string sessionArguments() {
+    const struct {
+        int frame, x, y;
+    } taps[] = {{10, 180, 370},  {100, 180, 250},  {160, 180, 250},
+                {820, 180, 267}, {1250, 180, 192}, {1420, 65, 177}};
+    std::string args = "--width 360 --height 640 --frames " + std::to_string(kFrames);
+    for (const auto& t : taps)
+        args += " --tap " + std::to_string(kLoadingFrames + t.frame) + ":" + std::to_string(t.x) + "," +
+                std::to_string(t.y);
+    return args;
+}
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -37,23 +47,24 @@ TEST(WindowReplay, ARecordedWindowSessionReplaysToTheSameSaveAndPicture) {
     fs::create_directories(dir);
     const fs::path journal = dir / "session.txt";
     bool noDisplay = false;
-    auto rec = window_test::runOnDisplay("--frames " + std::to_string(kFrames) + " " + kTaps + " --record " +
-                                             journal.string() + " --screenshot " + (dir / "rec.png").string() +
-                                             " --save-dir " + (dir / "rec").string(),
-                                         noDisplay);
+    auto rec =
+        window_test::runOnDisplay(sessionArguments() + " --record " + journal.string() + " --screenshot " +
+                                      (dir / "rec.png").string() + " --save-dir " + (dir / "rec").string(),
+                                  noDisplay);
     if (noDisplay) GTEST_SKIP() << "no display: " << rec.output;
     ASSERT_EQ(rec.exitCode, 0) << rec.output;
     const auto recorded = ls::SqlitePreferences(dir / "rec").entries();
     // The session did what the taps meant: a kick that set a record, a settlement paid three
-    // times through a watched advertisement, and the claim.
+    // times through a watched advertisement, the claim, and a level of power bought with it.
     ASSERT_GT(std::get<int32_t>(recorded.at("recordDir")), 0);
     const std::string text = readFile(journal);
     EXPECT_NE(text.find("; ad rewarded earned"), std::string::npos);
-    EXPECT_NE(std::get<int32_t>(recorded.at("Gold")), 500);
+    EXPECT_EQ(std::get<int32_t>(recorded.at("PowerLv")), 2);
 
-    auto play = window_test::runOnDisplay("--replay " + journal.string() + " --screenshot " +
-                                              (dir / "rep.png").string() + " --save-dir " + (dir / "rep").string(),
-                                          noDisplay);
+    auto play =
+        window_test::runOnDisplay("--replay " + journal.string() + " --screenshot " +
+                                      (dir / "rep.png").string() + " --save-dir " + (dir / "rep").string(),
+                                  noDisplay);
     ASSERT_EQ(play.exitCode, 0) << play.output;
     EXPECT_EQ(ls::SqlitePreferences(dir / "rep").entries(), recorded);
     window_test::Picture a, b;

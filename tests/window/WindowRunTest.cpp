@@ -188,11 +188,103 @@ TEST(WindowScene, ASmallerWindowDrawsTheSameSceneAtItsOwnSize) {
     EXPECT_GT(ground.g, ground.r + 0.15f);
 }
 
+// The test scene's "KICK": blue letters, a black outline of 4 pixels and a purple shadow cast 8
+// pixels down and to the right, all authored for a 720-wide screen on a canvas that scales its
+// fonts with the screen.
+TEST(WindowScene, AnOutlinedTextIsRingedAndShadowedAndGrowsWithTheScreen) {
+    struct Parts {
+        Found letters, ring, shadow;
+        int lettersLeft, lettersTop, ringLeft, ringTop;
+    };
+    // The leftmost column and the top row of the pixels a predicate picks.
+    auto corner = [](const Picture& p, auto pred, int& left, int& top) {
+        left = p.width;
+        top = p.height;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (pred(p.at(x, y))) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+    };
+    auto partsOf = [&corner](const Picture& p) {
+        // The lower-left quarter, where nothing else of the scene is that dark or that purple.
+        Picture quarter;
+        quarter.width = p.width / 2;
+        quarter.height = p.height / 4;
+        for (int y = p.height - quarter.height - p.height / 8; y < p.height - p.height / 8; ++y)
+            for (int x = 0; x < quarter.width; ++x) {
+                const size_t i =
+                    (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4;
+                quarter.rgba.insert(quarter.rgba.end(), p.rgba.begin() + static_cast<ptrdiff_t>(i),
+                                    p.rgba.begin() + static_cast<ptrdiff_t>(i) + 4);
+            }
+        auto letter = [](Colour c) { return c.b > 0.8f && c.r < 0.25f && c.g < 0.45f; };
+        auto ring = [](Colour c) { return c.r < 0.3f && c.g < 0.3f && c.b < 0.3f; };
+        auto shadow = [](Colour c) {
+            return c.r > 0.4f && c.r < 0.6f && c.g < 0.1f && c.b > 0.4f && c.b < 0.6f;
+        };
+        Parts parts{find(quarter, letter), find(quarter, ring), find(quarter, shadow), 0, 0, 0, 0};
+        corner(quarter, letter, parts.lettersLeft, parts.lettersTop);
+        corner(quarter, ring, parts.ringLeft, parts.ringTop);
+        return parts;
+    };
+    Picture large, small;
+    SHOOT(window_test::testSceneArguments() + " --frames 2", large);
+    SHOOT(window_test::testSceneArguments() + " --frames 2 --width 360 --height 640", small);
+    const Parts a = partsOf(large), b = partsOf(small);
+    ASSERT_GT(a.letters.count, 2000);
+    ASSERT_GT(a.ring.count, 1000);
+    ASSERT_GT(a.shadow.count, 500);
+    // The ring reaches 4 pixels beyond the letters on the sides the shadow leaves clear; the
+    // shadow shows beyond them, down and to the right.
+    EXPECT_NEAR(a.lettersLeft - a.ringLeft, 4, 1);
+    EXPECT_NEAR(a.lettersTop - a.ringTop, 4, 1);
+    EXPECT_GT(a.shadow.meanX, a.letters.meanX + 4);
+    EXPECT_GT(a.shadow.meanY, a.letters.meanY + 4);
+    // Half the screen width: letters, ring and shadow at half the size, a quarter of the pixels.
+    EXPECT_NEAR(static_cast<double>(b.letters.count) / a.letters.count, 0.25, 0.06);
+    EXPECT_NEAR(static_cast<double>(b.ring.count) / a.ring.count, 0.25, 0.1);
+    EXPECT_NEAR(b.shadow.meanX - b.letters.meanX, (a.shadow.meanX - a.letters.meanX) / 2, 1.5);
+    EXPECT_NEAR(b.lettersLeft - b.ringLeft, 2, 1);
+}
+
+// The game opens on its loading screen; with 60 Hz frames the main scene takes over at the end
+// of frame 201 (the bar fills at 0.3 per second), so its own frame N is the program's 201 + N.
+constexpr int kLoadingFrames = 201;
+
+std::string mainSceneFrames(int n) { return "--frames " + std::to_string(kLoadingFrames + n); }
+
+// Halfway through: the game's name over a sky and a field, the bar filled from the left to half.
+TEST(WindowLoading, TheGameOpensOnItsNameAndAFillingBar) {
+    Picture p;
+    SHOOT("--frames 100", p);
+    ASSERT_EQ(p.width, 720);
+    ASSERT_EQ(p.height, 1280);
+    const Colour sky = p.mean(0, 0, p.width, 120);
+    EXPECT_GT(sky.b, sky.r + 0.2f);
+    const Colour field = p.mean(0, 1200, p.width, 1280);
+    EXPECT_GT(field.g, field.r + 0.15f);
+    int letters = 0;
+    for (int y = 210; y < 380; ++y)
+        for (int x = 40; x < 680; ++x) {
+            const Colour c = p.at(x, y);
+            letters += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+        }
+    EXPECT_GT(letters, 8000) << "the game's name in large white letters";
+    // The bar spans x 80 to 640, 1076 to 1120 from the top.
+    const Colour filled = p.mean(100, 1090, 330, 1106);
+    const Colour empty = p.mean(400, 1090, 620, 1106);
+    EXPECT_GT(filled.g, filled.r + 0.2f);
+    EXPECT_GT(filled.g, 0.6f);
+    EXPECT_LT(empty.g, 0.3f);
+}
+
 // The game's own main scene: the kicker and the ball at the start of a sunlit field that fades
 // into the sky, the aiming arrow sweeping.
 TEST(WindowCourse, TheKickerAndTheBallStandOnALitFieldUnderTheSky) {
     Picture p;
-    SHOOT("--frames 30", p);
+    SHOOT(mainSceneFrames(30), p);
     ASSERT_EQ(p.width, 720);
     ASSERT_EQ(p.height, 1280);
     const Colour top = p.mean(0, 0, p.width, 80);
@@ -227,8 +319,8 @@ TEST(WindowCourse, TheKickerAndTheBallStandOnALitFieldUnderTheSky) {
 
 TEST(WindowCourse, TheAimingArrowSweepsBetweenFrames) {
     Picture early, later;
-    SHOOT("--frames 5", early);
-    SHOOT("--frames 40", later);
+    SHOOT(mainSceneFrames(5), early);
+    SHOOT(mainSceneFrames(40), later);
     ASSERT_EQ(early.rgba.size(), later.rgba.size());
     auto arrow = [](Colour c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.3f; };
     const Found a = find(early, arrow), b = find(later, arrow);
@@ -241,8 +333,8 @@ TEST(WindowCourse, TheAimingArrowSweepsBetweenFrames) {
 // the view has moved with it.
 TEST(WindowCourse, ATapOnStartKicksTheBallAwayFromTheKicker) {
     Picture before, after;
-    SHOOT("--frames 20", before);
-    SHOOT("--frames 150 --tap 10:360,740", after);
+    SHOOT(mainSceneFrames(20), before);
+    SHOOT(mainSceneFrames(150) + " --tap " + std::to_string(kLoadingFrames + 10) + ":360,740", after);
     ASSERT_EQ(before.rgba.size(), after.rgba.size());
     // The ball at rest stands below the middle of the screen, right of the kicker.
     const Region feet{320, 790, 420, 880};

@@ -350,6 +350,57 @@ std::unique_ptr<Node> loadPrefabFile(const std::string& path, const ComponentReg
     return buildPrefab(readJsonFile(path), path, registry, resources);
 }
 
+struct SceneFileBuild::State {
+    std::string path;
+    const ComponentRegistry& registry;
+    Resources& resources;
+    json doc;
+    bool read = false;
+    bool complete = false;
+    size_t built = 0;
+    std::unique_ptr<Builder> builder;
+    std::vector<std::unique_ptr<Node>> roots;
+};
+
+SceneFileBuild::SceneFileBuild(std::string path, const ComponentRegistry& registry, Resources& resources)
+    : state_(
+          std::make_unique<State>(State{std::move(path), registry, resources, {}, false, false, 0, {}, {}})) {
+}
+
+SceneFileBuild::~SceneFileBuild() = default;
+
+bool SceneFileBuild::step() {
+    State& s = *state_;
+    if (s.complete) return true;
+    if (!s.read) {
+        s.doc = readJsonFile(s.path);
+        if (!s.doc.is_object() || !s.doc.contains("nodes") || !s.doc["nodes"].is_array())
+            throw AssetError(s.path + ": a scene needs a list of \"nodes\"");
+        s.builder = std::make_unique<Builder>(s.path, s.registry, s.resources, true);
+        s.read = true;
+    } else if (s.built < s.doc["nodes"].size()) {
+        s.roots.push_back(s.builder->build(s.doc["nodes"][s.built], ""));
+        ++s.built;
+    }
+    if (s.read && s.built == s.doc["nodes"].size()) {
+        std::vector<Node*> raw;
+        for (auto& r : s.roots) raw.push_back(r.get());
+        s.builder->resolve(raw);
+        s.complete = true;
+    }
+    return s.complete;
+}
+
+float SceneFileBuild::progress() const {
+    const State& s = *state_;
+    if (s.complete) return 1.0f;
+    if (!s.read) return 0.0f;
+    // Reading the file counts as one piece, like each root.
+    return static_cast<float>(s.built + 1) / static_cast<float>(s.doc["nodes"].size() + 1);
+}
+
+std::vector<std::unique_ptr<Node>> SceneFileBuild::take() { return std::move(state_->roots); }
+
 namespace {
 
 std::string relativePath(const Node* target, const Node& root) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Node.h"
+#include "platform/core/Scene.h"
 
 namespace ls {
 
@@ -38,6 +39,22 @@ std::vector<std::unique_ptr<Node>> buildScene(const nlohmann::json& doc, const s
                                               const ComponentRegistry& registry, Resources& resources);
 std::unique_ptr<Node> buildPrefab(const nlohmann::json& doc, const std::string& origin,
                                   const ComponentRegistry& registry, Resources& resources);
+
+// A scene file built a piece per step for a load in the background: the first step reads the
+// file, each further one builds one root node, and the last resolves the references between them.
+// Faults are reported as by loadSceneFile, from the step that meets them.
+class SceneFileBuild final : public SceneBuild {
+public:
+    SceneFileBuild(std::string path, const ComponentRegistry& registry, Resources& resources);
+    ~SceneFileBuild() override;
+    bool step() override;
+    float progress() const override;
+    std::vector<std::unique_ptr<Node>> take() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Writes a node tree back as prefab JSON (used by authoring tools).
 nlohmann::json nodeToJson(const Node& node, const Node& fileRoot);

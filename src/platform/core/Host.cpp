@@ -41,6 +41,11 @@ std::vector<std::unique_ptr<Node>> Host::loadSceneRoots(const std::string& name)
     return loadSceneFile(sceneFilePath(config_.assetDir, name), *registry_, *resources_);
 }
 
+std::unique_ptr<SceneBuild> Host::sceneBuild(const std::string& name) {
+    if (sceneBuilds_) return sceneBuilds_(name);
+    return std::make_unique<SceneFileBuild>(sceneFilePath(config_.assetDir, name), *registry_, *resources_);
+}
+
 void Host::physicsStep() {
     const float h = time_.fixedDeltaTime();
     time_.setInFixedStep(true);
@@ -87,7 +92,7 @@ void Host::frame(double realDt) {
     // 4. Delayed calls, then timed sequences.
     scheduler_.runDue();
 
-    // 5. Deferred destroys, then a requested scene load.
+    // 5. Deferred destroys, then a requested scene load, or the next piece of a background load.
     scene_->flushDestroys();
     scene_->applyPendingLoad();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,11 @@ public:
     void loadScene(const std::string& name);
     // Builds the roots of a scene file without touching the live scene.
     std::vector<std::unique_ptr<Node>> loadSceneRoots(const std::string& name);
+    // The same a piece at a time, for a load in the background.
+    std::unique_ptr<SceneBuild> sceneBuild(const std::string& name);
+    // Tests put builds of their own making in the place of the scene files'; null: the files.
+    using SceneBuilds = std::function<std::unique_ptr<SceneBuild>(const std::string& name)>;
+    void setSceneBuilds(SceneBuilds builds) { sceneBuilds_ = std::move(builds); }
 
     // One frame of `realDt` real seconds.
     void frame(double realDt);
@@ -126,6 +132,7 @@ private:
     Presenter* presenter_ = nullptr;
     std::vector<FrameSystem*> frameSystems_;
     FrameObserver* observer_ = nullptr;
+    SceneBuilds sceneBuilds_;
     double accumulator_ = 0;
     int stepsLastFrame_ = 0;
     uint64_t totalSteps_ = 0;

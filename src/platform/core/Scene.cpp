@@ -97,7 +97,20 @@ bool Scene::keptOnLoad(const Node* node) const {
     return false;
 }
 
-void Scene::loadNow(const std::string& name) { replaceWith(name, host_.loadSceneRoots(name)); }
+void Scene::loadNow(const std::string& name) {
+    background_.reset();
+    replaceWith(name, host_.loadSceneRoots(name));
+}
+
+std::shared_ptr<SceneLoadOperation> Scene::loadInBackground(std::string name) {
+    auto load = std::make_unique<BackgroundLoad>();
+    load->build = host_.sceneBuild(name);
+    load->name = std::move(name);
+    load->operation = std::make_shared<SceneLoadOperation>();
+    auto operation = load->operation;
+    background_ = std::move(load);
+    return operation;
+}
 
 void Scene::replaceWith(const std::string& name, std::vector<std::unique_ptr<Node>> roots) {
     // Destroy every root that is not kept, newest last, the way a destroy at the end of a frame
@@ -289,10 +302,24 @@ void Scene::flushDestroys() {
 }
 
 void Scene::applyPendingLoad() {
-    if (pendingLoad_.empty()) return;
-    std::string name = std::move(pendingLoad_);
-    pendingLoad_.clear();
-    loadNow(name);
+    if (!pendingLoad_.empty()) {
+        std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        loadNow(name);
+        return;
+    }
+    if (!background_) return;
+    BackgroundLoad& load = *background_;
+    if (!load.complete) {
+        load.complete = load.build->step();
+        load.operation->progress_ = load.complete ? 0.9f : 0.9f * load.build->progress();
+    }
+    if (!load.complete || !load.operation->allowActivation_) return;
+    // The handle outlives the scene that asked for it, which goes now.
+    std::unique_ptr<BackgroundLoad> done = std::move(background_);
+    replaceWith(done->name, done->build->take());
+    done->operation->progress_ = 1.0f;
+    done->operation->done_ = true;
 }
 
 void Scene::compact() {

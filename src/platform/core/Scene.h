@@ -12,6 +12,36 @@ namespace ls {
 
 class Host;
 
+// A scene made a piece at a time, so a loading screen keeps running while it is built.
+class SceneBuild {
+public:
+    virtual ~SceneBuild() = default;
+    // Does the next piece of work; true once the roots are complete.
+    virtual bool step() = 0;
+    // How much of the work is done, 0 to 1.
+    virtual float progress() const = 0;
+    // The finished roots, once step() has returned true.
+    virtual std::vector<std::unique_ptr<Node>> take() = 0;
+};
+
+// The handle of a scene loading in the background. The new scene takes over at the end of the
+// first frame in which it is complete and allowed to; until then the current scene runs on.
+class SceneLoadOperation {
+public:
+    // 0 to 0.9 while the scene is built, 0.9 while it waits to be allowed, 1 once it has taken
+    // over (a held-back load never reports more than 0.9).
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool allowSceneActivation() const { return allowActivation_; }
+    void setAllowSceneActivation(bool allow) { allowActivation_ = allow; }
+
+private:
+    friend class Scene;
+    float progress_ = 0;
+    bool done_ = false;
+    bool allowActivation_ = true;
+};
+
 // The live node tree of the current scene and the lifecycle of its components.
 class Scene {
 public:
@@ -46,6 +76,10 @@ public:
     bool loadRequested() const { return !pendingLoad_.empty(); }
     // Replaces the scene now; nodes kept on load stay.
     void loadNow(const std::string& name);
+    // Starts building `assets/scenes/NAME.json` a piece per frame (phase 5) while this scene runs
+    // on; it replaces this one when complete and allowed. A later background load, or a load
+    // requested or made at once, drops one still in progress.
+    std::shared_ptr<SceneLoadOperation> loadInBackground(std::string name);
     // Replaces the scene with already-built roots.
     void replaceWith(const std::string& name, std::vector<std::unique_ptr<Node>> roots);
 
@@ -54,6 +88,7 @@ public:
     void fixedUpdateAll();
     void updateAll();
     void flushDestroys();
+    // A requested load, else the next piece of a background load or its activation.
     void applyPendingLoad();
     size_t componentCount() const;
 
@@ -80,6 +115,13 @@ private:
     std::string pendingLoad_;
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Ref<Node>> kept_;
+    struct BackgroundLoad {
+        std::string name;
+        std::unique_ptr<SceneBuild> build;
+        std::shared_ptr<SceneLoadOperation> operation;
+        bool complete = false;
+    };
+    std::unique_ptr<BackgroundLoad> background_;
     // Walk lists in creation order: every component, those with per-frame work, those with
     // per-step work. A destroyed component leaves a null slot until the list is compacted between
     // phases, so a list being walked never shifts; each component knows its slots.

@@ -33,29 +33,31 @@ TextCache::~TextCache() {
     if (ttfReady_) TTF_Quit();
 }
 
-TTF_Font* TextCache::font(int pixelSize) {
-    auto it = fonts_.find(pixelSize);
+TTF_Font* TextCache::font(int pixelSize, int outline) {
+    auto it = fonts_.find({pixelSize, outline});
     if (it != fonts_.end()) return it->second;
     TTF_Font* f = ttfReady_ ? TTF_OpenFont(fontFile_.c_str(), pixelSize) : nullptr;
+    if (f && outline > 0) TTF_SetFontOutline(f, outline);
     if (!f && !reported_) {
         reported_ = true;
         std::fprintf(stderr, "longshot: cannot open the font %s (%s); texts are not drawn\n",
                      fontFile_.c_str(), TTF_GetError());
     }
-    fonts_[pixelSize] = f;
+    fonts_[{pixelSize, outline}] = f;
     return f;
 }
 
-const GlTexture* TextCache::get(const std::string& text, int pixelSize) {
+const GlTexture* TextCache::get(const std::string& text, int pixelSize, int outline) {
     if (text.empty()) return nullptr;
-    auto it = entries_.find(std::pair<int, std::string_view>(pixelSize, text));
+    outline = std::max(outline, 0);
+    auto it = entries_.find(Key<std::string_view>{pixelSize, outline, text});
     if (it != entries_.end()) {
         it->second.lastUsed = frame_;
         return it->second.texture.id ? &it->second.texture : nullptr;
     }
     Entry e;
     e.lastUsed = frame_;
-    if (TTF_Font* f = font(pixelSize)) {
+    if (TTF_Font* f = font(pixelSize, outline)) {
         // Wrapped with no width: lines break at the text's own newlines only.
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
         if (s) {
@@ -75,7 +77,7 @@ const GlTexture* TextCache::get(const std::string& text, int pixelSize) {
             SDL_FreeSurface(s);
         }
     }
-    auto& slot = entries_[{pixelSize, text}] = e;
+    auto& slot = entries_[Key<std::string>{pixelSize, outline, text}] = e;
     return slot.texture.id ? &slot.texture : nullptr;
 }
 

@@ -13,9 +13,10 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace ls {
 
-// Lines of text rendered by SDL_ttf into textures, one per text and pixel size, kept while they
-// are in use: a label that does not change is uploaded once, and one that changes every frame
-// (the distance counter) costs one small upload per change. Texts unused for a while are freed.
+// Lines of text rendered by SDL_ttf into textures, one per text, pixel size and outline width,
+// kept while they are in use: a label that does not change is uploaded once, and one that changes
+// every frame (the distance counter) costs one small upload per change. Texts unused for a while
+// are freed.
 class TextCache {
 public:
     // The DejaVu Sans shipped with the game's assets if there is one, else the system's.
@@ -25,14 +26,16 @@ public:
     TextCache& operator=(const TextCache&) = delete;
 
     // White text on transparent, to be tinted; null for an empty text or when no font opens.
-    const GlTexture* get(const std::string& text, int pixelSize);
+    // With an outline of `outline` pixels it is the letters' outlined shape: `outline` pixels
+    // larger on every side than the plain text, which sits at its centre.
+    const GlTexture* get(const std::string& text, int pixelSize, int outline = 0);
     // Once per frame: frees texts that have not been drawn for some frames.
     void endFrame();
     size_t size() const { return entries_.size(); }
     const std::string& fontFile() const { return fontFile_; }
 
 private:
-    TTF_Font* font(int pixelSize);
+    TTF_Font* font(int pixelSize, int outline);
 
     struct Entry {
         GlTexture texture;
@@ -41,18 +44,26 @@ private:
     std::string fontFile_;
     bool ttfReady_ = false;
     bool reported_ = false;
-    std::map<int, TTF_Font*> fonts_;
-    // Keyed by (pixel size, text) and searched by a view of the text, so a frame that draws only
-    // cached texts allocates nothing.
+    // One font per size and outline: setting the outline of an open font drops its glyph cache.
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    // Keyed by (pixel size, outline, text) and searched by a view of the text, so a frame that
+    // draws only cached texts allocates nothing.
+    template <class S>
+    struct Key {
+        int pixelSize;
+        int outline;
+        S text;
+    };
     struct KeyLess {
         using is_transparent = void;
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
-            return a.first != b.first ? a.first < b.first
-                                      : std::string_view(a.second) < std::string_view(b.second);
+            if (a.pixelSize != b.pixelSize) return a.pixelSize < b.pixelSize;
+            if (a.outline != b.outline) return a.outline < b.outline;
+            return std::string_view(a.text) < std::string_view(b.text);
         }
     };
-    std::map<std::pair<int, std::string>, Entry, KeyLess> entries_;
+    std::map<Key<std::string>, Entry, KeyLess> entries_;
     uint64_t frame_ = 0;
 };
 

@@ -64,6 +64,13 @@ bool canvasActive(const Canvas* c) { return c && c->enabled(); }
 
 }  // namespace
 
+GlUiRenderer::TextStyle GlUiRenderer::plain(float fontSize, Vec4 color) {
+    TextStyle style;
+    style.fontSize = fontSize;
+    style.color = color;
+    return style;
+}
+
 GlUiRenderer::GlUiRenderer(TextureCache& textures, SpriteLookup sprites, const std::string& assetDir,
                            GlslDialect dialect)
     : textures_(textures), sprites_(std::move(sprites)), texts_(assetDir) {
@@ -103,7 +110,10 @@ void GlUiRenderer::draw(std::vector<Canvas*>& canvases, int width, int height) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder() < b->sortOrder(); });
     Screen screen{width, height};
-    for (Canvas* c : canvases) drawTree(*c->node(), RectFrame::screen(screen), std::nullopt);
+    for (Canvas* c : canvases) {
+        fontScale_ = c->fontScale(width);
+        drawTree(*c->node(), RectFrame::screen(screen), std::nullopt);
+    }
     glDisable(GL_SCISSOR_TEST);
     texts_.endFrame();
 }
@@ -163,9 +173,18 @@ void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const 
                 break;
         }
     }
-    if (label && label->enabled() && label->color().w > 0)
-        text(label->text(), label->fontSize(), label->color(), frame.toScreen, frame.rect,
-             static_cast<int>(label->alignment()));
+    if (label && label->enabled() && label->color().w > 0) {
+        const float k = label->scaleWithScreen() ? fontScale_ : 1.0f;
+        TextStyle style;
+        style.fontSize = static_cast<float>(label->fontSize()) * k;
+        style.color = label->color();
+        style.alignment = static_cast<int>(label->alignment());
+        style.outlineWidth = static_cast<float>(std::max(label->outlineWidth(), 0)) * k;
+        style.outlineColor = label->outlineColor();
+        style.shadowOffset = label->shadowOffset() * k;
+        style.shadowColor = label->shadowColor();
+        text(label->text(), style, frame.toScreen, frame.rect);
+    }
 }
 
 void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const GlTexture& texture, Vec4 color,
@@ -180,22 +199,39 @@ void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const GlTex
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-void GlUiRenderer::text(const std::string& s, int fontSize, Vec4 color, const glm::mat3& toScreen,
-                        const Rect& box, int alignment) {
+void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm::mat3& toScreen,
+                        const Rect& box) {
     // Rendered at the size it shows on screen, so scaled windows keep sharp letters.
     const float scale = std::max(glm::length(Vec2(toScreen[0])), 1e-3f);
-    const int pixels =
-        std::clamp(static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)), 4, 300);
+    const int pixels = std::clamp(static_cast<int>(std::lround(style.fontSize * scale)), 4, 300);
     const GlTexture* t = texts_.get(s, pixels);
     if (!t) return;
     const Vec2 size = Vec2(static_cast<float>(t->width), static_cast<float>(t->height)) / scale;
-    const auto a = static_cast<TextAlignment>(alignment);
+    const auto a = static_cast<TextAlignment>(style.alignment);
     const int column = static_cast<int>(a) % 3;  // left, centre, right
     const int row = static_cast<int>(a) / 3;     // upper, middle, lower
     Vec2 at;
     at.x = column == 0 ? box.min.x : column == 1 ? box.center().x - size.x * 0.5f : box.max().x - size.x;
     at.y = row == 0 ? box.max().y - size.y : row == 1 ? box.center().y - size.y * 0.5f : box.min.y;
-    quad(toScreen, {at, size}, *t, color);
+    const Rect letters{at, size};
+
+    // A thin outline still shows: at least one pixel once asked for.
+    const int outline = style.outlineWidth > 0 && style.outlineColor.w > 0
+                            ? std::clamp(static_cast<int>(std::lround(style.outlineWidth * scale)), 1, 32)
+                            : 0;
+    const GlTexture* ring = outline > 0 ? texts_.get(s, pixels, outline) : nullptr;
+    // The outlined shape is larger on every side and has the letters at its centre.
+    Rect ringRect;
+    if (ring) {
+        const Vec2 ringSize = Vec2(static_cast<float>(ring->width), static_cast<float>(ring->height)) / scale;
+        ringRect = {letters.center() - ringSize * 0.5f, ringSize};
+    }
+    if (style.shadowOffset != Vec2(0) && style.shadowColor.w > 0) {
+        const Rect& shape = ring ? ringRect : letters;
+        quad(toScreen, {shape.min + style.shadowOffset, shape.size}, ring ? *ring : *t, style.shadowColor);
+    }
+    if (ring) quad(toScreen, ringRect, *ring, style.outlineColor);
+    quad(toScreen, letters, *t, style.color);
 }
 
 void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
@@ -217,30 +253,36 @@ void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
         const float bh = static_cast<float>(SimulatedAdNetwork::bannerHeightPixels(width, height));
         const Rect strip{{0, ads.banner->position == AdPosition::Top ? h - bh : 0}, {w, bh}};
         quad(identity, strip, textures_.white(), {0.96f, 0.96f, 0.93f, 1});
-        text("Advertisement", static_cast<int>(bh * 0.4f), {0.25f, 0.25f, 0.3f, 1}, identity, strip,
-             static_cast<int>(TextAlignment::MiddleCenter));
+        text("Advertisement", plain(bh * 0.4f, {0.25f, 0.25f, 0.3f, 1}), identity, strip);
     }
     if (ads.cover) {
         const AdCover& c = *ads.cover;
-        quad(identity, {{0, 0}, {w, h}}, textures_.white(), {0.07f, 0.08f, 0.12f, 0.97f});
-        const Rect middle{{0, h * 0.45f}, {w, h * 0.1f}};
+        // Opaque: nothing of the game shows through, so no text of a window below can cross
+        // the advertisement's own.
+        quad(identity, {{0, 0}, {w, h}}, textures_.white(), {0.07f, 0.08f, 0.12f, 1});
+        // One row each, top to bottom, on a card clear of the close button's corner.
+        quad(identity, {{w * 0.08f, h * 0.34f}, {w * 0.84f, h * 0.36f}}, textures_.white(),
+             {0.15f, 0.17f, 0.25f, 1});
+        const auto row = [&](float top, float height) {
+            return Rect{{w * 0.1f, h * (top - height)}, {w * 0.8f, h * height}};
+        };
         text(c.kind == AdKind::Rewarded ? "Rewarded advertisement" : "Advertisement",
-             static_cast<int>(44 * unit), {1, 1, 1, 1}, identity, middle,
-             static_cast<int>(TextAlignment::MiddleCenter));
+             plain(40 * unit, {1, 1, 1, 1}), identity, row(0.66f, 0.06f));
+        text("The game goes on when it closes", plain(26 * unit, {0.7f, 0.75f, 0.85f, 1}), identity,
+             row(0.58f, 0.05f));
         const int secondsLeft = static_cast<int>(std::ceil(std::max(0.0, c.secondsLeft)));
         const std::string status =
             c.kind == AdKind::Rewarded && !c.rewardEarned
                 ? "Reward in " + std::to_string(secondsLeft) + " s"
                 : (c.rewardEarned ? "Reward earned" : std::to_string(secondsLeft) + " s");
-        text(status, static_cast<int>(30 * unit), {0.8f, 0.85f, 0.9f, 1}, identity,
-             {{0, h * 0.38f}, {w, h * 0.07f}}, static_cast<int>(TextAlignment::MiddleCenter));
+        text(status, plain(34 * unit, {1, 0.85f, 0.3f, 1}), identity, row(0.47f, 0.07f));
         const ScreenRect b = SimulatedAdNetwork::closeButtonRect();
         const Rect button{{b.x * w, b.y * h}, {b.width * w, b.height * h}};
         quad(identity, button, textures_.white(),
              c.closeEnabled ? Vec4(0.9f, 0.9f, 0.9f, 1) : Vec4(0.35f, 0.35f, 0.4f, 1));
-        text(c.closeEnabled ? "X" : std::to_string(secondsLeft), static_cast<int>(36 * unit),
-             c.closeEnabled ? Vec4(0.1f, 0.1f, 0.1f, 1) : Vec4(0.85f, 0.85f, 0.85f, 1), identity, button,
-             static_cast<int>(TextAlignment::MiddleCenter));
+        text(c.closeEnabled ? "X" : std::to_string(secondsLeft),
+             plain(36 * unit, c.closeEnabled ? Vec4(0.1f, 0.1f, 0.1f, 1) : Vec4(0.85f, 0.85f, 0.85f, 1)),
+             identity, button);
     }
 }
 

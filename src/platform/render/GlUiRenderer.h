@@ -44,8 +44,20 @@ private:
     void drawElements(const Node& node, const RectFrame& frame, const std::optional<Rect>& clip);
     void quad(const glm::mat3& toScreen, const Rect& rect, const GlTexture& texture, Vec4 color,
               Vec4 uvRect = {0, 0, 1, 1}, float radial = -1);
-    void text(const std::string& s, int fontSize, Vec4 color, const glm::mat3& toScreen, const Rect& box,
-              int alignment);
+    // How a text is drawn; sizes in the units of the frame it is drawn in.
+    struct TextStyle {
+        float fontSize = 28;
+        Vec4 color{1, 1, 1, 1};
+        int alignment = 4;  // TextAlignment::MiddleCenter
+        float outlineWidth = 0;
+        Vec4 outlineColor{0, 0, 0, 1};
+        Vec2 shadowOffset{0, 0};
+        Vec4 shadowColor{0, 0, 0, 0.5f};
+    };
+    // Centred, with no outline or shadow.
+    static TextStyle plain(float fontSize, Vec4 color);
+    // The shadow, then the outline, then the letters: each one quad of a cached texture.
+    void text(const std::string& s, const TextStyle& style, const glm::mat3& toScreen, const Rect& box);
     void scissor(const std::optional<Rect>& clip);
 
     TextureCache& textures_;
@@ -55,6 +67,8 @@ private:
     unsigned vao_ = 0, vbo_ = 0;
     Mat4 projection_{1.0f};
     int width_ = 0, height_ = 0;
+    // The screen factor of the canvas being drawn (Canvas::fontScale).
+    float fontScale_ = 1;
     struct Uniforms {
         int transform, uvRect, color, texture, radial;
     } u_{};

@@ -17,6 +17,11 @@ class TouchSurface;
 // Canvases with a higher "sortOrder" are drawn over lower ones (on a tie, the later in the scene
 // is on top). A Canvas further down a tree starts a tree of its own.
 //
+// "referenceWidth" is the screen width the tree's texts are authored for: their fonts are drawn
+// at fontSize x width / referenceWidth, the factor the windows' adaptation gives the layout, so a
+// 28-pixel text is 42 pixels high on a screen 1080 wide. 0 (the default) keeps fonts at their
+// pixel size.
+//
 // The canvas also routes the pointer to its tree, once per frame in its per-frame work:
 // - A press goes to the topmost raycast target under the pointer (a Button, a TouchSurface, or an
 //   Image with raycastTarget), inside every mask above it, unless a canvas drawn over this one
@@ -35,13 +40,22 @@ public:
     static constexpr const char* kTypeName = "Canvas";
     static constexpr float kDragThreshold = 10.0f;
 
-    void reflect(FieldVisitor& f) override { f("sortOrder", sortOrder_); }
+    void reflect(FieldVisitor& f) override {
+        f("sortOrder", sortOrder_);
+        f("referenceWidth", referenceWidth_);
+    }
     void update() override;
     void onDisable() override;
 
     int sortOrder() const { return sortOrder_; }
     void setSortOrder(int v) { sortOrder_ = v; }
     Rect rect() const;
+    float referenceWidth() const { return referenceWidth_; }
+    void setReferenceWidth(float w) { referenceWidth_ = w; }
+    // What fonts are multiplied by on a screen `screenWidth` pixels wide.
+    float fontScale(int screenWidth) const {
+        return referenceWidth_ > 0 ? static_cast<float>(screenWidth) / referenceWidth_ : 1.0f;
+    }
 
     // The topmost raycast target of this tree under a screen point, or null.
     Node* raycast(Vec2 screenPoint) const;
@@ -58,6 +72,7 @@ private:
     void endGesture(Vec2 pos);
 
     int sortOrder_ = 0;
+    float referenceWidth_ = 0;
     bool gesture_ = false;
     Ref<Button> button_;
     Ref<TouchSurface> surface_;

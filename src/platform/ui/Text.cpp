@@ -19,6 +19,11 @@ void Text::reflect(FieldVisitor& f) {
     f("fontSize", fontSize_);
     f("color", color_);
     enumField(f, "Text", "alignment", alignment_, kAlignments);
+    f("outlineWidth", outlineWidth_);
+    f("outlineColor", outlineColor_);
+    f("shadowOffset", shadowOffset_);
+    f("shadowColor", shadowColor_);
+    f("scaleWithScreen", scaleWithScreen_);
 }
 
 }  // namespace ls

@@ -23,6 +23,16 @@ enum class TextAlignment {
 // A line of text drawn in its node's rect. Scene fields: "text", "fontSize" (pixels at the
 // authored scale), "color" ([r, g, b, a]), "alignment" (one of the names of TextAlignment, such
 // as "MiddleCenter"). Texts never take presses; the button or image under them does.
+//
+// Text over the moving 3D scene needs an edge to read against anything:
+// - "outlineWidth" (pixels at the authored scale; 0, the default, draws none) and "outlineColor"
+//   ([r, g, b, a]) ring every letter, drawn under the letters;
+// - "shadowOffset" ([x, y] pixels at the authored scale, y up like every UI position, so [3, -3]
+//   casts down and to the right; [0, 0], the default, draws none) and "shadowColor" put a copy of
+//   the text (with its outline) behind it.
+// The font, the outline and the shadow grow with the canvas's screen factor (Canvas
+// "referenceWidth"), like the layout. "scaleWithScreen": false keeps a text out of that factor,
+// for a text whose node the game itself scales by the screen width.
 class Text : public Behaviour<Text> {
 public:
     static constexpr const char* kTypeName = "Text";
@@ -37,12 +47,27 @@ public:
     void setColor(Vec4 c) { color_ = c; }
     TextAlignment alignment() const { return alignment_; }
     void setAlignment(TextAlignment a) { alignment_ = a; }
+    int outlineWidth() const { return outlineWidth_; }
+    void setOutlineWidth(int w) { outlineWidth_ = w; }
+    Vec4 outlineColor() const { return outlineColor_; }
+    void setOutlineColor(Vec4 c) { outlineColor_ = c; }
+    Vec2 shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(Vec2 o) { shadowOffset_ = o; }
+    Vec4 shadowColor() const { return shadowColor_; }
+    void setShadowColor(Vec4 c) { shadowColor_ = c; }
+    bool scaleWithScreen() const { return scaleWithScreen_; }
+    void setScaleWithScreen(bool v) { scaleWithScreen_ = v; }
 
 private:
     std::string text_;
     int fontSize_ = 28;
     Vec4 color_{1, 1, 1, 1};
     TextAlignment alignment_ = TextAlignment::MiddleCenter;
+    int outlineWidth_ = 0;
+    Vec4 outlineColor_{0, 0, 0, 1};
+    Vec2 shadowOffset_{0, 0};
+    Vec4 shadowColor_{0, 0, 0, 0.5f};
+    bool scaleWithScreen_ = true;
 };
 
 }  // namespace ls

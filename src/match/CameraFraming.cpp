@@ -1,0 +1,97 @@
+#include "match/CameraFraming.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "match/GameController.h"
+#include "match/Player.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+float degrees(float radians) { return radians * 180.0f / kPi; }
+float radians(float degrees) { return degrees * kPi / 180.0f; }
+
+// The ball has left the foot once it moves at all after the kick: before the launch it rests.
+bool launched(const Player& ball) {
+    return ball.speed != 0 && ball.my_Rigibody && glm::length(ball.my_Rigibody->velocity()) > 2.0f;
+}
+
+}  // namespace
+
+void CameraFraming::reflect(ls::FieldVisitor& f) {
+    f("hardBottom", hard.bottom);
+    f("hardTop", hard.top);
+    f("hardSide", hard.side);
+    f("softBottom", soft.bottom);
+    f("softTop", soft.top);
+    f("softSide", soft.side);
+    f("settleSeconds", settleSeconds);
+    f("shakeAmplitude", shakeAmplitude);
+    f("shakeSeconds", shakeSeconds);
+    f("shakeFrequency", shakeFrequency);
+}
+
+void CameraFraming::start() {
+    basePosition_ = node()->localPosition();
+    baseAngles_ = node()->localEulerAngles();
+    if (baseAngles_.x > 180) baseAngles_.x -= 360;
+    if (baseAngles_.y > 180) baseAngles_.y -= 360;
+    angles_ = ls::Vec2(baseAngles_.x, baseAngles_.y);
+}
+
+CameraFraming::Range CameraFraming::Allowed(const Zone& zone, const ls::Vec3& toBall, float fieldOfView,
+                                            float aspect) {
+    const float tanHalf = std::tan(radians(fieldOfView) * 0.5f);
+    // Angles off the view's axis at which the zone ends.
+    const float upper = degrees(std::atan((2 * zone.top - 1) * tanHalf));
+    const float lower = degrees(std::atan((2 * zone.bottom - 1) * tanHalf));
+    const float across = degrees(std::atan((1 - 2 * zone.side) * tanHalf * aspect));
+    const float yaw = degrees(std::atan2(toBall.x, toBall.z));
+    const float elevation = degrees(std::atan2(toBall.y, std::hypot(toBall.x, toBall.z)));
+    // Pitched down by p, the camera sees a ball at elevation e at e + p above its axis.
+    return {{lower - elevation, yaw - across}, {upper - elevation, yaw + across}};
+}
+
+void CameraFraming::update() {
+    // The penalty view is the animation's: it owns the camera's pose from the set-up on.
+    if (GameController::instance && GameController::instance->gameMode != GameMode::Common) return;
+    Player* ball = Player::instance.get();
+    ls::Node* rig = node()->parent();
+    ls::Camera* camera = node()->get<ls::Camera>();
+
+    ls::Vec3 shake(0);
+    if (ball && !launched_ && launched(*ball)) launched_ = true;
+    if (launched_ && sinceLaunch_ < shakeSeconds) {
+        sinceLaunch_ += time().unscaledDeltaTime();
+        const float left = std::max(0.0f, 1 - sinceLaunch_ / shakeSeconds);
+        const float phase = 2 * kPi * shakeFrequency * sinceLaunch_;
+        shake = ls::Vec3(std::sin(phase), std::sin(phase * 1.37f + 1.1f), 0) * (shakeAmplitude * left * left);
+    }
+
+    const ls::Vec2 base(baseAngles_.x, baseAngles_.y);
+    if (ball && rig && camera) {
+        const ls::Quat rigRotation = rig->rotation();
+        const ls::Vec3 eye = rig->position() + rigRotation * basePosition_;
+        const ls::Vec3 toBall = glm::inverse(rigRotation) * (ball->node()->position() - eye);
+        const ls::Screen& screen = host().screen();
+        const float aspect =
+            static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height));
+        const ls::Vec2 comfortable = Allowed(soft, toBall, camera->fieldOfView, aspect).clamp(base);
+        const float ease = 1 - std::exp(-time().unscaledDeltaTime() / std::max(1e-3f, settleSeconds));
+        angles_ += (comfortable - angles_) * ease;
+        angles_ = Allowed(hard, toBall, camera->fieldOfView, aspect).clamp(angles_);
+    } else {
+        angles_ = base;
+    }
+    const ls::Quat rotation = ls::quatFromEuler(ls::Vec3(angles_.x, angles_.y, baseAngles_.z));
+    node()->setLocalRotation(rotation);
+    node()->setLocalPosition(basePosition_ + rotation * shake);
+}
+
+}  // namespace game
