@@ -228,16 +228,18 @@ constexpr double kMaxFrameTime = 0.1;
 // The pace the limiter keeps when the swap does not wait for the display.
 constexpr double kTargetFrameTime = 1.0 / 60.0;
 
+// The game sees the portrait screen inside the window, whatever the window's shape.
 void matchScreen(ls::Window& window, game::Game& g) {
     const ls::WindowSize drawable = window.drawableSize();
-    g.host().screen().width = drawable.width;
-    g.host().screen().height = drawable.height;
+    g.host().screen() = ls::portraitScreen(drawable.width, drawable.height);
     if (ls::SdlInput* input = g.sdlInput()) input->setSizes(window.windowSize(), drawable);
 }
 
 // Scripted taps go through SDL's own event queue, so they take the same road as the player's.
+// Their pixels are the game screen's, like every position the game sees.
 void pushScriptedTaps(const ls::CommandLine& cl, int64_t frame, const ls::Window& window) {
     const ls::WindowSize drawable = window.drawableSize();
+    const ls::Screen screen = ls::portraitScreen(drawable.width, drawable.height);
     int w = 0, h = 0;
     SDL_GetWindowSize(window.sdl(), &w, &h);
     for (const auto& tap : cl.taps) {
@@ -249,8 +251,10 @@ void pushScriptedTaps(const ls::CommandLine& cl, int64_t frame, const ls::Window
         e.button.button = SDL_BUTTON_LEFT;
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.button.clicks = 1;
-        e.button.x = static_cast<int>(tap.x * static_cast<float>(w) / static_cast<float>(drawable.width));
-        e.button.y = static_cast<int>((static_cast<float>(drawable.height) - tap.y) * static_cast<float>(h) /
+        const float x = tap.x + static_cast<float>(screen.left),
+                    y = tap.y + static_cast<float>(screen.bottom);
+        e.button.x = static_cast<int>(x * static_cast<float>(w) / static_cast<float>(drawable.width));
+        e.button.y = static_cast<int>((static_cast<float>(drawable.height) - y) * static_cast<float>(h) /
                                       static_cast<float>(drawable.height));
         SDL_PushEvent(&e);
     }
@@ -292,8 +296,9 @@ int runWindowed(const ls::CommandLine& cl) {
 
     game::GameOptions opts = optionsFrom(cl);
     const ls::WindowSize drawable = window->drawableSize();
-    opts.screenWidth = drawable.width;
-    opts.screenHeight = drawable.height;
+    const ls::Screen screen = ls::portraitScreen(drawable.width, drawable.height);
+    opts.screenWidth = screen.width;
+    opts.screenHeight = screen.height;
     opts.sdlInput = true;
     // A screenshot is a picture, and a test's picture should not make noise or rumble.
     opts.sdlAudio = !screenshot;

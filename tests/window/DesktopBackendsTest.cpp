@@ -75,6 +75,78 @@ TEST(PointerPixels, WindowPointsBecomePixelCentresFromTheLowerLeft) {
     }
 }
 
+TEST(PortraitScreen, TheLargestCentredNineBySixteenRectangleOfTheDrawable) {
+    struct Case {
+        int width, height;
+        ls::Screen expected;  // width, height, left, bottom
+    };
+    const Case cases[] = {
+        {720, 1280, {720, 1280, 0, 0}},
+        {1080, 1920, {1080, 1920, 0, 0}},
+        {1280, 720, {405, 720, 437, 0}},   // bars at the sides
+        {800, 600, {338, 600, 231, 0}},    // 337.5 rounds up
+        {720, 1600, {720, 1280, 0, 160}},  // a tall phone: bars above and below
+        {721, 1280, {720, 1280, 0, 0}},    // a pixel too wide is not worth a bar
+        {1, 1, {1, 1, 0, 0}},              // never empty
+    };
+    for (const Case& c : cases) {
+        const ls::Screen s = ls::portraitScreen(c.width, c.height);
+        EXPECT_EQ(s.width, c.expected.width) << c.width << "x" << c.height;
+        EXPECT_EQ(s.height, c.expected.height) << c.width << "x" << c.height;
+        EXPECT_EQ(s.left, c.expected.left) << c.width << "x" << c.height;
+        EXPECT_EQ(s.bottom, c.expected.bottom) << c.width << "x" << c.height;
+        EXPECT_EQ(s.fullWidth(), c.width);
+        EXPECT_EQ(s.fullHeight(), c.height);
+    }
+}
+
+// A landscape window of 1280 x 720 points on a display of two pixels per point: the game's
+// screen is the middle 405 x 720 points, 810 x 1440 pixels.
+TEST(SdlInput, PositionsAreTheScreensAndTheBarsAreNotOverTheGame) {
+    SdlInput backend;
+    backend.setSizes({1280, 720}, {2560, 1440});
+    Input input;
+    // On the left bar: no press, and a bare move there is not the game's either.
+    input.beginFrame();
+    backend.handleEvent(motion(100, 300, 40));
+    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, 100, 300));
+    backend.poll(input);
+    EXPECT_FALSE(input.pointerPressed());
+    EXPECT_FALSE(input.pointerHeld());
+    EXPECT_FLOAT_EQ(input.axis("Mouse X"), 0.0f);
+    backend.handleEvent(button(SDL_MOUSEBUTTONUP, 100, 300));
+    input.beginFrame();
+    backend.poll(input);
+    EXPECT_FALSE(input.pointerReleased());
+
+    // The screen's lower-left point and its upper-right one.
+    input.beginFrame();
+    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, 437, 719));
+    backend.poll(input);
+    EXPECT_TRUE(input.pointerPressed());
+    EXPECT_FLOAT_EQ(input.pointerPosition().x, (437 + 0.5f) * 2 - 875);
+    EXPECT_FLOAT_EQ(input.pointerPosition().y, 1.0f);
+    backend.handleEvent(button(SDL_MOUSEBUTTONUP, 437, 719));
+    input.beginFrame();
+    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, 841, 0));
+    backend.poll(input);
+    EXPECT_TRUE(input.pointerPressed());
+    EXPECT_FLOAT_EQ(input.pointerPosition().x, (841 + 0.5f) * 2 - 875);
+    EXPECT_FLOAT_EQ(input.pointerPosition().y, 1439.0f);
+
+    // A held finger dragged onto the bar is still the game's, and lets go there.
+    input.beginFrame();
+    backend.handleEvent(motion(1000, 0, 159));
+    backend.poll(input);
+    EXPECT_TRUE(input.pointerHeld());
+    EXPECT_FLOAT_EQ(input.axis("Mouse X"), 159 * 2 / Input::kMouseXPixelsPerUnit);
+    EXPECT_GT(input.pointerPosition().x, 810.0f);
+    input.beginFrame();
+    backend.handleEvent(button(SDL_MOUSEBUTTONUP, 1000, 0));
+    backend.poll(input);
+    EXPECT_TRUE(input.pointerReleased());
+}
+
 TEST(SdlInput, MouseXIsTheFramesSummedMotionInPixelsOverThePixelsPerUnit) {
     SdlInput backend;
     backend.setSizes({360, 640}, {720, 1280});  // two pixels per point

@@ -188,6 +188,30 @@ TEST(WindowScene, ASmallerWindowDrawsTheSameSceneAtItsOwnSize) {
     EXPECT_GT(ground.g, ground.r + 0.15f);
 }
 
+// A landscape window shows the game's portrait screen (405 x 720) in its middle, dark bars at
+// its sides; what a mask clips is clipped in the screen's pixels, and nothing the scene places
+// beyond the screen's edge reaches the bars.
+TEST(WindowScene, AWideWindowShowsThePortraitScreenBetweenBars) {
+    Picture p;
+    SHOOT(window_test::testSceneArguments() + " --frames 2 --width 1280 --height 720", p);
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
+    const int left = (1280 - 405) / 2, right = left + 405;
+    for (const Colour bar : {p.mean(0, 0, left - 1, 720), p.mean(right + 1, 0, 1280, 720)}) {
+        EXPECT_LT(bar.r + bar.g + bar.b, 0.4f);
+        EXPECT_LT(std::abs(bar.r - bar.b), 0.05f);
+    }
+    const Colour sky = p.mean(left, 150, right, 200);
+    EXPECT_GT(sky.b, sky.r + 0.15f);
+    const Colour ground = p.mean(left, 640, right, 700);
+    EXPECT_GT(ground.g, ground.r + 0.15f);
+    // The 200-pixel mask is centred 2.5 pixels from the screen's left edge: only its right half
+    // shows, inside the screen.
+    const Found inside = find(p, [](Colour c) { return c.r > 0.7f && c.b > 0.6f && c.g < 0.3f; });
+    EXPECT_NEAR(inside.count, 102.5 * 200, 1500);
+    EXPECT_NEAR(inside.meanX, left + 51, 3);
+}
+
 // The test scene's "KICK": blue letters, a black outline of 4 pixels and a purple shadow cast 8
 // pixels down and to the right, all authored for a 720-wide screen on a canvas that scales its
 // fonts with the screen.

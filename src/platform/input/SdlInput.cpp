@@ -20,24 +20,35 @@ Vec2 windowToScreenPixels(int x, int y, WindowSize window, WindowSize drawable) 
 void SdlInput::setSizes(WindowSize window, WindowSize drawable) {
     window_ = window;
     drawable_ = drawable;
+    screen_ = portraitScreen(drawable.width, drawable.height);
+}
+
+Vec2 SdlInput::onScreen(int x, int y) const {
+    return windowToScreenPixels(x, y, window_, drawable_) -
+           Vec2(static_cast<float>(screen_.left), static_cast<float>(screen_.bottom));
 }
 
 void SdlInput::handleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONDOWN: {
             if (e.button.button != SDL_BUTTON_LEFT) break;
-            last_ = windowToScreenPixels(e.button.x, e.button.y, window_, drawable_);
+            const Vec2 at = onScreen(e.button.x, e.button.y);
+            if (!screen_.contains(at.x, at.y)) break;  // on a bar: not over the game
+            last_ = at;
             held_ = true;
             pending_.push_back({Event::Down, last_, 0});
             break;
+        }
         case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT) break;
-            last_ = windowToScreenPixels(e.button.x, e.button.y, window_, drawable_);
+            last_ = onScreen(e.button.x, e.button.y);
             held_ = false;
             pending_.push_back({Event::Up, last_, 0});
             break;
         case SDL_MOUSEMOTION: {
-            last_ = windowToScreenPixels(e.motion.x, e.motion.y, window_, drawable_);
+            const Vec2 at = onScreen(e.motion.x, e.motion.y);
+            if (!held_ && !screen_.contains(at.x, at.y)) break;
+            last_ = at;
             const float scale = window_.width > 0
                                     ? static_cast<float>(drawable_.width) / static_cast<float>(window_.width)
                                     : 1;
@@ -63,8 +74,8 @@ void SdlInput::poll(Input& input) {
             // A lift still reaches the game, so a finger held when the cover came up lets go.
             if (e.kind == Event::Down) {
                 const ScreenRect close = SimulatedAdNetwork::closeButtonRect();
-                if (close.contains(e.position.x / static_cast<float>(std::max(drawable_.width, 1)),
-                                   e.position.y / static_cast<float>(std::max(drawable_.height, 1))))
+                if (close.contains(e.position.x / static_cast<float>(std::max(screen_.width, 1)),
+                                   e.position.y / static_cast<float>(std::max(screen_.height, 1))))
                     ads_->pressClose();
             }
             continue;

@@ -4,6 +4,7 @@
 
 #include "platform/app/Window.h"
 #include "platform/core/Math.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 
 union SDL_Event;
@@ -20,6 +21,11 @@ Vec2 windowToScreenPixels(int x, int y, WindowSize window, WindowSize drawable);
 // The pointer from SDL: the mouse's left button, and touch, which SDL also delivers as mouse
 // events (which == SDL_TOUCH_MOUSEID). Only the mouse events are read, so a finger counts once.
 //
+// Positions are the game's: pixels of its portrait screen (portraitScreen of the drawable), from
+// the screen's lower-left corner. A press on the bars beside or above the screen is not over the
+// game and is dropped, and so is a pointer moved there with no button held; a held pointer
+// dragged onto the bars stays the game's until it lifts.
+//
 // "Mouse X" is the sum of the horizontal motion (xrel) of the frame's events, converted to screen
 // pixels; Input::kMouseXPixelsPerUnit pixels make one unit, so a drag across a 720-pixel screen
 // in one frame reads 72. Summing events rather than asking SDL for its relative state also counts
@@ -27,6 +33,7 @@ Vec2 windowToScreenPixels(int x, int y, WindowSize window, WindowSize drawable);
 class SdlInput final : public InputBackend {
 public:
     void setSizes(WindowSize window, WindowSize drawable);
+    const Screen& screen() const { return screen_; }
     // While the network's full-screen advertisement covers the game, presses go to it: one on its
     // close button closes it, others land on the advertisement and the game sees none of them.
     void setAdScreen(SimulatedAdNetwork* ads) { ads_ = ads; }
@@ -41,10 +48,14 @@ private:
         Vec2 position;
         float dx;
     };
+    // A point of the window on the game's screen.
+    Vec2 onScreen(int x, int y) const;
+
     std::vector<Event> pending_;
     SimulatedAdNetwork* ads_ = nullptr;
     WindowSize window_{720, 1280};
     WindowSize drawable_{720, 1280};
+    Screen screen_ = portraitScreen(720, 1280);
     Vec2 last_{0, 0};
     bool held_ = false;
 };

@@ -133,6 +133,10 @@ void main() {
 }
 )";
 
+// Around the game's screen in a window of another shape: a dark neutral that frames the bright
+// field without competing with it.
+const Vec3 kBarColor{0.06f, 0.07f, 0.09f};
+
 Mat4 localMatrix(const Node& n) {
     return glm::translate(Mat4(1.0f), n.localPosition()) * glm::mat4_cast(n.localRotation()) *
            glm::scale(Mat4(1.0f), n.localScale());
@@ -251,13 +255,27 @@ void GlRenderer::present(Scene& scene) {
     const Screen& screen = scene.host().screen();
     width_ = std::max(screen.width, 1);
     height_ = std::max(screen.height, 1);
-    glViewport(0, 0, width_, height_);
-    glDisable(GL_SCISSOR_TEST);
+    drawableWidth_ = std::max(screen.fullWidth(), 1);
+    drawableHeight_ = std::max(screen.fullHeight(), 1);
     glDepthMask(GL_TRUE);
     Camera* camera = mainCamera(scene);
     const Vec4 clear = camera ? camera->clearColor : Camera().clearColor;
+    const bool bars = width_ != drawableWidth_ || height_ != drawableHeight_;
+    if (bars) {
+        // The bars around the game's portrait screen; the game's own clear is kept inside it.
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, drawableWidth_, drawableHeight_);
+        glClearColor(kBarColor.x, kBarColor.y, kBarColor.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(screen.left, screen.bottom, width_, height_);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glViewport(screen.left, screen.bottom, width_, height_);
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 
     opaque_.clear();
     translucent_.clear();
@@ -272,6 +290,7 @@ void GlRenderer::present(Scene& scene) {
         drawMeshes(*camera, aspect);
         drawEffects(*camera, aspect);
     }
+    ui_->setScreenOrigin(screen.left, screen.bottom);
     ui_->draw(canvases_, width_, height_);
     if (auto* ads = scene.host().services().get<SimulatedAdNetwork>())
         ui_->drawAds(ads->screenState(), width_, height_);
@@ -468,19 +487,21 @@ const GlTexture* GlRenderer::spriteTexture(const std::string& path) {
 }
 
 bool GlRenderer::readFrame(Image& out) {
-    if (width_ <= 0 || height_ <= 0) return false;
-    out.width = width_;
-    out.height = height_;
-    const size_t row = static_cast<size_t>(width_) * 4;
-    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(height_));
+    // The whole window, bars and all, as the player sees it.
+    const int width = drawableWidth_, height = drawableHeight_;
+    if (width <= 0 || height <= 0) return false;
+    out.width = width;
+    out.height = height;
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(height));
     while (glGetError() != GL_NO_ERROR) {
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     out.rgba.resize(bottomUp.size());
-    for (int y = 0; y < height_; ++y)
-        std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(row) * (height_ - 1 - y), row,
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(row) * (height - 1 - y), row,
                     out.rgba.begin() + static_cast<ptrdiff_t>(row) * y);
     // Blending leaves coverage in the back buffer's alpha; what the window shows is opaque.
     for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;

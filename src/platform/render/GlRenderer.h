@@ -104,7 +104,9 @@ private:
         int viewProjection, eye, fog, fogColor, round;
     } fx_{};
     std::unique_ptr<GlUiRenderer> ui_;
+    // The game's screen, and the window's back buffer it sits in.
     int width_ = 0, height_ = 0;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
     uint64_t frames_ = 0;
 
     struct LitUniforms {

@@ -141,7 +141,7 @@ void GlUiRenderer::scissor(const std::optional<Rect>& clip) {
     const int x0 = static_cast<int>(std::floor(clip->min.x)), y0 = static_cast<int>(std::floor(clip->min.y));
     const int x1 = static_cast<int>(std::ceil(clip->max().x)),
               y1 = static_cast<int>(std::ceil(clip->max().y));
-    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    glScissor(originX_ + x0, originY_ + y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
 void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const std::optional<Rect>& clip) {

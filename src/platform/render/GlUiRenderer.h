@@ -33,6 +33,11 @@ public:
     GlUiRenderer(const GlUiRenderer&) = delete;
     GlUiRenderer& operator=(const GlUiRenderer&) = delete;
 
+    // Where the game's screen sits in the window's back buffer (clipping is in its pixels).
+    void setScreenOrigin(int left, int bottom) {
+        originX_ = left;
+        originY_ = bottom;
+    }
     // `canvases` in scene order; drawn by sort order.
     void draw(std::vector<Canvas*>& canvases, int width, int height);
     // The simulated ad network's banner and full-screen cover, over everything.
@@ -67,6 +72,7 @@ private:
     unsigned vao_ = 0, vbo_ = 0;
     Mat4 projection_{1.0f};
     int width_ = 0, height_ = 0;
+    int originX_ = 0, originY_ = 0;
     // The screen factor of the canvas being drawn (Canvas::fontScale).
     float fontScale_ = 1;
     struct Uniforms {
