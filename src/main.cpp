@@ -165,7 +165,7 @@ ls::Journal::Save savedProgress(game::Game& g) {
 // seed's check before it, the state's after it) and the recorder starts with the first frame.
 std::unique_ptr<ls::JournalRecorder> loadFirstScene(game::Game& g, const ls::CommandLine& cl,
                                                     Recording* recording, ls::JournalDriver driver,
-                                                    ls::WindowSize window) {
+                                                    ls::WindowSize window, ls::WindowSize drawable) {
     ls::Host& host = g.host();
     if (!recording) {
         openFirstScene(g);
@@ -182,6 +182,8 @@ std::unique_ptr<ls::JournalRecorder> loadFirstScene(game::Game& g, const ls::Com
     h.screenHeight = host.screen().height;
     h.windowWidth = window.width;
     h.windowHeight = window.height;
+    h.drawableWidth = drawable.width;
+    h.drawableHeight = drawable.height;
     h.simulatedViewer = g.options().simulatedAdUser;
     h.driver = driver;
     h.clock = recording->clock.now();
@@ -213,7 +215,8 @@ int runHeadless(const ls::CommandLine& cl) {
     ls::Host& host = g.host();
     ls::JournalDriver driver;
     if (play.runs > 0) driver = {"autoplay", play.runs};
-    auto recorder = loadFirstScene(g, cl, recording.get(), driver, {opts.screenWidth, opts.screenHeight});
+    const ls::WindowSize screen{opts.screenWidth, opts.screenHeight};
+    auto recorder = loadFirstScene(g, cl, recording.get(), driver, screen, screen);
     if (play.runs > 0) return runAutoplay(g, input, play);
     for (int64_t i = 0; i < cl.frames && !host.quitRequested(); ++i) host.frame(kHeadlessFrame);
     std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps, scene \"%s\"\n",
@@ -317,7 +320,7 @@ int runWindowed(const ls::CommandLine& cl) {
     game::Game g(opts);
     matchScreen(*window, g);
     ls::Host& host = g.host();
-    auto recorder = loadFirstScene(g, cl, recording.get(), {}, window->windowSize());
+    auto recorder = loadFirstScene(g, cl, recording.get(), {}, window->windowSize(), window->drawableSize());
 
     // A screenshot run steps whole 60 Hz frames as fast as it can, so frame N shows the same
     // moment of the game on every machine.
@@ -411,8 +414,16 @@ int runReplay(const ls::CommandLine& cl) {
     const ls::Settings settings = ls::checkJournal(journal, opts.assetDir);
     opts.settings = &settings;
     opts.seed = h.seed;
-    opts.screenWidth = h.screenWidth;
-    opts.screenHeight = h.screenHeight;
+    const ls::WindowSize recordedWindow{h.windowWidth, h.windowHeight},
+        recordedDrawable{h.drawableWidth, h.drawableHeight};
+    const ls::Screen screen = ls::portraitScreen(h.drawableWidth, h.drawableHeight);
+    if (screen.width != h.screenWidth || screen.height != h.screenHeight)
+        throw ls::JournalError(cl.replayFile + ": the screen of " + std::to_string(h.screenWidth) + " x " +
+                               std::to_string(h.screenHeight) + " pixels is not what this build shows in a " +
+                               std::to_string(h.drawableWidth) + " x " + std::to_string(h.drawableHeight) +
+                               " window");
+    opts.screenWidth = screen.width;
+    opts.screenHeight = screen.height;
     ls::FixedClock clock(h.clock);
     opts.clock = &clock;
     opts.manualAdClock = true;
@@ -440,8 +451,7 @@ int runReplay(const ls::CommandLine& cl) {
             return 1;
         }
         const ls::WindowSize drawable = window->drawableSize(), size = window->windowSize();
-        if (drawable.width != h.screenWidth || drawable.height != h.screenHeight ||
-            size.width != h.windowWidth || size.height != h.windowHeight)
+        if (!(drawable == recordedDrawable) || !(size == recordedWindow))
             throw ls::JournalError(
                 cl.replayFile + ": recorded in a window of " + std::to_string(h.windowWidth) + " x " +
                 std::to_string(h.windowHeight) + " points, " + std::to_string(h.screenWidth) + " x " +
@@ -491,8 +501,7 @@ int runReplay(const ls::CommandLine& cl) {
             }
             for (const ls::JournalEvent& e : f->events) {
                 if (e.kind != ls::JournalEvent::Kind::Resize) continue;
-                host.screen().width = e.dx;
-                host.screen().height = e.dy;
+                host.screen() = ls::portraitScreen(e.dx, e.dy);
                 if (g.sdlInput()) g.sdlInput()->setSizes({e.x, e.y}, {e.dx, e.dy});
             }
             for (const SDL_Event& e : ls::sdlEventsOf(*f, windowId)) g.handleEvent(e);

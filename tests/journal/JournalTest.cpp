@@ -46,6 +46,8 @@ std::string sampleJournal() {
     h.screenHeight = 1280;
     h.windowWidth = 360;
     h.windowHeight = 640;
+    h.drawableWidth = 720;
+    h.drawableHeight = 1280;
     h.simulatedViewer = false;
     h.clock = {2026, 12, 24, 0, 26, 17};
     h.save = {{"Gold", 500}, {"odd \"key\"", std::string("two words\n")}};
@@ -84,6 +86,7 @@ TEST(JournalFormat, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(j.header.seed, 3u);
     EXPECT_EQ(j.header.settings, R"({"adNetwork":{"seed":1}})");
     EXPECT_EQ(j.header.windowWidth, 360);
+    EXPECT_EQ(j.header.drawableHeight, 1280);
     EXPECT_FALSE(j.header.simulatedViewer);
     EXPECT_EQ(j.header.clock, (ls::LocalDateTime{2026, 12, 24, 0, 26, 17}));
     ASSERT_EQ(j.header.save.size(), 2u);
@@ -117,6 +120,7 @@ TEST(JournalFormat, ADamagedLineIsRefusedByNumber) {
         {4, "seed three", "seed must be a whole number"},
         {4, "sed 3", "\"seed\" line"},
         {6, "screen 720", "\"screen\" line has 3 words"},
+        {7, "window 360 640 720 0", "in points, then in pixels"},
         {8, "viewer nobody", "\"simulated\" or \"player\""},
         {9, "driver autoplay 0", "autoplay RUNS"},
         {10, "clock 2026-13-01 00:00:00", "YYYY-MM-DD"},

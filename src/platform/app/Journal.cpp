@@ -113,10 +113,11 @@ public:
         if (!number(w[1], h.screenWidth) || !number(w[2], h.screenHeight) || h.screenWidth < 1 ||
             h.screenHeight < 1)
             fail(at_, "the screen size must be two whole numbers of pixels");
-        w = expect("window", 3);
-        if (!number(w[1], h.windowWidth) || !number(w[2], h.windowHeight) || h.windowWidth < 1 ||
-            h.windowHeight < 1)
-            fail(at_, "the window size must be two whole numbers of points");
+        w = expect("window", 5);
+        if (!number(w[1], h.windowWidth) || !number(w[2], h.windowHeight) || !number(w[3], h.drawableWidth) ||
+            !number(w[4], h.drawableHeight) || h.windowWidth < 1 || h.windowHeight < 1 ||
+            h.drawableWidth < 1 || h.drawableHeight < 1)
+            fail(at_, "the window's size is its width and height in points, then in pixels");
         w = expect("viewer", 2);
         if (w[1] != "simulated" && w[1] != "player") fail(at_, "the viewer is \"simulated\" or \"player\"");
         h.simulatedViewer = w[1] == "simulated";
@@ -330,7 +331,8 @@ void JournalWriter::writeHeader(const JournalHeader& h) {
     line("seed " + std::to_string(h.seed));
     line("settings " + h.settings);
     line("screen " + std::to_string(h.screenWidth) + " " + std::to_string(h.screenHeight));
-    line("window " + std::to_string(h.windowWidth) + " " + std::to_string(h.windowHeight));
+    line("window " + std::to_string(h.windowWidth) + " " + std::to_string(h.windowHeight) + " " +
+         std::to_string(h.drawableWidth) + " " + std::to_string(h.drawableHeight));
     line(std::string("viewer ") + (h.simulatedViewer ? "simulated" : "player"));
     line("driver " + h.driver.name +
          (h.driver.name == "autoplay" ? " " + std::to_string(h.driver.runs) : ""));

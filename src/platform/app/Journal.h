@@ -31,7 +31,7 @@ struct JournalEvent {
         Up,      // ...comes up at (x, y)
         Move,    // the pointer moves to (x, y), dx points to the right
         Focus,   // the window gains (x = 1) or loses (x = 0) the keyboard focus
-        Resize,  // window (x, y) points, drawable (dx, dy) pixels
+        Resize,  // the window is now (x, y) points, its drawable (dx, dy) pixels
         Clock,   // the local date and time the game reads from this frame on
         Ad,      // the advertising network delivered `text` ("rewarded closed", ...)
     };
@@ -64,8 +64,11 @@ struct JournalHeader {
     std::string content;  // contentDigest of the assets
     uint64_t seed = 1;
     std::string settings;  // settingsToJson of the settings in force
+    // The game's portrait screen, and the window it was shown in: its points (as pointer events
+    // count them) and its drawable's pixels, around which the screen may have bars.
     int screenWidth = 0, screenHeight = 0;
     int windowWidth = 0, windowHeight = 0;
+    int drawableWidth = 0, drawableHeight = 0;
     // The simulated viewer closes full-screen advertisements (headless and screenshot runs);
     // otherwise the person pressed their close button, which is in the pointer events.
     bool simulatedViewer = true;
