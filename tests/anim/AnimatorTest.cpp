@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/Animator.h"
@@ -276,6 +277,99 @@ TEST_F(AnimatorTest, TracksFollowANodeReplacedUnderTheSamePath) {
     Node* fresh = host.scene().createNode("Model", ball);
     advance(0.25);
     EXPECT_NEAR(fresh->localPosition().y, 0.5f, 1e-4f);
+}
+
+// The nodes a track names are kept between frames; every way the tree can put another node under
+// the path makes the clip find that one.
+TEST_F(AnimatorTest, TracksFollowWhateverNodeTheTreeNowHasUnderThePath) {
+    struct Case {
+        const char* how;
+        std::function<void(Node* ball, Node* old)> change;
+    };
+    const Case cases[] = {
+        {"renamed away", [](Node*, Node* old) { old->setName("Old"); }},
+        {"moved elsewhere", [this](Node*, Node* old) { old->setParent(host.scene().createNode("Shelf")); }},
+        {"deferred destroy",
+         [this](Node*, Node* old) {
+             old->destroy();
+             host.scene().flushDestroys();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        Node* ball = spawn(
+            {{"name", "Ball"},
+             {"children", {{{"name", "Model"}}}},
+             {"components",
+              {{{"type", "Animator"},
+                {"fields",
+                 {{"clips",
+                   {{{"name", "Bob"},
+                     {"loop", true},
+                     {"tracks",
+                      {{{"path", "Model"}, {"property", "localPosition.y"}, {"keys", {{0, 0}, {1, 1}}}}}}}}},
+                  {"defaultClip", "Bob"}}}}}}});
+        advance(0.25);
+        Node* old = ball->find("Model");
+        c.change(ball, old);
+        Node* fresh = host.scene().createNode("Model", ball);
+        advance(0.25);
+        EXPECT_NEAR(fresh->localPosition().y, 0.5f, 1e-4f);
+        // The node that left the path keeps the pose it had.
+        if (Node* gone = ball->find("Old")) {
+            EXPECT_NEAR(gone->localPosition().y, 0.25f, 1e-4f);
+        }
+        ball->destroyNow();
+    }
+}
+
+// A track of one angle keeps the other two as it wrote them, and takes them from the node again
+// once something else turned it.
+TEST_F(AnimatorTest, AnglesATrackLeavesAloneFollowWhatElseTurnedTheNode) {
+    Node* arrow = spawnArrow();
+    arrow->setLocalEulerAngles({0, 0, 15});
+    advance(0.5);
+    EXPECT_NEAR(arrow->localEulerAngles().z, 15.0f, 1e-3f);
+    arrow->setLocalEulerAngles({30, 0, 15});
+    advance(0.25);
+    const ls::Vec3 e = arrow->localEulerAngles();
+    EXPECT_NEAR(e.x, 30.0f, 1e-3f);
+    EXPECT_NEAR(e.z, 15.0f, 1e-3f);
+    EXPECT_NEAR(angleDelta(e.y, 20), 0.0f, 0.05f);
+}
+
+// Copies of a template share its clips; a fault in them is still reported by the copy, naming
+// the copy's own node.
+TEST_F(AnimatorTest, CopiesOfATemplatePlayItsClipsAndReportItsFaultsAsTheirOwn) {
+    auto good = ls::buildPrefab(
+        {{"name", "Arrow"},
+         {"components",
+          {{{"type", "Animator"},
+            {"fields",
+             {{"clips",
+               {{{"name", "Sweep"},
+                 {"loop", true},
+                 {"tracks",
+                  {{{"path", ""}, {"property", "localEulerAngles.y"}, {"keys", {{0, 0}, {1, 90}}}}}}}}},
+              {"defaultClip", "Sweep"}}}}}}},
+        "test prefab", registry, host.resources());
+    Node* a = host.scene().instantiate(*good);
+    Node* b = host.scene().instantiate(*good);
+    advance(0.5);
+    EXPECT_NEAR(a->localEulerAngles().y, 45.0f, 1e-3f);
+    EXPECT_NEAR(b->localEulerAngles().y, 45.0f, 1e-3f);
+    EXPECT_EQ(b->get<Animator>()->currentClip(), "Sweep");
+
+    auto bad = ls::buildPrefab(
+        {{"name", "Arrow"}, {"components", {{{"type", "Animator"}, {"fields", {{"defaultClip", "Sweep"}}}}}}},
+        "test prefab", registry, host.resources());
+    Node* holder = host.scene().createNode("Holder");
+    try {
+        host.scene().instantiate(*bad, holder);
+        ADD_FAILURE() << "no error for a default clip that does not exist";
+    } catch (const ls::AssetError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("node 'Holder/Arrow' Animator"));
+    }
 }
 
 // Copies of a live animated node (trees, birds) must drive their own nodes, not the original's.

@@ -189,6 +189,11 @@ TEST_F(PhysicsFixture, StaticCollidersFollowTheirNodes) {
     steps(100);
     EXPECT_NEAR(a->node()->position().y, 1.0f, 0.02f);
     EXPECT_NEAR(b->node()->position().y, 1.0f, 0.02f);
+    // A second move, long after the first was taken up, is followed too.
+    flock->setPosition(Vec3(20, 0, 0));
+    steps(30);
+    EXPECT_LT(a->node()->position().y, 0.0f);
+    EXPECT_NEAR(b->node()->position().y, 1.0f, 0.02f);
 }
 
 TEST_F(PhysicsFixture, ARigidbodyAddedLaterTakesOverTheNodesColliders) {

@@ -230,9 +230,14 @@ const char* const kMenuControls[] = {
 // Panels of windows opened one at a time, which must stay on the screen.
 const char* const kPanels[] = {
     "ImgLevelUpWindow/ImgPanel",
+    "ImgLevelUpWindow/ImgLv",
+    "ImgLevelUpWindow/BtnOk",
     "ImgSettlementWindow/ImgBackGround/ImgPanel",
     "ImgWatchADSWindow/ImgPanel",
+    "ImgWatchADSWindow/ImgOffLine/BtnWatch",
+    "ImgWatchADSWindow/BtnClose",
     "ImgGetRardWindow/ImgBackGround/ImgPanel",
+    "ImgGetRardWindow/ImgBackGround/BtnOk",
     "ImgStoreWindow",
     "ImgStoreWindow/ImgRole",
     "ImgLuckDrawWindow/ImgLuckDraw/Wheel",

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string_view>
 
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Node.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -276,6 +278,14 @@ struct Animator::ClipSet {
     }
 };
 
+Animator::Animator(const Animator& other)
+    : Behaviour<Animator>(other),
+      clips(other.clips),
+      triggers(other.triggers),
+      defaultClip(other.defaultClip),
+      speed(other.speed),
+      clipSet_(other.sharedClipSet()) {}
+
 void Animator::reflect(FieldVisitor& f) {
     f("clips", clips);
     f("triggers", triggers);
@@ -283,14 +293,40 @@ void Animator::reflect(FieldVisitor& f) {
     f("speed", speed);
 }
 
-void Animator::awake() { build(); }
+void Animator::awake() {
+    if (clipSet_) {
+        // Shared with the animator this one was copied from, built from the same fields.
+        current_ = -1;
+        clipTime_ = 0;
+        return;
+    }
+    build();
+}
 
 void Animator::rebuild() {
     build();
     if (awoken() && isActiveAndEnabled()) onEnable();
 }
 
+const std::shared_ptr<const Animator::ClipSet>& Animator::sharedClipSet() const {
+    if (!clipSet_) {
+        try {
+            clipSet_ = makeClipSet();
+        } catch (const AssetError&) {
+            // The copy builds its own when it wakes and names its own node in the message.
+        }
+    }
+    return clipSet_;
+}
+
 void Animator::build() {
+    clipSet_ = makeClipSet();
+    current_ = -1;
+    clipTime_ = 0;
+    targetsClip_ = -1;
+}
+
+std::shared_ptr<const Animator::ClipSet> Animator::makeClipSet() const {
     ClipReader reader("node '" + (node() ? node()->path() : std::string("?")) + "' Animator");
     auto set = std::make_shared<ClipSet>();
     set->clips = reader.readClips(clips);
@@ -309,10 +345,7 @@ void Animator::build() {
         if (set->defaultClip < 0) reader.fail("defaultClip '" + defaultClip + "' names no clip");
     }
     if (!std::isfinite(speed)) reader.fail("speed must be a number");
-
-    clipSet_ = std::move(set);
-    current_ = -1;
-    clipTime_ = 0;
+    return set;
 }
 
 void Animator::onEnable() {
@@ -372,10 +405,33 @@ void Animator::startClip(int index) {
     evaluate(index, 0);
 }
 
+Animator::Target& Animator::target(int index, size_t b) {
+    const Clip& clip = clipSet_->clips[static_cast<size_t>(index)];
+    const Scene* scene = node()->scene();
+    // Outside a scene nothing says when the tree changes: found afresh every time.
+    if (targetsClip_ != index || !scene || scene != targetsScene_ ||
+        scene->structureVersion() != targetsVersion_) {
+        targets_.resize(clip.bindings.size());
+        for (size_t i = 0; i < clip.bindings.size(); ++i) {
+            Node* n = node()->find(clip.bindings[i].path);
+            // The angles written stay only for the same node; the rotation check does the rest.
+            if (targetsClip_ != index || n != targets_[i].node) targets_[i] = Target{};
+            targets_[i].node = n;
+        }
+        targetsClip_ = index;
+        targetsScene_ = scene;
+        targetsVersion_ = scene ? scene->structureVersion() : 0;
+    }
+    return targets_[b];
+}
+
 void Animator::evaluate(int index, float t) {
     const Clip& clip = clipSet_->clips[static_cast<size_t>(index)];
-    for (const Binding& binding : clip.bindings) {
-        Node* n = node()->find(binding.path);
+    for (size_t b = 0; b < clip.bindings.size(); ++b) {
+        const Binding& binding = clip.bindings[b];
+        // Looked up binding by binding: a track that deactivates a node may change the tree.
+        Target& target = this->target(index, b);
+        Node* n = target.node;
         // A missing node is content the clip does not apply to (a swapped model, say).
         if (!n) continue;
         switch (binding.family) {
@@ -386,9 +442,19 @@ void Animator::evaluate(int index, float t) {
                 break;
             }
             case Family::Euler: {
-                Vec3 v = binding.curves.size() == 3 ? Vec3(0) : n->localEulerAngles();
+                Vec3 v(0);
+                if (binding.curves.size() < 3) {
+                    // The angles this track wrote, while nothing else has turned the node since.
+                    const Quat& now = n->localRotation();
+                    const bool unchanged =
+                        target.wroteEuler && std::memcmp(&now, &target.written, sizeof now) == 0;
+                    v = unchanged ? target.euler : n->localEulerAngles();
+                }
                 for (const Curve& c : binding.curves) v[c.component] = sampleLinear(c, t);
                 n->setLocalEulerAngles(v);
+                target.written = n->localRotation();
+                target.euler = v;
+                target.wroteEuler = true;
                 break;
             }
             case Family::Scale: {

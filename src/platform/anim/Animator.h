@@ -1,14 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace ls {
 
 class Node;
+class Scene;
 
 // Plays keyframed clips on the transforms (and a few other properties) of its node and the
 // nodes below it. Clips and the triggers that start them are data in the prefab files:
@@ -38,9 +42,17 @@ class Node;
 // Disabling freezes the pose; enabling again restarts the default clip from its start. The
 // clip data is checked when the animator wakes; a fault is an AssetError naming the node.
 // Clips advance in game time.
+//
+// The clips are built once and shared: a copy (every tile, bird and tree made from a template)
+// uses the clip set of the animator it was copied from. Code that edits the fields calls
+// rebuild(). The nodes a track names are found by path again only after the scene's tree has
+// changed, and angles a track leaves alone are kept as written while nothing else turns the node.
 class Animator : public Behaviour<Animator> {
 public:
     static constexpr const char* kTypeName = "Animator";
+
+    Animator() = default;
+    Animator(const Animator& other);
 
     nlohmann::json clips = nlohmann::json::array();
     nlohmann::json triggers = nlohmann::json::object();
@@ -67,14 +79,31 @@ public:
 
 private:
     struct ClipSet;
+    // What one binding of the current clip acts on, and the angles it last wrote there.
+    struct Target {
+        Node* node = nullptr;
+        Quat written{0, 0, 0, 0};
+        Vec3 euler{0.0f};
+        bool wroteEuler = false;
+    };
 
+    std::shared_ptr<const ClipSet> makeClipSet() const;
+    // The set of this animator's fields, built on first use; null when they are faulty (the
+    // animator then reports the fault when it wakes).
+    const std::shared_ptr<const ClipSet>& sharedClipSet() const;
     void build();
     void startClip(int index);
     void evaluate(int index, float time);
+    // The node binding `b` of the current clip acts on, found again after the tree changed.
+    Target& target(int clip, size_t b);
 
-    std::shared_ptr<const ClipSet> clipSet_;
+    mutable std::shared_ptr<const ClipSet> clipSet_;
     int current_ = -1;
     float clipTime_ = 0;
+    std::vector<Target> targets_;
+    int targetsClip_ = -1;
+    const Scene* targetsScene_ = nullptr;
+    uint64_t targetsVersion_ = 0;
 };
 
 }  // namespace ls

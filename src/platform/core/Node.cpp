@@ -1,5 +1,6 @@
 #include "platform/core/Node.h"
 
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/core/Scene.h"
@@ -16,17 +17,90 @@ Node::~Node() {
     components_.clear();
 }
 
-bool Node::activeInHierarchy() const {
-    for (const Node* n = this; n; n = n->parent_)
-        if (!n->activeSelf_) return false;
-    return true;
+namespace {
+// Bit for bit: a write of the same value leaves the cached world values as they are, and
+// nothing else (not even a zero's sign) may count as the same.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void Node::setName(std::string n) {
+    name_ = std::move(n);
+    noteStructureChange();
+}
+
+void Node::noteStructureChange() {
+    if (scene_) scene_->noteStructureChange();
+}
+
+void Node::refreshActiveInHierarchy() {
+    const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the subtree below depends on this value only
+    activeInHierarchy_ = now;
+    for (auto& c : children_) c->refreshActiveInHierarchy();
+}
+
+void Node::markWorldDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    ++transformStamp_;
+    for (auto& c : children_) c->markWorldDirty();
+}
+
+// The same arithmetic, in the same order, as computing each value up the ancestor chain: the
+// cache changes how often the numbers are computed, never the numbers.
+void Node::refreshWorld() const {
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    if (parent_) {
+        const World& p = parent_->world();
+        world_.matrix = p.matrix * local;
+        world_.position = Vec3(p.matrix * Vec4(localPosition_, 1.0f));
+        world_.rotation = glm::normalize(p.rotation * localRotation_);
+        world_.scale = p.scale * localScale_;
+    } else {
+        world_.matrix = local;
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    worldDirty_ = false;
+}
+
+void Node::setLocalPosition(const Vec3& p) {
+    if (sameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    markWorldDirty();
+}
+
+void Node::setLocalRotation(const Quat& q) {
+    const Quat n = glm::normalize(q);
+    if (sameBits(n, localRotation_)) return;
+    localRotation_ = n;
+    markWorldDirty();
+}
+
+void Node::setLocalScale(const Vec3& s) {
+    if (sameBits(s, localScale_)) return;
+    localScale_ = s;
+    markWorldDirty();
+}
+
+void Node::setLocalEulerAngles(const Vec3& e) {
+    const Quat q = quatFromEuler(e);
+    if (sameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    markWorldDirty();
 }
 
 void Node::setActive(bool active) {
     if (active == activeSelf_) return;
-    const bool before = activeInHierarchy();
+    const bool before = activeInHierarchy_;
     activeSelf_ = active;
-    const bool after = activeInHierarchy();
+    refreshActiveInHierarchy();
+    const bool after = activeInHierarchy_;
     if (scene_ && before != after) {
         if (after)
             scene_->subtreeActivated(this);
@@ -109,9 +183,9 @@ void Node::setParent(Node* newParent, bool keepWorldTransform) {
         me->setPosition(worldPos);
         me->setRotation(worldRot);
         const Vec3 ps = me->parent_ ? me->parent_->lossyScale() : Vec3(1);
-        me->localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+        me->setLocalScale(Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                                ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                               ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+                               ps.z != 0 ? worldScale.z / ps.z : worldScale.z));
     }
     const bool after = me->activeInHierarchy();
     if (me->scene_ && before != after) {
@@ -122,34 +196,22 @@ void Node::setParent(Node* newParent, bool keepWorldTransform) {
     }
 }
 
-Mat4 Node::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
-}
-
-Vec3 Node::position() const {
-    if (!parent_) return localPosition_;
-    return Vec3(parent_->localToWorld() * Vec4(localPosition_, 1.0f));
-}
-
 void Node::setPosition(const Vec3& p) {
     if (!parent_) {
-        localPosition_ = p;
+        setLocalPosition(p);
         return;
     }
-    localPosition_ = Vec3(glm::inverse(parent_->localToWorld()) * Vec4(p, 1.0f));
-}
-
-Quat Node::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    setLocalPosition(Vec3(glm::inverse(parent_->localToWorld()) * Vec4(p, 1.0f)));
 }
 
 void Node::setRotation(const Quat& q) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    // setLocalRotation normalises once more; normalising a unit quaternion again may move its last
+    // bits, so the value is stored as computed here.
+    const Quat local = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    if (sameBits(local, localRotation_)) return;
+    localRotation_ = local;
+    markWorldDirty();
 }
-
-Vec3 Node::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Node::lookAt(const Vec3& target, const Vec3& worldUp) {
     const Vec3 dir = target - position();
@@ -194,6 +256,9 @@ std::unique_ptr<Node> Node::detachChild(Node* child) {
             std::unique_ptr<Node> out = std::move(*it);
             children_.erase(it);
             out->parent_ = nullptr;
+            out->markWorldDirty();
+            out->refreshActiveInHierarchy();
+            noteStructureChange();
             return out;
         }
     }
@@ -203,10 +268,13 @@ std::unique_ptr<Node> Node::detachChild(Node* child) {
 Node* Node::adoptChild(std::unique_ptr<Node> child, int index) {
     Node* raw = child.get();
     raw->parent_ = this;
+    raw->markWorldDirty();
+    raw->refreshActiveInHierarchy();
     if (index < 0 || index >= childCount())
         children_.push_back(std::move(child));
     else
         children_.insert(children_.begin() + index, std::move(child));
+    noteStructureChange();
     if (raw->scene_ != scene_) {
         if (scene_)
             scene_->adoptSubtree(raw);
@@ -219,6 +287,7 @@ Node* Node::adoptChild(std::unique_ptr<Node> child, int index) {
 void Node::setScene(Scene* s) {
     scene_ = s;
     for (auto& c : children_) c->setScene(s);
+    noteStructureChange();
 }
 
 namespace {

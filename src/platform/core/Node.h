@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,13 +23,14 @@ public:
     Node& operator=(const Node&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n);
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
     bool compareTag(std::string_view t) const { return tag_ == t; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by setActive and reparenting, so the walks of every frame read one flag.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
     // Hierarchy.
@@ -50,23 +52,34 @@ public:
     std::string path() const;
 
     // Transform: local values relative to the parent, world values in the scene.
+    // World values are cached and recomputed only after this node or one of its ancestors moved;
+    // every write of a local value goes through these setters, which mark the subtree.
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p);
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const Quat& q);
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s);
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
+    void setLocalEulerAngles(const Vec3& e);
 
-    Vec3 position() const;
+    Vec3 position() const { return world().position; }
     void setPosition(const Vec3& p);
-    Quat rotation() const;
+    Quat rotation() const { return world().rotation; }
     void setRotation(const Quat& q);
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
-    Vec3 lossyScale() const;
-    Mat4 localToWorld() const;
+    Vec3 lossyScale() const { return world().scale; }
+    const Mat4& localToWorld() const { return world().matrix; }
+    // Changes whenever the world transform of this node may have changed (its own local values,
+    // an ancestor's, or its place in the tree): a value read now differs after any such change.
+    uint64_t transformStamp() const {
+        world();
+        return transformStamp_;
+    }
+    // The stamp as it stands, without bringing the cached world values up to date first: equal
+    // to an earlier transformStamp() only if nothing has moved since.
+    uint64_t currentTransformStamp() const { return transformStamp_; }
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
@@ -109,6 +122,24 @@ public:
     void markDestroyPending() { destroyPending_ = true; }
 
 private:
+    struct World {
+        Mat4 matrix{1.0f};
+        Vec3 position{0.0f};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1.0f};
+    };
+    const World& world() const {
+        if (worldDirty_) refreshWorld();
+        return world_;
+    }
+    void refreshWorld() const;
+    // Marks this node's world values and those of every descendant out of date. A dirty node's
+    // descendants are all dirty (refreshing a node refreshes its ancestors first), so the walk
+    // stops at the first one already marked.
+    void markWorldDirty();
+    void refreshActiveInHierarchy();
+    void noteStructureChange();
+
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
@@ -120,6 +151,10 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    mutable World world_;
+    mutable bool worldDirty_ = true;
+    bool activeInHierarchy_ = true;
+    uint64_t transformStamp_ = 0;
 };
 
 template <class T>

@@ -236,6 +236,7 @@ std::unique_ptr<Node> Scene::detachRoot(Node* n) {
         if (it->get() == n) {
             auto out = std::move(*it);
             roots_.erase(it);
+            noteStructureChange();
             return out;
         }
     }

@@ -91,6 +91,10 @@ public:
     // A requested load, else the next piece of a background load or its activation.
     void applyPendingLoad();
     size_t componentCount() const;
+    // Changes whenever a node of the scene is added, removed, moved in the tree or renamed, so
+    // what was found by path can be kept until the tree changes.
+    uint64_t structureVersion() const { return structureVersion_; }
+    void noteStructureChange() { ++structureVersion_; }
 
     // Node side.
     void componentAdded(Component* c);
@@ -131,6 +135,7 @@ private:
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Node>> pendingDestroy_;
     bool needsCompact_ = false;
+    uint64_t structureVersion_ = 0;
 };
 
 }  // namespace ls

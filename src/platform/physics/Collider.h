@@ -34,6 +34,8 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    // A shape has no work of its own per frame or per step: the world moves it.
+    unsigned hooks() const override { return 0; }
 
     // Changes the material's bounciness; takes effect at the next contact.
     void setBounciness(float b);

@@ -77,9 +77,14 @@ struct BodyHandle {
         Vec3 scale;
     };
     std::vector<Link> synced;
+    // The node's transform stamp when body and node last agreed: while it stays the same, nothing
+    // of the chain above can have moved, and the comparison of the links is skipped.
+    uint64_t syncedStamp = 0;
     // The scale the shape was built for.
     Vec3 builtScale{0.0f};
 
+    // The node's world transform may have changed since the last record (a cheap test).
+    bool nodeMayHaveMoved() const { return node->currentTransformStamp() != syncedStamp; }
     bool nodeMoved() const;
     void recordNode();
 };

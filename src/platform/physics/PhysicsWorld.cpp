@@ -157,6 +157,7 @@ void BodyHandle::recordNode() {
     synced.clear();  // keeps its capacity: no allocation once the depth is known
     for (const Node* n = node; n; n = n->parent())
         synced.push_back({n, n->localPosition(), n->localRotation(), n->localScale()});
+    syncedStamp = node->transformStamp();
 }
 
 void applyKinematicState(BodyHandle& h) {
@@ -381,7 +382,13 @@ void PhysicsWorld::Impl::removeFromWorld(BodyHandle* h, bool notify) {
 void PhysicsWorld::Impl::syncFromNodes() {
     scratch.clear();
     for (BodyHandle* h : live) {
-        if (!h->nodeMoved()) continue;
+        if (!h->nodeMayHaveMoved()) continue;
+        // Written, but to the values it had (a setter given the same numbers, a move and back):
+        // the body stays as it is.
+        if (!h->nodeMoved()) {
+            h->syncedStamp = h->node->transformStamp();
+            continue;
+        }
         if (h->node->lossyScale() != h->builtScale) {
             scratch.push_back(h);
             continue;
