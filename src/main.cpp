@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "course/ChangeTree.h"
@@ -66,7 +68,7 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         }
     }
     game::Autoplay autoplay(g.host(), input, cl.seed, kHeadlessFrame);
-    int cutOff = 0, interstitials = 0, tripled = 0, bought = 0, freeLevels = 0;
+    int cutOff = 0, interstitials = 0, tripled = 0, bought = 0, freeLevels = 0, penalties = 0, goals = 0;
     int64_t paid = 0, spent = 0, offers = 0;
     double gameSeconds = 0;
     long peakAt10 = 0;
@@ -79,6 +81,8 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         cutOff += !last.finished;
         interstitials += last.interstitial;
         tripled += last.tripled;
+        penalties += last.penalty;
+        goals += last.goal;
         bought += last.upgradesBought;
         freeLevels += last.freeLevels;
         offers += last.offerGold;
@@ -97,9 +101,12 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         std::snprintf(memory, sizeof memory, "peak memory %ld kB after %d runs", peak, cl.runs);
     }
     std::printf(
-        "summary: %d runs%s, gold paid %lld, offers %lld, spent %lld, gold %d, level %d, record %d ft, "
-        "%d interstitials, %d tripled, %d upgrades, %d free, tracks %d/%d/%d, %.1f s of game time; %s\n",
-        cl.runs, cutOff ? (" (" + std::to_string(cutOff) + " cut off)").c_str() : "",
+        "summary: %d runs%s, %d penalties, %d goals, gold paid %lld, offers %lld, spent %lld, gold %d, level "
+        "%d, "
+        "record %d ft, %d interstitials, %d tripled, %d upgrades, %d free, tracks %d/%d/%d, %.1f s of game "
+        "time; "
+        "%s\n",
+        cl.runs, cutOff ? (" (" + std::to_string(cutOff) + " cut off)").c_str() : "", penalties, goals,
         static_cast<long long>(paid), static_cast<long long>(offers), static_cast<long long>(spent),
         last.goldAfter, last.level, last.record, interstitials, tripled, bought, freeLevels, last.powerLv,
         last.bounceLv, last.offlineLv, gameSeconds, memory);
@@ -107,6 +114,8 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         nlohmann::json summary = {{"summary", true},
                                   {"runs", cl.runs},
                                   {"cutOff", cutOff},
+                                  {"penalties", penalties},
+                                  {"goals", goals},
                                   {"goldPaid", paid},
                                   {"offerGold", offers},
                                   {"goldSpent", spent},
@@ -238,28 +247,54 @@ void matchScreen(ls::Window& window, game::Game& g) {
     if (ls::SdlInput* input = g.sdlInput()) input->setSizes(window.windowSize(), drawable);
 }
 
-// Scripted taps go through SDL's own event queue, so they take the same road as the player's.
-// Their pixels are the game screen's, like every position the game sees.
-void pushScriptedTaps(const ls::CommandLine& cl, int64_t frame, const ls::Window& window) {
+// Scripted taps and drags go through SDL's own event queue, so they take the same road as the
+// player's. Their pixels are the game screen's, like every position the game sees.
+void pushScriptedInput(const ls::CommandLine& cl, int64_t frame, const ls::Window& window) {
     const ls::WindowSize drawable = window.drawableSize();
     const ls::Screen screen = ls::portraitScreen(drawable.width, drawable.height);
     int w = 0, h = 0;
     SDL_GetWindowSize(window.sdl(), &w, &h);
-    for (const auto& tap : cl.taps) {
-        const bool down = tap.frame == frame, up = tap.frame + 2 == frame;
-        if (!down && !up) continue;
+    auto toWindow = [&](float screenX, float screenY) {
+        const float x = screenX + static_cast<float>(screen.left),
+                    y = screenY + static_cast<float>(screen.bottom);
+        return std::pair<int, int>(
+            static_cast<int>(x * static_cast<float>(w) / static_cast<float>(drawable.width)),
+            static_cast<int>((static_cast<float>(drawable.height) - y) * static_cast<float>(h) /
+                             static_cast<float>(drawable.height)));
+    };
+    auto button = [&](bool down, float x, float y) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.windowID = SDL_GetWindowID(window.sdl());
         e.button.button = SDL_BUTTON_LEFT;
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.button.clicks = 1;
-        const float x = tap.x + static_cast<float>(screen.left),
-                    y = tap.y + static_cast<float>(screen.bottom);
-        e.button.x = static_cast<int>(x * static_cast<float>(w) / static_cast<float>(drawable.width));
-        e.button.y = static_cast<int>((static_cast<float>(drawable.height) - y) * static_cast<float>(h) /
-                                      static_cast<float>(drawable.height));
+        std::tie(e.button.x, e.button.y) = toWindow(x, y);
         SDL_PushEvent(&e);
+    };
+    for (const auto& tap : cl.taps) {
+        if (tap.frame == frame) button(true, tap.x, tap.y);
+        if (tap.frame + 2 == frame) button(false, tap.x, tap.y);
+    }
+    for (const auto& drag : cl.drags) {
+        const int64_t i = frame - drag.frame;
+        const auto n = static_cast<int64_t>(drag.points.size());
+        if (i < 0 || i > n) continue;
+        if (i == 0) {
+            button(true, drag.points[0].first, drag.points[0].second);
+        } else if (i < n) {
+            const auto [fromX, fromY] = toWindow(drag.points[i - 1].first, drag.points[i - 1].second);
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = SDL_GetWindowID(window.sdl());
+            e.motion.state = SDL_BUTTON_LMASK;
+            std::tie(e.motion.x, e.motion.y) = toWindow(drag.points[i].first, drag.points[i].second);
+            e.motion.xrel = e.motion.x - fromX;
+            e.motion.yrel = e.motion.y - fromY;
+            SDL_PushEvent(&e);
+        } else {
+            button(false, drag.points[n - 1].first, drag.points[n - 1].second);
+        }
     }
 }
 
@@ -329,7 +364,7 @@ int runWindowed(const ls::CommandLine& cl) {
     Uint64 last = SDL_GetPerformanceCounter();
     double frameTime = kTargetFrameTime;
     for (int64_t frame = 0; cl.frames < 0 || frame < cl.frames; ++frame) {
-        pushScriptedTaps(cl, frame, *window);
+        pushScriptedInput(cl, frame, *window);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             window->handleEvent(e);

@@ -1,10 +1,13 @@
 #include "game/Autoplay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "ads/RewardedAdADS.h"
+#include "match/CameraController.h"
 #include "match/GameController.h"
+#include "match/Obstacle.h"
 #include "match/Player.h"
 #include "menu/UIGetRardWindow.h"
 #include "menu/UIMenuWindow.h"
@@ -12,6 +15,7 @@
 #include "menu/UIWatchADSWindow.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/prefs/PreferencesStore.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "progress/UIController.h"
 #include "progress/UILevelUpWindow.h"
@@ -67,6 +71,12 @@ bool Autoplay::rewardedReady() const {
     return ads && ads->rewardedAd && ads->rewardedAd->isLoaded();
 }
 
+// A player in the menu waits a moment for an advertisement they chose to watch: the last one's
+// replacement loads a few seconds after it closed. With none filled it gives up after 6 s.
+void Autoplay::waitForRewarded() {
+    for (int i = 0; i < 60 * 6 && !rewardedReady(); ++i) frame();
+}
+
 bool Autoplay::adOnScreen() const {
     auto* network = host_.services().get<ls::SimulatedAdNetwork>();
     return network && network->screenState().cover.has_value();
@@ -96,6 +106,7 @@ void Autoplay::dismissOffers() {
     if (UIGetRardWindow* w = ui->uiGetRardWindow(); shown(w)) w->CloseWindow(0);
     if (UIWatchADSWindow* w = ui->uiWatchADSWindow(); shown(w)) {
         if (w->gold > 0) {
+            waitForRewarded();
             w->HitWatchADS(static_cast<int>(WatchADS::OffLine));
             watchRewarded();
         }
@@ -124,9 +135,7 @@ bool Autoplay::takeFreeOffer(int track) {
     UIController* ui = UIController::instance.get();
     UIMenuWindow* menu = ui ? ui->uiMenuWindow() : nullptr;
     if (!menu) return false;
-    // A player waits a moment for the advertisement: the last one's replacement loads a few
-    // seconds after it closed.
-    for (int i = 0; i < 60 * 6 && !rewardedReady(); ++i) frame();
+    waitForRewarded();
     const int before = (menu->*kTracks[track].level)();
     menu->LevelUp(track);
     watchRewarded();
@@ -177,6 +186,7 @@ void Autoplay::spend(RunResult& result) {
         if (UIWatchADSWindow* w = ui->uiWatchADSWindow(); shown(w)) {
             const int goldBefore = ui->gold();
             if (random_.range(0, 2) == 0) {
+                waitForRewarded();
                 w->HitWatchADS(static_cast<int>(WatchADS::Gold));
                 watchRewarded();
             }
@@ -193,6 +203,7 @@ void Autoplay::spend(RunResult& result) {
 bool Autoplay::fly(RunResult& result) {
     const double kickedAt = host_.time().time();
     bool tappedThisDescent = false;
+    bool shot = false;
     while (host_.time().time() - kickedAt < kRunLimit) {
         UIController* ui = UIController::instance.get();
         GameController* gc = GameController::instance.get();
@@ -200,7 +211,20 @@ bool Autoplay::fly(RunResult& result) {
         if (!ui || !gc || !ball) return false;
         if (shown(ui->uiSettlementWindow())) {
             result.gameSeconds = host_.time().time() - kickedAt;
+            // Read before the settlement's own tripling advertisement can multiply it again.
+            result.goal = result.penalty && ball->goldTimes == 3;
             return true;
+        }
+        if (gc->gameMode == GameMode::Penaltykick) {
+            result.penalty = true;
+            // The drawing is allowed once ReStart has run.
+            if (!shot && ball->gameOver) {
+                shot = true;
+                shootPenalty();
+                continue;
+            }
+            frame();
+            continue;
         }
         // Tap on some of the ball's descents, close to the ground, so the boost meets a bounce.
         const ls::Vec3 p = ball->node()->position();
@@ -217,6 +241,46 @@ bool Autoplay::fly(RunResult& result) {
     }
     result.gameSeconds = host_.time().time() - kickedAt;
     return false;
+}
+
+void Autoplay::shootPenalty() {
+    Player* ball = Player::instance.get();
+    ls::Node* rig = CameraController::instance ? CameraController::instance->node() : nullptr;
+    ls::Node* cameraNode = host_.scene().find("Camera");
+    ls::Camera* camera = cameraNode ? cameraNode->get<ls::Camera>() : nullptr;
+    if (!ball || !rig || !camera || !ball->my_Obstacle) return;
+    const ls::Screen& screen = host_.screen();
+    const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+    // The goal line's centre: the keeper stands 2 in front of it, and the rig looks at it.
+    const ls::Vec3 forward = rig->forward(), side = rig->right();
+    ls::Vec3 line = ball->my_Obstacle->node()->position() + forward * 2.0f;
+    line.y = 0;
+    // An aim inside the goal mouth, now and then wide of a post.
+    const bool wide = random_.range(0, 6) == 0;
+    const float across =
+        wide ? static_cast<float>(random_.range(42, 56)) / 10.0f * (random_.range(0, 2) ? 1.0f : -1.0f)
+             : static_cast<float>(random_.range(-33, 34)) / 10.0f;
+    const float height = static_cast<float>(random_.range(3, 23)) / 10.0f;
+    const ls::Vec3 aim = line + side * across + ls::Vec3(0, height, 0);
+    const ls::Vec3 end3 = camera->worldToScreenPoint(aim, screen);
+    const ls::Vec2 start(w * 0.5f + static_cast<float>(random_.range(-8, 9)), h * 0.18f);
+    const ls::Vec2 end(std::clamp(end3.x, 1.0f, w - 1.0f), std::clamp(end3.y, 1.0f, h - 1.0f));
+    // A third of the strokes are straight; the others bow to one side by up to 0.7 screen widths.
+    const float bow =
+        random_.range(0, 3) == 0 ? 0.0f : static_cast<float>(random_.range(-70, 71)) / 100.0f * w;
+    constexpr int kSteps = 18;
+    input_.press(start);
+    for (int k = 1; k <= kSteps; ++k) {
+        const float s = static_cast<float>(k) / kSteps;
+        input_.nextFrame();
+        input_.moveTo(start + (end - start) * s + ls::Vec2(bow * 4.0f * s * (1.0f - s), 0));
+    }
+    input_.nextFrame();
+    input_.releaseAt(end);
+    for (int i = 0; i < kSteps + 3 && !input_.idle(); ++i) frame();
+    frame();
+    // The play area's touch surface reports the lift of the finger.
+    ball->TouchUp();
 }
 
 // Shows the rewarded advertisement just requested, if one was ready, and waits for its payout,
@@ -310,11 +374,12 @@ std::string Autoplay::format(int index, const RunResult& r) {
     if (r.freeLevels > 0) std::snprintf(free, sizeof free, ", %d free", r.freeLevels);
     char line[400];
     std::snprintf(line, sizeof line,
-                  "run %d: %s, %d ft, gold +%d = %d%s, tracks %d/%d/%d%s, level %d, record %d ft, "
+                  "run %d: %s, %d ft%s, gold +%d = %d%s, tracks %d/%d/%d%s, level %d, record %d ft, "
                   "interstitial %s, %.1f s%s",
-                  index, r.rating.c_str(), static_cast<int>(r.distanceFt), r.goldPaid, r.goldAfter, spent,
-                  r.powerLv, r.bounceLv, r.offlineLv, free, r.level, r.record, r.interstitial ? "yes" : "no",
-                  r.gameSeconds, r.finished ? "" : " (cut off)");
+                  index, r.rating.c_str(), static_cast<int>(r.distanceFt),
+                  r.penalty ? (r.goal ? ", penalty: goal" : ", penalty: no goal") : "", r.goldPaid,
+                  r.goldAfter, spent, r.powerLv, r.bounceLv, r.offlineLv, free, r.level, r.record,
+                  r.interstitial ? "yes" : "no", r.gameSeconds, r.finished ? "" : " (cut off)");
     return line;
 }
 
@@ -337,7 +402,9 @@ std::string Autoplay::toJson(int index, const RunResult& r) {
                         {"bounceLv", r.bounceLv},
                         {"offlineLv", r.offlineLv},
                         {"gameSeconds", r.gameSeconds},
-                        {"finished", r.finished}};
+                        {"finished", r.finished},
+                        {"penalty", r.penalty},
+                        {"goal", r.goal}};
     return j.dump();
 }
 

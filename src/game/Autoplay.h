@@ -30,10 +30,13 @@ struct RunResult {
     int offlineLv = 0;
     double gameSeconds = 0;  // game time from the kick to the settlement
     bool finished = false;   // false when the run was cut off or the scene lacked a part
+    bool penalty = false;    // the ball came to rest on a pitch and the run became a penalty kick
+    bool goal = false;       // the penalty shot reached the back of the net
 };
 
 // Plays the shipped game without a player, through the real scenes: the menu's start button at a
-// random moment of the arrow's sweep, taps now and then while the ball comes down, the settlement
+// random moment of the arrow's sweep, taps now and then while the ball comes down, a drawn stroke
+// at the goal when the run turns into a penalty kick, the settlement
 // with now and then the tripling advertisement, the claim, the reload and the next menu. Between
 // runs it spends like a player: free offers first, then the cheapest affordable level until none
 // is left, and with too little gold now and then the 1000-gold offer. It stands in for the
@@ -61,10 +64,13 @@ private:
     void spend(RunResult& result);
     bool takeFreeOffer(int track);
     bool fly(RunResult& result);
+    // Draws and releases one stroke at the goal of the penalty kick.
+    void shootPenalty();
     void settle(RunResult& result);
     void watchRewarded();
     bool adOnScreen() const;
     bool rewardedReady() const;
+    void waitForRewarded();
 
     ls::Host& host_;
     ls::ScriptedInput& input_;

@@ -4,6 +4,7 @@
 #include "match/CameraFraming.h"
 #include "match/GameController.h"
 #include "match/KickEf.h"
+#include "match/Obstacle.h"
 #include "match/Player.h"
 #include "platform/assets/ComponentRegistry.h"
 
@@ -16,6 +17,7 @@ void registerMatchComponents(ls::ComponentRegistry& registry) {
     registry.add<CameraFraming>();
     registry.add<KickEf>();
     registry.add<AudioController>();
+    registry.add<Obstacle>();
 }
 
 }  // namespace game

@@ -1,11 +1,18 @@
 #include "match/Player.h"
 
+#include <cmath>
+
 #include "course/Brid.h"
 #include "course/ResManager.h"
 #include "match/AudioController.h"
+#include "match/CameraController.h"
 #include "match/GameController.h"
+#include "match/Obstacle.h"
 #include "menu/UIMenuWindow.h"
 #include "platform/device/Device.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/TrailRenderer.h"
 #include "progress/UIController.h"
 #include "progress/UIGameWindow.h"
 
@@ -30,6 +37,16 @@ UIGameWindow* gameWindow() {
     return UIController::instance ? UIController::instance->uiGameWindow() : nullptr;
 }
 
+bool inMode(GameMode mode) { return GameController::instance && GameController::instance->gameMode == mode; }
+
+ls::Node* rig() { return CameraController::instance ? CameraController::instance->node() : nullptr; }
+
+// The scene's main camera: the node named "Camera".
+ls::Camera* mainCamera(ls::Scene& scene) {
+    ls::Node* n = scene.find("Camera");
+    return n ? n->get<ls::Camera>() : nullptr;
+}
+
 }  // namespace
 
 void Player::describe(ls::TypeBuilder<Player>& b) {
@@ -44,7 +61,8 @@ void Player::describe(ls::TypeBuilder<Player>& b) {
         .op("DrawBall", &Player::DrawBall)
         .op("Over", &Player::Over)
         .op("GameOver", &Player::GameOver)
-        .op("EndOnPitch", &Player::EndOnPitch);
+        .op("ReStart", &Player::ReStart)
+        .op("Shoot", &Player::Shoot);
 }
 
 void Player::reflect(ls::FieldVisitor& f) {
@@ -219,9 +237,8 @@ void Player::fixedUpdate() {
 }
 
 void Player::update() {
-    if (GameController::instance && GameController::instance->gameMode == GameMode::Common &&
-        input().pointerPressed())
-        SpeedUp();
+    if (inMode(GameMode::Common) && input().pointerPressed()) SpeedUp();
+    if (inMode(GameMode::Penaltykick) && gameOver && input().pointerHeld()) DrawStroke();
 }
 
 void Player::SpeedUp() {
@@ -314,26 +331,175 @@ void Player::onTriggerExit(ls::Node* other) {
 void Player::Over() {
     if (UIGameWindow* hud = gameWindow()) hud->OpenDir();
     // A ball at rest on a penalty pitch turns the run into a penalty kick, which ends it through
-    // its own shot: it is not frozen here. Until the penalty kick exists, the run ends 3 s later
-    // without a freeze, as after a shot.
+    // its own shot: it is not frozen here.
     if (colliderObject && colliderObject->compareTag("Pitches")) {
-        if (!pitchEndScheduled_) {
-            pitchEndScheduled_ = true;
-            invoke("EndOnPitch", 3.0);
-        }
+        PenaltySetUp(*colliderObject);
         return;
     }
     GameOver();
-}
-
-void Player::EndOnPitch() {
-    if (GameController::instance) GameController::instance->GameOver();
 }
 
 void Player::GameOver() {
     if (GameController::instance && GameController::instance->gameMode == GameMode::Common && my_Rigibody)
         my_Rigibody->setKinematic(true);
     if (GameController::instance) GameController::instance->GameOver();
+}
+
+// ---- Penalty kick ----
+
+void Player::PenaltySetUp(ls::Node& pitch) {
+    ls::Node* goal = pitch.child(0);
+    if (!goal || !GameController::instance) return;
+    if (ls::Node* trail = node()->find("Trail")) trail->setActive(false);
+    // From here the rig stands still and the stop test is off.
+    GameController::instance->gameMode = GameMode::Penaltykick;
+    const ls::Vec3 g = goal->position();
+    const ls::Vec3 p = g + goal->forward() * 25.0f;
+    const ls::Vec3 spot(p.x, 0.5f, p.z);
+    if (my_Rigibody)
+        my_Rigibody->teleport(spot, node()->rotation());
+    else
+        node()->setPosition(spot);
+
+    ls::Node* cameraRig = rig();
+    if (cameraRig) {
+        cameraRig->setPosition(ls::Vec3(p.x, 0, p.z));
+        cameraRig->lookAt(g);
+    }
+    my_Obstacle = Obstacle::CreateObstacle(host(), *goal);
+    if (cameraRig) {
+        // Restarting the camera's animation plays the move into the penalty view from its start.
+        if (ls::Node* camera = cameraRig->find("Camera"))
+            if (auto* view = camera->get<ls::Animator>()) {
+                view->setEnabled(false);
+                view->setEnabled(true);
+            }
+        if (ls::Node* area = cameraRig->find("ShootCollider")) area->setPosition(g + goal->forward() * 3.0f);
+    }
+    if (player_Animator && cameraRig) {
+        ls::Node* kicker = player_Animator->node();
+        const ls::Vec3 fwd = cameraRig->forward();
+        kicker->setRotation(ls::lookRotation(fwd));
+        kicker->setPosition(ls::Vec3(p.x, 0, p.z) - cameraRig->right() * 1.65f + ls::Vec3(0, 0.2f, 0) -
+                            fwd * 2.4f);
+        const ls::Vec3 e = kicker->eulerAngles();
+        kicker->setEulerAngles(ls::Vec3(e.x, e.y + 30.0f, e.z));
+    }
+    invoke("ReStart", 4.0);
+    if (UIGameWindow* hud = gameWindow()) hud->CloseDir();
+}
+
+void Player::ReStart() {
+    gameOver = true;
+    if (ls::Node* trail = node()->find("Trail")) trail->setActive(true);
+}
+
+void Player::DrawStroke() {
+    const ls::Screen& screen = host().screen();
+    const int w = screen.width, h = screen.height;
+    const ls::Vec2 pointer = input().pointerPosition();
+    const ls::Vec3 m(pointer.x, pointer.y, 0);
+    // The UI camera's frame: one unit per pixel, origin at the screen centre, the stroke 100 in front.
+    const ls::Vec3 o(static_cast<float>(-(w / 2)), static_cast<float>(-(h / 2)), 100);
+    if (!uiTrail) {
+        ls::Node* templ = scene().findPath("UICamera/Trail");
+        ls::Node* uiCamera = scene().find("UICamera");
+        if (!templ || !uiCamera) return;
+        // The template is moved under the finger before it is copied, so the copy's line starts there.
+        templ->setLocalPosition(m + o);
+        uiTrail = scene().instantiate(*templ, uiCamera);
+        uiTrail->setActive(true);
+        std::vector<ls::TrailRenderer*> lines;
+        uiTrail->getAllInChildren(lines);
+        for (ls::TrailRenderer* line : lines) line->emitNow();
+        startMousePos = m;
+    } else if (auto* line = uiTrail->get<ls::TrailRenderer>()) {
+        line->time = 100.0f;  // the drawn line stays until the finger is lifted
+    }
+    uiTrail->setLocalPosition(m + o);
+    // Measured against the start point's mirror image, so a stroke begun off the centre reads as
+    // curled toward the centre's other side.
+    const float c = m.x - (static_cast<float>(w) - startMousePos.x);
+    if (c > right.x) right = ls::Vec3(c, m.y, 0);
+    if (c < left.x) left = ls::Vec3(c, m.y, 0);
+}
+
+void Player::Shoot() {
+    play(&AudioController::kick);
+    const ls::Vec2 pointer = input().pointerPosition();
+    endMousePos = ls::Vec3(pointer.x, pointer.y, 0);
+    if (ieShoot) return;
+    ls::Camera* camera = mainCamera(scene());
+    auto* physics = service<ls::PhysicsWorld>();
+    if (camera && physics) {
+        for (const ls::PhysicsWorld::RayHit& hit :
+             physics->raycastFromCamera(*camera, pointer, host().screen())) {
+            if (!hit.node || !hit.node->compareTag("ShootCollider")) continue;
+            endPos = hit.point;
+            if (endPos.y < 0.5f) endPos.y = 0.5f;
+            ieShoot = startSequence(IEShoot());
+            return;
+        }
+    }
+    // A release over no part of the shot area takes no shot; the run still ends, as after a
+    // shot that hit something.
+    invoke("GameOver", 3.0);
+}
+
+ls::Sequence Player::IEShoot() {
+    const ls::Vec3 startPos = node()->position();
+    const float magnitude = glm::length(endPos - startPos);
+    const ls::Vec3 normalized = magnitude > 0 ? (endPos - startPos) / magnitude : ls::Vec3(0);
+    // The stroke's larger sideways excursion; a curl the stroke's end already went beyond
+    // counts only for what lies past the end.
+    float lr = right.x < -left.x ? left.x : right.x;
+    const float x = endMousePos.x - startMousePos.x;
+    if ((lr > 0 && x > 0) || (lr < 0 && x < 0)) lr = std::fabs(lr) <= std::fabs(x) ? 0.0f : lr - x;
+    lr = lr / static_cast<float>(host().screen().width / 2);
+    ls::Node* cameraRig = rig();
+    const ls::Vec3 side = cameraRig ? cameraRig->right() : ls::Vec3(1, 0, 0);
+    const ls::Vec3 u(0, 2, 0);
+    pos1 = startPos + normalized * magnitude / 3.0f + side * lr * 5.0f + u;
+    pos2 = endPos - normalized * magnitude / 3.0f + side * lr * 5.0f + u;
+    float timeIndex = 0;
+    if (cameraRig)
+        if (ls::Node* area = cameraRig->find("ShootCollider")) area->setActive(false);
+    if (my_Obstacle) my_Obstacle->Swoop(-lr, endPos.y);
+    co_await ls::nextFrame();
+
+    ls::Vec3 last = startPos;
+    while (true) {
+        const float dt = time().frameDeltaTime();
+        timeIndex += dt;
+        const ls::Vec3 here = GetBezierPoint3D(startPos, pos1, pos2, endPos, timeIndex);
+        if (my_Rigibody) {
+            my_Rigibody->teleport(here, node()->rotation());
+            // The body moves with the curve between frames, so the physics meets what the ball
+            // meets on its way instead of only where it is put.
+            if (dt > 0) my_Rigibody->setVelocity((here - last) / dt);
+        } else {
+            node()->setPosition(here);
+        }
+        last = here;
+        if (timeIndex >= 1) {
+            const ls::Vec3 v = GetBezierPoint3D(startPos, pos1, pos2, endPos, 1.0f) -
+                               GetBezierPoint3D(startPos, pos1, pos2, endPos, 0.98f);
+            if (my_Rigibody) my_Rigibody->setVelocity(ls::Vec3(v.x * 50.0f, v.y, v.z * 50.0f));
+            ieShoot = {};
+            invoke("GameOver", 1.5);
+            co_return;
+        }
+        co_await ls::nextFrame();
+    }
+}
+
+ls::Vec3 Player::GetBezierPoint3D(const ls::Vec3& startPos, const ls::Vec3& pos1, const ls::Vec3& pos2,
+                                  const ls::Vec3& endPos, float index) {
+    const ls::Vec3 c = 3.0f * (pos1 - startPos);
+    const ls::Vec3 b = 3.0f * (pos2 - pos1) - c;
+    const ls::Vec3 a = endPos - startPos - c - b;
+    const float t = index;
+    return startPos + c * t + b * (t * t) + a * (t * t * t);
 }
 
 ls::Node* Player::CreateEffect(int index) {

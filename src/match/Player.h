@@ -80,8 +80,15 @@ public:
     // End of a run.
     void Over();
     void GameOver();
-    // Ends a run whose ball came to rest on a penalty pitch, the way the penalty shot would.
-    void EndOnPitch();
+
+    // Penalty kick.
+    void ReStart();
+    void Shoot();
+    ls::Sequence IEShoot();
+    // The point of the cubic Bezier curve through the four points at parameter `index`, which is
+    // not clamped: past 1 the curve runs on beyond its end point.
+    static ls::Vec3 GetBezierPoint3D(const ls::Vec3& startPos, const ls::Vec3& pos1, const ls::Vec3& pos2,
+                                     const ls::Vec3& endPos, float index);
 
     ls::Collider* collider() const { return node()->get<ls::Collider>(); }
 
@@ -90,10 +97,11 @@ public:
     static const char* ExcitationFor(float a);
 
 private:
-    // The penalty kick on a pitch is not in the game yet; until it is, a ball at rest there ends
-    // the run once, as the shot's end would, instead of leaving the player waiting forever.
-    bool pitchEndScheduled_ = false;
     ls::Sequence IESlowMotion();
+    // Carried out by Over when the ball rests on the pitch `pitch`.
+    void PenaltySetUp(ls::Node& pitch);
+    // One frame of the stroke while the pointer is held.
+    void DrawStroke();
     // Creates effect `index` of the catalogue as a free node at the ball.
     ls::Node* CreateEffect(int index);
     void Vibrate();

@@ -103,6 +103,48 @@ TEST(AutoplaySession, RunsAddUpInTheSaveAndASecondSessionContinues) {
     fs::remove_all(dir);
 }
 
+// Runs that come to rest on a pitch turn into penalty kicks; a goal pays three times the run's
+// gold (nine times when the settlement's advertisement triples it again), anything else once.
+TEST(AutoplaySession, PenaltiesScoreAboutHalfTheTimeAndAGoalTriplesTheGold) {
+    const fs::path dir = fs::temp_directory_path() / ("longshot-penalties-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path report = dir / "report.jsonl";
+    int status = -1;
+    const std::string out = runProgram(
+        "--headless --runs 200 --seed 3 --save-dir " + dir.string() + " --report " + report.string(), status);
+    ASSERT_EQ(status, 0) << out;
+    std::vector<nlohmann::json> runs = readReport(report);
+    ASSERT_EQ(runs.size(), 201u);
+    const nlohmann::json summary = runs.back();
+    runs.pop_back();
+    int penalties = 0, goals = 0;
+    for (const nlohmann::json& r : runs) {
+        SCOPED_TRACE(r.dump());
+        ASSERT_TRUE(r.contains("penalty") && r.contains("goal"));
+        const bool penalty = r["penalty"].get<bool>(), goal = r["goal"].get<bool>();
+        EXPECT_TRUE(r["finished"].get<bool>());
+        EXPECT_TRUE(penalty || !goal);
+        penalties += penalty;
+        goals += goal;
+        // The report rounds the distance down to whole feet; the pay is taken of the exact one.
+        const int ft = r["distanceFt"].get<int>();
+        const float times = (goal ? 3.0f : 1.0f) * (r["tripled"].get<bool>() ? 3.0f : 1.0f);
+        EXPECT_GE(r["goldPaid"].get<int>(), static_cast<int>(static_cast<float>(ft) * 0.75f * times));
+        EXPECT_LE(r["goldPaid"].get<int>(), static_cast<int>(static_cast<float>(ft + 1) * 0.75f * times));
+    }
+    EXPECT_EQ(summary["penalties"].get<int>(), penalties);
+    EXPECT_EQ(summary["goals"].get<int>(), goals);
+    EXPECT_GE(penalties, 4);
+    EXPECT_GE(goals, 1);
+    EXPECT_LT(goals, penalties);
+    EXPECT_NE(out.find("summary: 200 runs, " + std::to_string(penalties) + " penalties, " +
+                       std::to_string(goals) + " goals"),
+              std::string::npos)
+        << out;
+    fs::remove_all(dir);
+}
+
 // With no advertisement ever filled, every gold piece is accounted for by the report: the
 // levels bought cost exactly their prices, and the balance is the fresh install's 500 plus every
 // payout minus every purchase.

@@ -77,20 +77,17 @@ TEST_F(EndOfRun, ABallAtRestEndsTheRunFrozenWhereItIs) {
     EXPECT_TRUE(settlementShown());
 }
 
-TEST_F(EndOfRun, ABallAtRestOnAPenaltyPitchIsNotFrozenAndEndsAsAfterAShot) {
+TEST_F(EndOfRun, ABallAtRestOnAPenaltyPitchIsNotFrozenAndWaitsForTheShot) {
     ls::Node* pitch = g.scene().createNode("Pitch");
     pitch->setTag("Pitches");
+    g.scene().createNode("GoalPoint", pitch);
     Player::instance->colliderObject = pitch;
-    // The stop test repeats Over at every step while the ball stays on the pitch.
-    for (int i = 0; i < 10; ++i) Player::instance->Over();
+    Player::instance->Over();
+    EXPECT_EQ(GameController::instance->gameMode, GameMode::Penaltykick);
     EXPECT_FALSE(Player::instance->my_Rigibody->isKinematic());
+    // Only the shot ends a penalty kick.
+    g.seconds(10);
     EXPECT_FALSE(GameController::instance->ieGameOver);
-    g.seconds(2.9);
-    EXPECT_FALSE(GameController::instance->ieGameOver);
-    g.seconds(0.2);
-    EXPECT_TRUE(GameController::instance->ieGameOver) << "ended 3 s after coming to rest, once";
-    g.seconds(2.1);
-    EXPECT_TRUE(settlementShown());
     EXPECT_FALSE(Player::instance->my_Rigibody->isKinematic()) << "never frozen";
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/prefs/SqlitePreferences.h"
 #include "support/BuildPaths.h"
 #include "window/ProgramRun.h"
 
@@ -376,6 +377,42 @@ TEST(WindowCourse, ATapOnStartKicksTheBallAwayFromTheKicker) {
     const Colour a = before.mean(feet.x0, feet.y0, feet.x1, feet.y1);
     const Colour b = after.mean(feet.x0, feet.y0, feet.x1, feet.y1);
     EXPECT_GT(distance(a, b), 0.05f) << "the frames differ where the ball was";
+}
+
+// Six taps on the power card buy six levels; the sixth opens a free offer, and the card shows the
+// advertisement icon and the green "FREE" where its price stood, while the bounce card still
+// shows its gold price.
+TEST(WindowMenu, TheSixthPurchaseTurnsThePowerCardToAFreeOffer) {
+    const std::filesystem::path save = window_test::tempFile("save");
+    {
+        ls::SqlitePreferences prefs(save);
+        prefs.setInt("Gold", 20000);
+    }
+    std::string taps;
+    for (int i = 0; i < 6; ++i)
+        taps += " --tap " + std::to_string(kLoadingFrames + 110 + 10 * i) + ":130,354";
+    Picture p;
+    SHOOT(mainSceneFrames(180) + " --save-dir " + save.string() + taps, p);
+    ASSERT_EQ(p.width, 720);
+    // The price row of a card: 968 to 1032 from the top, right of its icon.
+    auto freeGreen = [&](int x0) {
+        int n = 0;
+        for (int y = 968; y < 1032; ++y)
+            for (int x = x0; x < x0 + 116; ++x) {
+                const Colour c = p.at(x, y);
+                n += c.g > 0.85f && c.r < 0.6f && c.b < 0.6f;
+            }
+        return n;
+    };
+    EXPECT_GT(freeGreen(102), 300) << "the power card offers its next level for free";
+    EXPECT_LT(freeGreen(332), 20) << "the bounce card still shows its price";
+    {
+        ls::SqlitePreferences prefs(save);
+        EXPECT_EQ(prefs.getInt("PowerLv"), 7);
+        EXPECT_EQ(prefs.getInt("powerADSCD"), 2);
+        EXPECT_EQ(prefs.getInt("Gold"), 20000 - 500 - 640 - 800 - 980 - 1180 - 1400);
+    }
+    std::filesystem::remove_all(save);
 }
 
 TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {

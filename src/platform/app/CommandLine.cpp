@@ -39,6 +39,8 @@ std::string usageText() {
            "  --height H          window height in pixels (default 1280)\n"
            "  --assets DIR        load scenes and resources from DIR\n"
            "  --tap F:X,Y         in the window: tap pixel (X, Y) from the lower-left corner at frame F\n"
+           "  --drag F:X,Y:X,Y... in the window: press at the first pixel at frame F, move through the\n"
+           "                      others one frame each, lift at the last\n"
            "  --record FILE       write a journal of the session (window or headless) to FILE\n"
            "  --replay FILE       play a journal back from a fresh save folder (with --headless, without\n"
            "                      a window; --frames N stops after N of its frames)\n"
@@ -103,6 +105,25 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 !parseNumber(v.substr(comma + 1), tap.y))
                 return bad("--tap needs FRAME:X,Y (a frame number and a pixel from the lower-left corner)");
             cl.taps.push_back(tap);
+        } else if (a == "--drag") {
+            // FRAME:X,Y:X,Y[:X,Y...]
+            CommandLine::Drag drag;
+            bool ok = value(v);
+            size_t at = ok ? v.find(':') : std::string::npos;
+            ok = ok && at != std::string::npos && parseNumber(v.substr(0, at), drag.frame) && drag.frame >= 0;
+            while (ok && at != std::string::npos) {
+                const size_t next = v.find(':', at + 1);
+                const std::string point = v.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+                const size_t comma = point.find(',');
+                std::pair<float, float> p;
+                ok = comma != std::string::npos && parseNumber(point.substr(0, comma), p.first) &&
+                     parseNumber(point.substr(comma + 1), p.second);
+                drag.points.push_back(p);
+                at = next;
+            }
+            if (!ok || drag.points.size() < 2)
+                return bad("--drag needs FRAME:X,Y:X,Y[:X,Y...] (a frame number and two or more pixels)");
+            cl.drags.push_back(std::move(drag));
         } else if (a == "--tool") {
             if (!value(cl.tool) || cl.tool.empty()) return bad("--tool needs a tool name");
             cl.toolArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
@@ -119,6 +140,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                                                             {cl.width != 0, "--width"},
                                                             {cl.height != 0, "--height"},
                                                             {!cl.taps.empty(), "--tap"},
+                                                            {!cl.drags.empty(), "--drag"},
                                                             {cl.runs > 0, "--runs"},
                                                             {!cl.reportFile.empty(), "--report"}};
         for (const auto& [given, name] : fromJournal)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ls {
@@ -32,6 +33,14 @@ struct CommandLine {
         float x = 0, y = 0;
     };
     std::vector<Tap> taps;
+    // Scripted drags of the window: at frame F the pointer goes down at the first point, moves to
+    // the next point at each following frame, and comes up at the last point one frame after
+    // reaching it. For screenshots of a drawn stroke.
+    struct Drag {
+        int64_t frame = 0;
+        std::vector<std::pair<float, float>> points;
+    };
+    std::vector<Drag> drags;
     std::string tool;                   // authoring tool to run instead of the game
     std::vector<std::string> toolArgs;  // its arguments
 };

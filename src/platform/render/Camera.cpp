@@ -19,6 +19,11 @@ Mat4 Camera::projection(float aspect) const {
     return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
 }
 
+Mat4 Camera::pixelProjection(int width, int height) const {
+    const float w = static_cast<float>(width) * 0.5f, h = static_cast<float>(height) * 0.5f;
+    return glm::orthoLH_NO(-w, w, -h, h, nearClip, farClip);
+}
+
 Vec3 Camera::worldToScreenPoint(const Vec3& world, const Screen& screen) const {
     const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
     const Vec4 viewPos = view() * Vec4(world, 1.0f);

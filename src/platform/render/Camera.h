@@ -7,7 +7,11 @@
 namespace ls {
 
 // A perspective camera looking along its node's forward (+z). The scene's main camera is the
-// node named "Camera" (or the first camera found).
+// node named "Camera" (or the first perspective camera found).
+//
+// An orthographic camera ("orthographic": true) maps one local unit of its node to one screen
+// pixel with the origin at the screen centre. It sees only the trails below its own node (a
+// finger's drawn stroke), which are drawn over the user interface and nowhere else.
 class Camera : public Behaviour<Camera> {
 public:
     static constexpr const char* kTypeName = "Camera";
@@ -19,6 +23,7 @@ public:
     // Distance fog: the field fades into clearColor between these distances.
     float fogStart = 120.0f;
     float fogEnd = 420.0f;
+    bool orthographic = false;
 
     void reflect(FieldVisitor& f) override {
         f("fieldOfView", fieldOfView);
@@ -27,10 +32,13 @@ public:
         f("clearColor", clearColor);
         f("fogStart", fogStart);
         f("fogEnd", fogEnd);
+        f("orthographic", orthographic);
     }
 
     Mat4 view() const;
     Mat4 projection(float aspect) const;
+    // The pixel projection of an orthographic camera on a screen of that size.
+    Mat4 pixelProjection(int width, int height) const;
     // A world point on the screen: pixels from the lower-left corner in x and y, and the depth in
     // world units along the camera's forward in z (negative: behind the camera).
     Vec3 worldToScreenPoint(const Vec3& world, const Screen& screen) const;

@@ -142,7 +142,10 @@ Mat4 localMatrix(const Node& n) {
            glm::scale(Mat4(1.0f), n.localScale());
 }
 
-bool activeCamera(Camera* c) { return c && c->enabled() && c->node()->activeInHierarchy(); }
+// An orthographic camera only draws strokes over the interface; the world is never seen through it.
+bool activeCamera(Camera* c) {
+    return c && !c->orthographic && c->enabled() && c->node()->activeInHierarchy();
+}
 
 Camera* firstActiveCamera(Node& n) {
     if (!n.activeSelf()) return nullptr;
@@ -281,9 +284,10 @@ void GlRenderer::present(Scene& scene) {
     translucent_.clear();
     canvases_.clear();
     trails_.clear();
+    overlayTrails_.clear();
     particleSystems_.clear();
     const Vec3 eye = camera ? camera->node()->position() : Vec3(0);
-    for (auto& root : scene.roots()) collect(*root, Mat4(1.0f), eye, false);
+    for (auto& root : scene.roots()) collect(*root, Mat4(1.0f), eye, false, nullptr);
     if (camera) {
         const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
         drawSky(*camera, aspect);
@@ -292,18 +296,25 @@ void GlRenderer::present(Scene& scene) {
     }
     ui_->setScreenOrigin(screen.left, screen.bottom);
     ui_->draw(canvases_, width_, height_);
+    drawOverlayTrails();
     if (auto* ads = scene.host().services().get<SimulatedAdNetwork>())
         ui_->drawAds(ads->screenState(), width_, height_);
     glDepthMask(GL_TRUE);
     ++frames_;
 }
 
-void GlRenderer::collect(Node& node, const Mat4& parent, const Vec3& eye, bool inUi) {
+void GlRenderer::collect(Node& node, const Mat4& parent, const Vec3& eye, bool inUi, const Camera* overlay) {
     if (!node.activeSelf()) return;
     const Mat4 model = parent * localMatrix(node);
     if (auto* c = node.get<Canvas>(); c && c->enabled()) {
         canvases_.push_back(c);
         inUi = true;
+    }
+    if (auto* c = node.get<Camera>(); c && c->enabled() && c->orthographic) overlay = c;
+    if (overlay) {
+        if (auto* t = node.get<TrailRenderer>(); t && t->enabled()) overlayTrails_.push_back({overlay, t});
+        for (auto& child : node.children()) collect(*child, model, eye, inUi, overlay);
+        return;
     }
     if (auto* r = node.get<MeshRenderer>(); r && r->enabled() && !inUi) {
         const GlTexture* texture = nullptr;
@@ -317,7 +328,7 @@ void GlRenderer::collect(Node& node, const Mat4& parent, const Vec3& eye, bool i
         if (auto* p = node.get<ParticleSystem>(); p && p->enabled() && p->particleCount() > 0)
             particleSystems_.push_back(p);
     }
-    for (auto& child : node.children()) collect(*child, model, eye, inUi);
+    for (auto& child : node.children()) collect(*child, model, eye, inUi, nullptr);
 }
 
 void GlRenderer::drawSky(const Camera& camera, float aspect) {
@@ -387,7 +398,7 @@ void GlRenderer::drawMesh(const MeshDraw& d) {
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
 }
 
-void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye) {
+void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec3* towardsViewer) {
     const auto points = trail.points();
     if (points.empty()) return;
     const Vec3 head = trail.node()->position();
@@ -400,7 +411,7 @@ void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye) {
     for (size_t i = 0; i < n; ++i) {
         const Vec3 p = at(i);
         Vec3 along = at(std::min(i + 1, n - 1)) - at(i > 0 ? i - 1 : 0);
-        Vec3 side = glm::cross(along, eye - p);
+        Vec3 side = glm::cross(along, towardsViewer ? *towardsViewer : eye - p);
         const float len = glm::length(side);
         side = len > 1e-6f ? side / len : Vec3(1, 0, 0);
         const float half = 0.5f * trail.widthAt(ageAt(i));
@@ -468,6 +479,41 @@ void GlRenderer::drawEffects(const Camera& camera, float aspect) {
     setUniform(fx_.round, 1);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(trailVertexCount_),
                  static_cast<GLsizei>(effectVertices_.size() - trailVertexCount_));
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawOverlayTrails() {
+    if (overlayTrails_.empty()) return;
+    glBindVertexArray(effectVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+    effectShader_->use();
+    // No fog and no depth: a stroke lies on the glass, over everything.
+    setUniform(fx_.fog, Vec2(1e6f, 2e6f));
+    setUniform(fx_.round, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (auto [camera, trail] : overlayTrails_) {
+        effectVertices_.clear();
+        // An orthographic view looks along one direction everywhere: the ribbon faces it flat.
+        const Vec3 eye = camera->node()->position();
+        const Vec3 back = -camera->node()->forward();
+        addTrail(*trail, eye, &back);
+        if (effectVertices_.empty()) continue;
+        const size_t bytes = effectVertices_.size() * sizeof(EffectVertex);
+        if (bytes > effectCapacity_) {
+            effectCapacity_ = bytes * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectCapacity_), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), effectVertices_.data());
+        setUniform(fx_.viewProjection, camera->pixelProjection(width_, height_) * camera->view());
+        setUniform(fx_.eye, eye);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(effectVertices_.size()));
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

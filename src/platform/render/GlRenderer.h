@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -65,14 +66,18 @@ private:
 
     void uploadMeshes();
     // Meshes of the world, and the canvases (whose trees are not part of the world).
-    void collect(Node& node, const Mat4& parent, const Vec3& eye, bool inUi);
+    // Below an orthographic camera only trails are collected, for that camera.
+    void collect(Node& node, const Mat4& parent, const Vec3& eye, bool inUi, const Camera* overlay);
     void drawSky(const Camera& camera, float aspect);
     void drawMeshes(const Camera& camera, float aspect);
     void drawMesh(const MeshDraw& d);
     // Trails as ribbons turned towards the camera, particles as camera-facing quads; blended.
     void drawEffects(const Camera& camera, float aspect);
-    void addTrail(const TrailRenderer& trail, const Vec3& eye);
+    // The ribbon turns towards the eye, or towards `towardsViewer` where that is given.
+    void addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec3* towardsViewer = nullptr);
     void addParticles(const ParticleSystem& system, const Vec3& right, const Vec3& up);
+    // The trails of orthographic cameras, over the user interface.
+    void drawOverlayTrails();
     // Null for a path with no sprite (drawn untextured).
     const GlTexture* spriteTexture(const std::string& path);
 
@@ -89,6 +94,7 @@ private:
     std::vector<MeshDraw> translucent_;
     std::vector<Canvas*> canvases_;
     std::vector<const TrailRenderer*> trails_;
+    std::vector<std::pair<const Camera*, const TrailRenderer*>> overlayTrails_;
     std::vector<const ParticleSystem*> particleSystems_;
     struct EffectVertex {
         Vec3 position;

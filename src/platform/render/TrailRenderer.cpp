@@ -24,6 +24,10 @@ void TrailRenderer::update() {
         first_ = 0;
     }
 
+    if (emitting) emitNow();
+}
+
+void TrailRenderer::emitNow() {
     if (!emitting) return;
     const Vec3 here = node()->position();
     // Measured from the last point added even if it has expired, so a trail at rest fades out

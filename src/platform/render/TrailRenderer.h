@@ -43,6 +43,9 @@ public:
     std::span<const Point> points() const { return {points_.data() + first_, points_.size() - first_}; }
     size_t pointCount() const { return points_.size() - first_; }
     void clear();
+    // Adds the node's current position as a point at once, as this frame's update would. A trail
+    // that starts under a finger and is moved again before its first update keeps its start so.
+    void emitNow();
     // Width of the ribbon at a point of that age.
     float widthAt(float age) const;
 
