@@ -15,24 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The scripted session, in frames of the main scene, which the loading screen brings up at the end
-// of the program's frame 201: the menu's start area, two taps while the ball flies, the
-// settlement's tripling advertisement (the simulated viewer of a screenshot run watches it to the
-// end), the claim, and the power card in the next menu. A small window, so the software renderer
-// of a test display keeps up.
-constexpr int kLoadingFrames = 201;
-constexpr int kFrames = kLoadingFrames + 1500;
-std::string sessionArguments() {
-    const struct {
-        int frame, x, y;
-    } taps[] = {{10, 180, 370},  {100, 180, 250},  {160, 180, 250},
-                {820, 180, 267}, {1250, 180, 192}, {1420, 65, 177}};
-    std::string args = "--width 360 --height 640 --frames " + std::to_string(kFrames);
-    for (const auto& t : taps)
-        args += " --tap " + std::to_string(kLoadingFrames + t.frame) + ":" + std::to_string(t.x) + "," +
-                std::to_string(t.y);
-    return args;
-}
+// The scripted session in program frames (the loading screen brings the main scene up at the end
+// of frame 201): the menu's start area, two taps while the ball flies, a straight stroke at the
+// penalty the run ends in, the settlement's tripling advertisement (the simulated viewer of a
+// screenshot run watches it to the end), the claim, and the power card in the next menu. A small
+// window, so the software renderer of a test display keeps up.
+constexpr int kFrames = 2300;
+const char* const kSession =
+    "--width 360 --height 640 --frames 2300 --tap 211:180,370 --tap 301:180,250 --tap 361:180,250 "
+    "--drag 1200:180,120:180,180:180,240:180,300:180,360:180,420 --tap 1600:180,267 --tap 2050:180,192 "
+    "--tap 2250:65,177";
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -48,7 +40,7 @@ TEST(WindowReplay, ARecordedWindowSessionReplaysToTheSameSaveAndPicture) {
     const fs::path journal = dir / "session.txt";
     bool noDisplay = false;
     auto rec =
-        window_test::runOnDisplay(sessionArguments() + " --record " + journal.string() + " --screenshot " +
+        window_test::runOnDisplay(std::string(kSession) + " --record " + journal.string() + " --screenshot " +
                                       (dir / "rec.png").string() + " --save-dir " + (dir / "rec").string(),
                                   noDisplay);
     if (noDisplay) GTEST_SKIP() << "no display: " << rec.output;
