@@ -24,6 +24,7 @@
 #include "platform/app/JournalSession.h"
 #include "platform/app/Settings.h"
 #include "platform/app/Window.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/input/SdlInput.h"
 #include "platform/prefs/SqlitePreferences.h"
@@ -67,8 +68,23 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
             return 1;
         }
     }
+    if (report) {
+        // The report's first line says what made it: the balance report shows it over its charts.
+        const ls::PreferencesStore& saved = g.prefs();
+        const nlohmann::json header = {{"header", true},
+                                       {"build", LONGSHOT_VERSION},
+                                       {"seed", cl.seed},
+                                       {"runs", cl.runs},
+                                       {"startLevel", saved.getInt("Lv")},
+                                       {"startGold", saved.getInt("Gold")},
+                                       {"settings", nlohmann::json::parse(ls::settingsToJson(g.settings()))},
+                                       {"policy", nlohmann::json::parse(game::Autoplay::policyJson())}};
+        std::fprintf(report.get(), "%s\n", header.dump().c_str());
+    }
     game::Autoplay autoplay(g.host(), input, cl.seed, kHeadlessFrame);
     int cutOff = 0, interstitials = 0, tripled = 0, bought = 0, freeLevels = 0, penalties = 0, goals = 0;
+    int rewardedAds = 0, birds = 0;
+    double playSeconds = 0;
     int64_t paid = 0, spent = 0, offers = 0;
     double gameSeconds = 0;
     long peakAt10 = 0;
@@ -89,6 +105,9 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         paid += last.goldPaid;
         spent += last.goldSpent;
         gameSeconds += last.gameSeconds;
+        playSeconds += last.playSeconds;
+        rewardedAds += last.rewardedAds;
+        birds += last.birds;
         if (run == 10) peakAt10 = peakMemoryKb();
     }
     const long peak = peakMemoryKb();
@@ -131,6 +150,9 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
                                   {"bounceLv", last.bounceLv},
                                   {"offlineLv", last.offlineLv},
                                   {"gameSeconds", gameSeconds},
+                                  {"playSeconds", playSeconds},
+                                  {"rewardedAds", rewardedAds},
+                                  {"birds", birds},
                                   {"peakMemoryKb", peak},
                                   {"peakMemoryKbAt10", peakAt10}};
         std::fprintf(report.get(), "%s\n", summary.dump().c_str());
@@ -571,7 +593,8 @@ int runTool(const ls::CommandLine& cl) {
     opts.inMemoryPrefs = true;
     game::Game g(opts);
     if (cl.tool == "change-tree")
-        return game::ChangeTree::RunTool(cl.toolArgs, g.host().registry(), g.host().resources());
+        return game::ChangeTree::RunTool(cl.toolArgs, ls::Assets::of(g.host()).registry(),
+                                         ls::Assets::of(g.host()).resources());
     std::fprintf(stderr, "longshot: unknown tool '%s'\n", cl.tool.c_str());
     return 2;
 }

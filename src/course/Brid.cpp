@@ -2,12 +2,13 @@
 
 #include "match/Player.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/Resources.h"
 
 namespace game {
 
 Brid* Brid::CreateBrid(ls::Host& host, const ls::Vec3& pos) {
-    const ls::Node* templ = host.resources().loadTemplate("Brid");
+    const ls::Node* templ = ls::Assets::of(host).resources().loadTemplate("Brid");
     if (!templ) return nullptr;
     ls::Node* flock = host.scene().instantiate(*templ, pos, templ->localRotation());
     return flock->get<Brid>();

@@ -2,6 +2,7 @@
 
 #include "course/ResManager.h"
 #include "match/Player.h"
+#include "platform/assets/Assets.h"
 
 namespace game {
 
@@ -18,7 +19,8 @@ void TheGround::start() {
 }
 
 void TheGround::CreateTheGround(int index) {
-    const ls::Node* templ = ResManager::theGround(host().resources())[static_cast<size_t>(index)];
+    const ls::Node* templ =
+        ResManager::theGround(ls::Assets::of(host()).resources())[static_cast<size_t>(index)];
     ls::Vec3 base(0, 0, -kTileLength);
     if (!theGroundList.empty() && theGroundList.back()) base = theGroundList.back()->position();
     const ls::Vec3 at = base + ls::Vec3(0, 0, kTileLength);

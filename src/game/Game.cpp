@@ -6,6 +6,7 @@
 #include "game/GameComponents.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/app/PlatformComponents.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Resources.h"
 #include "platform/audio/AudioSystem.h"
@@ -40,11 +41,11 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     // A broken settings file stops the game before anything is built.
     settings_ = options_.settings ? *options_.settings : ls::loadSettings(options_.settingsFile);
     ls::HostConfig config;
-    config.assetDir = options_.assetDir;
     config.seed = options_.seed;
     config.screenWidth = options_.screenWidth;
     config.screenHeight = options_.screenHeight;
     host_ = std::make_unique<ls::Host>(config);
+    ls::Assets& assets = ls::Assets::install(*host_, options_.assetDir);
     host_->setClock(options_.clock);
     host_->setInputBackend(options_.input);
     if (options_.sdlInput) {
@@ -53,12 +54,12 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     }
     // Headless defaults; the window swaps in the real backends.
     if (options_.sdlAudio) {
-        ls::Host* host = host_.get();
+        ls::Resources* resources = &assets.resources();
         std::string whyNot;
         auto sdl = ls::SdlAudio::open(
-            [host](const std::string& clip) {
+            [resources](const std::string& clip) {
                 for (const char* ext : {"wav", "ogg", "mp3"}) {
-                    std::string f = host->resources().findFile(clip, ext);
+                    std::string f = resources->findFile(clip, ext);
                     if (!f.empty()) return f;
                 }
                 return std::string();
@@ -80,7 +81,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
         device_ = std::make_unique<ls::RecordingDevice>();
     }
     if (options_.glRenderer) {
-        renderer_ = std::make_unique<ls::GlRenderer>(host_->resources());
+        renderer_ = std::make_unique<ls::GlRenderer>(assets.resources());
         host_->setPresenter(renderer_.get());
     }
     host_->services().set<ls::AudioSystem>(audio_.get());
@@ -99,8 +100,8 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
         prefs_ = std::make_unique<ls::SqlitePreferences>(dir);
     }
     host_->services().set<ls::PreferencesStore>(prefs_.get());
-    ls::registerPlatformComponents(host_->registry());
-    registerGameComponents(host_->registry());
+    ls::registerPlatformComponents(assets.registry());
+    registerGameComponents(assets.registry());
 
     // Last: nothing may throw once the worker runs, or the host would go before it stops.
     ls::SimulatedAdConfig ads = settings_.adNetwork;
@@ -115,7 +116,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     host_->services().set<ls::AdSdk>(adNetwork_.get());
     // The renderer draws what the network shows, and the input layer presses its close button.
     host_->services().set<ls::SimulatedAdNetwork>(adNetwork_.get());
-    if (sdlInput_) sdlInput_->setAdScreen(adNetwork_.get());
+    if (sdlInput_) sdlInput_->setCover(adNetwork_.get());
 }
 
 void Game::handleEvent(const SDL_Event& e) {

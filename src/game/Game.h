@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/app/Settings.h"
+#include "platform/core/BuildPaths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
 #include "platform/input/Input.h"

@@ -5,8 +5,8 @@
 
 #include "match/GameController.h"
 #include "match/Player.h"
+#include "platform/core/Camera.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 
 namespace game {
 

@@ -2,12 +2,13 @@
 
 #include "match/Player.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/Resources.h"
 
 namespace game {
 
 Obstacle* Obstacle::CreateObstacle(ls::Host& host, const ls::Node& tf) {
-    const ls::Node* templ = host.resources().loadTemplate("Obstacle");
+    const ls::Node* templ = ls::Assets::of(host).resources().loadTemplate("Obstacle");
     if (!templ) return nullptr;
     const ls::Vec3 q = tf.position() + tf.forward() * 2.0f;
     ls::Node* keeper = host.scene().instantiate(*templ, ls::Vec3(q.x, 0.25f, q.z), templ->localRotation());

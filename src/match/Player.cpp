@@ -9,9 +9,10 @@
 #include "match/GameController.h"
 #include "match/Obstacle.h"
 #include "menu/UIMenuWindow.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/Camera.h"
 #include "platform/device/Device.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Camera.h"
 #include "platform/render/TrailRenderer.h"
 #include "progress/UIController.h"
 #include "progress/UIGameWindow.h"
@@ -503,7 +504,8 @@ ls::Vec3 Player::GetBezierPoint3D(const ls::Vec3& startPos, const ls::Vec3& pos1
 }
 
 ls::Node* Player::CreateEffect(int index) {
-    const ls::Node* templ = ResManager::effects(host().resources())[static_cast<size_t>(index)];
+    const ls::Node* templ =
+        ResManager::effects(ls::Assets::of(host()).resources())[static_cast<size_t>(index)];
     if (!templ) return nullptr;
     return scene().instantiate(*templ, node()->position(), templ->localRotation());
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/assets/Assets.h"
 #include "progress/UIController.h"
 #include "progress/WindowPattern.h"
 
@@ -46,7 +47,7 @@ void UIGetRardWindow::GetRard(Rard rard, int num) {
             window::setActive(ballPanel, true);
             window::setActive(rolePanel, false);
             window::setActive(goldPanel, false);
-            window::setBallIcon(bg->find("ImgBall/ImgIcon"), host().resources(), num);
+            window::setBallIcon(bg->find("ImgBall/ImgIcon"), ls::Assets::of(host()).resources(), num);
             break;
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/RewardedAdADS.h"
+#include "platform/assets/Assets.h"
 #include "progress/UIController.h"
 #include "progress/WindowPattern.h"
 #include "store/UIStoreWindow.h"
@@ -57,7 +58,7 @@ void UIWatchADSWindow::GetADS(WatchADS ads, int amount) {
             // Its only caller offers a gift while the store still has balls for advertisements.
             if (store && !store->lockADSBallList.empty()) {
                 ball = random().range(0, static_cast<int>(store->lockADSBallList.size()));
-                window::setBallIcon(node()->find("ImgGift/ImgBall"), host().resources(),
+                window::setBallIcon(node()->find("ImgGift/ImgBall"), ls::Assets::of(host()).resources(),
                                     store->lockADSBallList[static_cast<size_t>(ball)]);
             }
             break;

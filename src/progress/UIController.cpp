@@ -10,6 +10,7 @@
 #include "menu/UIMenuWindow.h"
 #include "menu/UISettlementWindow.h"
 #include "menu/UIWatchADSWindow.h"
+#include "platform/assets/Assets.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Device.h"
 #include "platform/prefs/PreferencesStore.h"
@@ -186,7 +187,8 @@ void UIController::showBirdRow(ls::Node* row, int count) {
 
 // The settings buttons' pictures of the resource catalogue: 0 sound on, 1 off, 2 vibration on, 3 off.
 std::string UIController::settingSprite(int index) const {
-    const ls::Sprite* sprite = ResManager::setting(host().resources())[static_cast<size_t>(index)];
+    const ls::Sprite* sprite =
+        ResManager::setting(ls::Assets::of(host()).resources())[static_cast<size_t>(index)];
     return sprite ? sprite->path : std::string();
 }
 

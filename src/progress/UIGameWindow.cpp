@@ -1,7 +1,7 @@
 #include "progress/UIGameWindow.h"
 
 #include "match/Player.h"
-#include "platform/render/Camera.h"
+#include "platform/core/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"

@@ -13,6 +13,7 @@
 #include "ads/InterstitialADS.h"
 #include "ads/RewardedAdADS.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
+#include "platform/assets/Assets.h"
 #include "support/HeadlessGame.h"
 
 namespace {
@@ -47,7 +48,7 @@ HeadlessOptions adOptions(ls::AdUserPolicy user, double loadDelay = 1.0, double 
 
 // The services on their own, from their prefab, in an otherwise empty scene.
 ls::Node* addServices(HeadlessGame& g) {
-    const ls::Node* prefab = g.host().resources().loadTemplate("Services/Ads");
+    const ls::Node* prefab = ls::Assets::of(g.host()).resources().loadTemplate("Services/Ads");
     return prefab ? g.scene().instantiate(*prefab) : nullptr;
 }
 
@@ -402,7 +403,7 @@ TEST(AdServicesThreaded, EventsRaisedOnTheNetworkThreadAreActedOnOnlyInTheFrameL
     game::Game g(o);
     ASSERT_EQ(g.adNetwork().clock(), ls::AdClock::Threaded);
     ls::Host& host = g.host();
-    const ls::Node* prefab = host.resources().loadTemplate("Services/Ads");
+    const ls::Node* prefab = ls::Assets::of(host).resources().loadTemplate("Services/Ads");
     host.scene().instantiate(*prefab);
     RewardTaker* taker = host.scene().createNode("Window")->add<RewardTaker>();
     const auto waitForQueue = [&] {

@@ -7,10 +7,11 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/app/PlatformComponents.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Core.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/core/MeshRenderer.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
 
     // Builds a prefab from JSON the way content files are read, and puts it in the scene.
     Node* spawn(const json& prefab) {
-        return host.scene().adopt(ls::buildPrefab(prefab, "test prefab", registry, host.resources()));
+        return host.scene().adopt(ls::buildPrefab(prefab, "test prefab", registry, resources));
     }
 
     // An "Arrow" node whose animator sweeps its yaw between -40 and 40 every 2 s.
@@ -62,6 +63,7 @@ protected:
     }
 
     ls::Host host;
+    ls::Resources& resources = ls::Assets::install(host).resources();
     ls::ComponentRegistry registry;
 };
 
@@ -352,7 +354,7 @@ TEST_F(AnimatorTest, CopiesOfATemplatePlayItsClipsAndReportItsFaultsAsTheirOwn) 
                  {"tracks",
                   {{{"path", ""}, {"property", "localEulerAngles.y"}, {"keys", {{0, 0}, {1, 90}}}}}}}}},
               {"defaultClip", "Sweep"}}}}}}},
-        "test prefab", registry, host.resources());
+        "test prefab", registry, resources);
     Node* a = host.scene().instantiate(*good);
     Node* b = host.scene().instantiate(*good);
     advance(0.5);
@@ -362,7 +364,7 @@ TEST_F(AnimatorTest, CopiesOfATemplatePlayItsClipsAndReportItsFaultsAsTheirOwn) 
 
     auto bad = ls::buildPrefab(
         {{"name", "Arrow"}, {"components", {{{"type", "Animator"}, {"fields", {{"defaultClip", "Sweep"}}}}}}},
-        "test prefab", registry, host.resources());
+        "test prefab", registry, resources);
     Node* holder = host.scene().createNode("Holder");
     try {
         host.scene().instantiate(*bad, holder);
@@ -417,7 +419,7 @@ TEST_F(AnimatorTest, MalformedClipDataNamesTheNodeAndTheFault) {
     Node* holder = host.scene().createNode("Holder");
     for (const Case& c : cases) {
         json prefab = {{"name", "Arrow"}, {"components", {{{"type", "Animator"}, {"fields", c.fields}}}}};
-        auto node = ls::buildPrefab(prefab, "test prefab", registry, host.resources());
+        auto node = ls::buildPrefab(prefab, "test prefab", registry, resources);
         try {
             host.scene().adopt(std::move(node), holder);
             ADD_FAILURE() << "no error for: " << c.fault;

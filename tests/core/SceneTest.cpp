@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/Probe.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
@@ -35,10 +36,8 @@ private:
 };
 
 std::unique_ptr<ls::Host> hostFor(const AssetDir& dir) {
-    ls::HostConfig c;
-    c.assetDir = dir.path();
-    auto h = std::make_unique<ls::Host>(c);
-    h->registry().add<Probe>();
+    auto h = std::make_unique<ls::Host>();
+    ls::Assets::install(*h, dir.path()).registry().add<Probe>();
     return h;
 }
 
@@ -76,7 +75,7 @@ TEST(SceneFile, MissingTemplateIsAnEmptyEntryAndLoadsOnce) {
     AssetDir dir;
     dir.write("resources/One.json", R"({"name": "One"})");
     auto host = hostFor(dir);
-    auto& r = host->resources();
+    auto& r = ls::Assets::of(*host).resources();
     EXPECT_EQ(r.loadTemplate("Nope/3"), nullptr);
     const ls::Node* one = r.loadTemplate("One");
     ASSERT_NE(one, nullptr);
@@ -101,6 +100,13 @@ TEST(SceneFile, BrokenFilesAreErrorsNamingTheFileAndTheFault) {
         {R"({"nodes": [{"name": "A", "position": [1, 2]}]})", "position is not a list of 3 numbers"},
         {R"({"nodes": [{"name": "A", "template": "Missing/0"}]})", "names template 'Missing/0'"},
         {R"({"nodes": [{"nam": "A"}]})", "unknown key 'nam'"},
+        // Out of range for the library or for the field, at the edge rather than deep inside.
+        {R"({"nodes": [{"name": "A", "position": [0, 3e308, 0]}]})", "malformed JSON"},
+        {R"({"nodes": [{"name": "A", "position": [0, 1e39, 0]}]})", "position is not a list of 3 numbers"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "fields": {"value": 1e20}}]}]})",
+         "field 'value': expected a whole number"},
+        {R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "fields": {"value": 4294967296}}]}]})",
+         "field 'value': expected a whole number"},
     };
     for (const Case& c : cases) {
         AssetDir dir;
@@ -112,6 +118,53 @@ TEST(SceneFile, BrokenFilesAreErrorsNamingTheFileAndTheFault) {
         } catch (const ls::AssetError& e) {
             const std::string msg = e.what();
             EXPECT_NE(msg.find("bad.json"), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.mustMention), std::string::npos) << msg;
+        }
+    }
+}
+
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Each of these used to crash the process (stack overflow) or load forever.
+TEST(SceneFile, HostileNestingAndTemplateCyclesAreRefused) {
+    struct Case {
+        std::string file;
+        std::string text;
+        std::string mustMention;
+    };
+    const std::string deepValue = repeated("[", 1000000) + repeated("]", 1000000);
+    const std::string deepChildren =
+        repeated(R"({"name": "N", "children": [)", 15000) + repeated("]}", 15000);
+    const std::string tooManyNodes = repeated(R"({"name": "N", "children": [)", 120) + repeated("]}", 120);
+    const Case cases[] = {
+        {"scenes/bad.json",
+         R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "fields": {"label": )" + deepValue +
+             "}}]}]}",
+         "nests deeper than 256"},
+        {"scenes/bad.json", R"({"nodes": [)" + deepChildren + "]}", "nests deeper than 256"},
+        {"scenes/bad.json", R"({"nodes": [)" + tooManyNodes + "]}", "nest more than 100 deep"},
+        {"resources/Self.json", R"({"name": "S", "template": "Self"})", "cycle: 'Self' -> 'Self'"},
+        {"resources/A.json", R"({"name": "A", "children": [{"template": "B"}]})", "cycle: 'A' -> 'B' -> 'A'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.mustMention);
+        AssetDir dir;
+        dir.write(c.file, c.text);
+        dir.write("resources/B.json", R"({"name": "B", "template": "A"})");
+        auto host = hostFor(dir);
+        try {
+            if (c.file.rfind("scenes/", 0) == 0)
+                host->loadScene("bad");
+            else
+                ls::Assets::of(*host).resources().loadTemplate(c.file.substr(10, c.file.size() - 15));
+            ADD_FAILURE() << "no error";
+        } catch (const ls::AssetError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find(".json"), std::string::npos) << msg;
             EXPECT_NE(msg.find(c.mustMention), std::string::npos) << msg;
         }
     }
@@ -185,10 +238,11 @@ TEST(SceneLoad, CopyAndWriteBackRoundTrips) {
     dir.write("resources/T.json", R"({"name": "T", "children": [{"name": "Tree", "tag": "Tree",
         "position": [1, 0, 2], "components": [{"type": "Probe", "fields": {"target": "Tree"}}]}]})");
     auto host = hostFor(dir);
-    const ls::Node* t = host->resources().loadTemplate("T");
+    const ls::Node* t = ls::Assets::of(*host).resources().loadTemplate("T");
     ASSERT_NE(t, nullptr);
     nlohmann::json j = ls::nodeToJson(*t, *t);
-    auto again = ls::buildPrefab(j, "round-trip", host->registry(), host->resources());
+    auto again =
+        ls::buildPrefab(j, "round-trip", ls::Assets::of(*host).registry(), ls::Assets::of(*host).resources());
     EXPECT_EQ(again->find("Tree")->tag(), "Tree");
     EXPECT_EQ(again->find("Tree")->localPosition(), ls::Vec3(1, 0, 2));
     EXPECT_EQ(again->find("Tree")->get<Probe>()->target.get(), again->find("Tree"));

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "core/Probe.h"
+#include "platform/assets/Assets.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ struct World {
     Host host;
     Probe* probe;
     World() {
-        host.registry().add<Probe>();
+        ls::Assets::install(host).registry().add<Probe>();
         probe = host.scene().createNode("probe")->add<Probe>();
     }
     // Advances real time in frames of `dt` until `seconds` have passed.
@@ -96,6 +97,44 @@ TEST(Scheduler, RealTimeWaitIgnoresTheTimeScale) {
     EXPECT_EQ(w.probe->pings, 0);
     w.run(0.04);
     EXPECT_EQ(w.probe->pings, 1);
+}
+
+// The Superb slow motion's shape: one long real-time wait, then many shorter than a frame.
+ls::Sequence rampOfRealWaits(Probe* p, double* endedAt, const ls::Time* time) {
+    co_await ls::waitRealtime(0.8);
+    for (int i = 0; i < 31; ++i) {
+        co_await ls::waitRealtime(0.02);
+        p->Ping();
+    }
+    *endedAt = time->realtimeSinceStartup();
+}
+
+TEST(Scheduler, ConsecutiveRealTimeWaitsCarryTheirOvershoot) {
+    for (double fps : {60.0, 30.0, 50.0, 24.0}) {
+        SCOPED_TRACE(fps);
+        World w;
+        double endedAt = -1;
+        w.host.time().setTimeScale(0.1f);
+        w.probe->startSequence(rampOfRealWaits(w.probe, &endedAt, &w.host.time()));
+        w.run(3.0, 1.0 / fps);
+        EXPECT_EQ(w.probe->pings, 31);
+        // 0.8 + 31 x 0.02 s, ended by the first frame at or after it.
+        EXPECT_GE(endedAt, 1.42 - 1e-6);
+        EXPECT_LT(endedAt, 1.42 + 1.0 / fps + 1e-6);
+    }
+}
+
+TEST(Scheduler, ZeroRealTimeWaitsInALoopStillYieldOncePerFrame) {
+    World w;
+    w.probe->startSequence([](Probe* p) -> ls::Sequence {
+        while (true) {
+            co_await ls::waitRealtime(0);
+            p->Ping();
+        }
+    }(w.probe));
+    w.host.frame(0.02);
+    w.host.frame(0.02);
+    EXPECT_EQ(w.probe->pings, 2);
 }
 
 TEST(Scheduler, FirstStepRunsAtOnceAndNextFrameWaitsOneFrame) {

@@ -7,6 +7,7 @@
 
 #include "course/ChangeTree.h"
 #include "course/NewTree.h"
+#include "platform/assets/Assets.h"
 #include "support/BuildPaths.h"
 #include "support/HeadlessGame.h"
 
@@ -66,9 +67,9 @@ TEST(ChangeTree, ResetInASceneUsesTheNewTreeBeside) {
     source->newTree = "Trees/Pine";
     auto* changer = root->add<game::ChangeTree>();
     // The pine template is named "Pine": nothing here contains that name.
-    EXPECT_EQ(changer->Reset(g.host().resources()), 0);
+    EXPECT_EQ(changer->Reset(ls::Assets::of(g.host()).resources()), 0);
     source->newTree = "Trees/Tree";
-    EXPECT_EQ(changer->Reset(g.host().resources()), 1);
+    EXPECT_EQ(changer->Reset(ls::Assets::of(g.host()).resources()), 1);
     ls::Node* swapped = root->find("Tree");
     ASSERT_NE(swapped, nullptr);
     EXPECT_EQ(swapped->position(), ls::Vec3(1, 0, 2));

@@ -5,6 +5,7 @@
 
 #include "course/ResManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/Resources.h"
 #include "support/HeadlessGame.h"
 
@@ -15,7 +16,7 @@ using game::ResManager;
 
 TEST(ResManager, ShippedCatalogueIsCompleteAndLoadsOnce) {
     testing_support::HeadlessGame g;
-    ls::Resources& res = g.host().resources();
+    ls::Resources& res = ls::Assets::of(g.host()).resources();
     for (const ls::Node* t : ResManager::theGround(res)) EXPECT_NE(t, nullptr);
     for (const ls::Node* t : ResManager::effects(res)) EXPECT_NE(t, nullptr);
     for (const ls::Node* t : ResManager::ballMode(res)) EXPECT_NE(t, nullptr);
@@ -29,7 +30,7 @@ TEST(ResManager, ShippedCatalogueIsCompleteAndLoadsOnce) {
 
 TEST(ResManager, EveryKickerHasTheToeBoneAndTheKick) {
     testing_support::HeadlessGame g;
-    for (const ls::Node* role : ResManager::roleMode(g.host().resources())) {
+    for (const ls::Node* role : ResManager::roleMode(ls::Assets::of(g.host()).resources())) {
         ASSERT_NE(role, nullptr);
         auto copy = role->clone();
         EXPECT_NE(copy->findLastActive("Bip001 R Toe0"), nullptr) << role->name();
@@ -54,7 +55,7 @@ TEST(ResManager, MissingFileLeavesAnEmptyEntryAndANewHostLoadsAfresh) {
         opts.assetDir = dir.string();
         opts.inMemoryPrefs = true;
         game::Game g(opts);
-        const auto& effects = ResManager::effects(g.host().resources());
+        const auto& effects = ResManager::effects(ls::Assets::of(g.host()).resources());
         EXPECT_EQ(effects.size(), 10u);
         EXPECT_EQ(effects[5], nullptr);
         ASSERT_NE(effects[4], nullptr);
@@ -62,7 +63,7 @@ TEST(ResManager, MissingFileLeavesAnEmptyEntryAndANewHostLoadsAfresh) {
     }
     // The shipped content through a new host: nothing of the old one is handed out.
     testing_support::HeadlessGame shipped;
-    EXPECT_NE(ResManager::effects(shipped.host().resources())[5], nullptr);
+    EXPECT_NE(ResManager::effects(ls::Assets::of(shipped.host()).resources())[5], nullptr);
     std::filesystem::remove_all(dir);
 }
 

@@ -4,7 +4,7 @@
 
 #include "match/RunFixture.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
-#include "platform/render/Camera.h"
+#include "platform/core/Camera.h"
 #include "platform/ui/RectTransform.h"
 
 namespace match_tests {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Assets.h"
 #include "platform/core/Core.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -49,6 +50,7 @@ public:
     // The world outlives the host, as in the game: bodies leave it as the scene goes.
     ls::PhysicsWorld world;
     ls::Host host;
+    ls::Assets& assets = ls::Assets::install(host);
 
     PhysicsFixture() {
         host.setSimulation(&world);

@@ -1,7 +1,7 @@
 // Ray casts through the world and from the camera.
 
 #include "physics/PhysicsFixture.h"
-#include "platform/render/Camera.h"
+#include "platform/core/Camera.h"
 
 namespace physics_test {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "physics/PhysicsFixture.h"
 #include "platform/app/PlatformComponents.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/SceneLoader.h"
 
@@ -12,10 +13,10 @@ using nlohmann::json;
 
 class SceneFileTest : public PhysicsFixture {
 protected:
-    SceneFileTest() { ls::registerPhysicsComponents(host.registry()); }
+    SceneFileTest() { ls::registerPhysicsComponents(assets.registry()); }
 
     void load(const json& doc) {
-        scene().replaceWith("test", ls::buildScene(doc, "test.json", host.registry(), host.resources()));
+        scene().replaceWith("test", ls::buildScene(doc, "test.json", assets.registry(), assets.resources()));
     }
 };
 

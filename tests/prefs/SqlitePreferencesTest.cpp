@@ -169,6 +169,41 @@ TEST_F(SqliteStore, BrokenFilesAreMovedAsideWholeAndAFreshSaveStarts) {
     }
 }
 
+// A kill between two renames of the move aside, at each point, then a fresh start: the broken
+// database and its log both survive under broken names, and the new save works.
+TEST_F(SqliteStore, AKillDuringTheMoveAsideLosesNothing) {
+    const std::string database(5000, '\x5a');
+    const std::string log = "a log that belongs to the garbage";
+    const path target = dbPath().string() + ".broken-20240101-000000";
+    for (size_t killedAfter = 0;; ++killedAfter) {
+        SCOPED_TRACE(killedAfter);
+        std::filesystem::remove_all(saveDir());
+        writeFile(dbPath(), database);
+        writeFile(path(dbPath().string() + "-wal"), log);
+        writeFile(path(dbPath().string() + "-shm"), "its index");
+        const auto plan = SqlitePreferences::moveAsidePlan(dbPath(), target);
+        ASSERT_EQ(plan.size(), 3u);
+        if (killedAfter == plan.size()) break;
+        for (size_t i = 0; i < killedAfter; ++i) std::filesystem::rename(plan[i].first, plan[i].second);
+
+        testing::internal::CaptureStderr();
+        {
+            SqlitePreferences store(saveDir());
+            store.setInt("Gold", 500);
+        }
+        testing::internal::GetCapturedStderr();
+        int databases = 0, logs = 0;
+        for (const std::string& name : brokenFiles()) {
+            const std::string bytes = readFile(saveDir() / name);
+            databases += bytes == database;
+            logs += bytes == log && name.ends_with("-wal");
+        }
+        EXPECT_EQ(databases, 1);
+        EXPECT_EQ(logs, 1);
+        EXPECT_EQ(rawQuery(dbPath(), "SELECT v FROM kv WHERE k = 'Gold'"), "500");
+    }
+}
+
 TEST_F(SqliteStore, MovingAsideNeverReplacesAnEarlierBrokenSave) {
     for (char fill : {'1', '2', '3'}) {
         writeFile(dbPath(), std::string(3000, fill));

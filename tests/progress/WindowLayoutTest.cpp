@@ -138,7 +138,7 @@ TEST_F(MainScene, TheSceneHasEveryNodeTheGameLooksUp) {
         for (const char* part : {"ImgUse", "TxtChoose", "LvLock"})
             EXPECT_NE(frame->find(part), nullptr) << part;
     }
-    EXPECT_EQ(store.ballList[9]->sprite(), "UI/Ball/9");
+    EXPECT_EQ(store.ballList[9]->sprite(), "UI/BallLock/9") << "a ball not owned shows its locked icon";
     EXPECT_NE(node("ImgStoreWindow/ImgBall/ImgGrid/Page1/Item9/LvLock/TxtValue"), nullptr);
 }
 
@@ -180,9 +180,9 @@ protected:
         EXPECT_EQ(sizeDelta("ImgStoreWindow/ImgRole/ImgGrid"), ls::Vec2(GetParam(), 0));
         EXPECT_EQ(sizeDelta("ImgStoreWindow/ImgBall/ImgGrid"), ls::Vec2(2 * GetParam(), 0));
         EXPECT_EQ(node("ImgStoreWindow/ImgBall/ImgGrid/Page2")->get<ls::GridLayout>()->cellSize(),
-                  ls::Vec2(200, 250) * s);
+                  ls::Vec2(200, 136) * s);
         EXPECT_EQ(node("ImgStoreWindow/ImgBall/ImgGrid")->get<ls::GridLayout>()->cellSize(),
-                  ls::Vec2(720, 560) * s);
+                  ls::Vec2(720, 270) * s);
     }
 };
 

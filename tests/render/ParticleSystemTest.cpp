@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/PlatformComponents.h"
+#include "platform/assets/Assets.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Core.h"
@@ -36,7 +37,7 @@ protected:
     Node* spawn(const json& fields, const std::string& name = "Effect") {
         const json prefab = {{"name", name},
                              {"components", {{{"type", "ParticleSystem"}, {"fields", fields}}}}};
-        return host.scene().adopt(ls::buildPrefab(prefab, "test prefab", registry, host.resources()));
+        return host.scene().adopt(ls::buildPrefab(prefab, "test prefab", registry, resources));
     }
     static ParticleSystem& systemOf(Node* n) { return *n->get<ParticleSystem>(); }
 
@@ -46,6 +47,7 @@ protected:
     }
 
     ls::Host host;
+    ls::Resources& resources = ls::Assets::install(host).resources();
     ls::ComponentRegistry registry;
 };
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/assets/Assets.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Core.h"
@@ -20,15 +21,13 @@ class SpriteTest : public ::testing::Test {
 protected:
     SpriteTest()
         : dir_(fs::path(::testing::TempDir()) / ("longshot_sprites_" + std::to_string(::getpid()))),
-          host_(config()) {}
+          assets_(ls::Assets::install(host_, makeAssetDir())) {}
     ~SpriteTest() override { fs::remove_all(dir_); }
 
-    ls::HostConfig config() {
+    std::string makeAssetDir() {
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "resources");
-        ls::HostConfig c;
-        c.assetDir = dir_.string();
-        return c;
+        return dir_.string();
     }
     fs::path resource(const std::string& path) const { return dir_ / "resources" / (path + ".png"); }
 
@@ -45,10 +44,11 @@ protected:
         SDL_FreeSurface(s);
     }
 
-    ls::Resources& resources() { return host_.resources(); }
+    ls::Resources& resources() { return assets_.resources(); }
 
     fs::path dir_;
     ls::Host host_;
+    ls::Assets& assets_;
 };
 
 TEST_F(SpriteTest, LoadsSizeAndPixelsOfAPng) {

@@ -188,6 +188,21 @@ TEST(SettingsValues, WrongTypesAndRangesNameKeyAndExpectation) {
     }
 }
 
+// Values the JSON library itself cannot hold: they used to escape as its own exception text, or
+// crash the process by recursion.
+TEST(SettingsValues, HostileValuesAreErrorsNamingTheFile) {
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"adNetwork": {"showSeconds": 3e308}})", "my.json: not valid JSON: "},
+        {R"({"appId": )" + deep + "}", "my.json: not valid JSON: nests deeper than 256 levels"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = errorOf([&] { ls::parseSettings(c.first, "my.json"); });
+        EXPECT_EQ(error.rfind(c.second, 0), 0u) << error;
+        EXPECT_LT(error.size(), 200u) << "the value is not dumped into the message";
+    }
+}
+
 TEST(SettingsValues, UnknownKeysAreOneWarningLineAndNotFatal) {
     testing::internal::CaptureStderr();
     const Settings s = ls::parseSettings(

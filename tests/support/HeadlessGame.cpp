@@ -1,5 +1,7 @@
 #include "support/HeadlessGame.h"
 
+#include "platform/audio/AudioSystem.h"
+
 namespace testing_support {
 
 HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(options), clock_(options.now) {
@@ -15,6 +17,8 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(options), clock_(
     g.saveDir = options_.saveDir;
     g.inMemoryPrefs = options_.saveDir.empty();
     game_ = std::make_unique<game::Game>(g);
+    // Scenario tests listen to what the game plays; the game itself keeps no such record.
+    game_->audio().keepLog(kAudioLogPlays);
 }
 
 HeadlessGame::~HeadlessGame() = default;

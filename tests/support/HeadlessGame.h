@@ -29,6 +29,8 @@ struct HeadlessOptions {
 // the fixture of every scenario test.
 class HeadlessGame {
 public:
+    static constexpr size_t kAudioLogPlays = 10000;
+
     explicit HeadlessGame(HeadlessOptions options = {});
     ~HeadlessGame();
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "platform/render/Camera.h"
+#include "platform/core/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Assets.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
@@ -65,15 +66,31 @@ inline json fill() { return rect({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}); }
 // A fixed size with its lower-left corner at `pos` of a parent's lower-left corner.
 inline json box(ls::Vec2 size) { return rect({0, 0}, {0, 0}, {0, 0}, size); }
 
+// Lists of nodes and components are built element by element: what `json x = {j}` makes of a
+// single json element differs between compilers (GCC an array of one, clang a copy of j).
+inline json list(std::initializer_list<json> items) {
+    json a = json::array();
+    for (const json& item : items) a.push_back(item);
+    return a;
+}
+inline json asList(json items) {
+    if (items.is_null()) return json::array();
+    if (items.is_object()) return list({std::move(items)});
+    return items;
+}
+
 inline json node(const std::string& name, json components, json children = json::array(),
                  ls::Vec2 pos = {0, 0}) {
-    if (children.is_null()) children = json::array();
-    if (components.is_null()) components = json::array();
-    if (components.is_object()) components = json::array({components});
-    return {{"name", name},
-            {"position", {pos.x, pos.y, 0}},
-            {"components", std::move(components)},
-            {"children", std::move(children)}};
+    json n = json::object();
+    n["name"] = name;
+    n["position"] = json::array({pos.x, pos.y, 0});
+    n["components"] = asList(std::move(components));
+    n["children"] = asList(std::move(children));
+    return n;
+}
+inline json node(const std::string& name, std::initializer_list<json> components,
+                 std::initializer_list<json> children = {}, ls::Vec2 pos = {0, 0}) {
+    return node(name, list(components), list(children), pos);
 }
 
 inline json component(const std::string& type, json fields = json::object()) {
@@ -83,15 +100,17 @@ inline json component(const std::string& type, json fields = json::object()) {
 class UiTest : public testing::Test {
 protected:
     UiTest() {
-        host().registry().add<Recorder>();
-        host().registry().add<OtherRecorder>();
+        ls::Assets::of(host()).registry().add<Recorder>();
+        ls::Assets::of(host()).registry().add<OtherRecorder>();
     }
 
     ls::Host& host() { return game.host(); }
+    void load(std::initializer_list<json> nodes) { load(list(nodes)); }
     void load(json nodes) {
-        const json doc = {{"nodes", std::move(nodes)}};
-        host().scene().replaceWith("ui",
-                                   ls::buildScene(doc, "ui-test", host().registry(), host().resources()));
+        json doc = json::object();
+        doc["nodes"] = asList(std::move(nodes));
+        host().scene().replaceWith("ui", ls::buildScene(doc, "ui-test", ls::Assets::of(host()).registry(),
+                                                        ls::Assets::of(host()).resources()));
     }
     ls::Node* find(const std::string& path) { return game.find(path); }
     template <class T>

@@ -322,7 +322,7 @@ TEST(SdlInput, PressesGoToTheAdvertisementWhileItCoversTheGame) {
     ASSERT_TRUE(shown.network.screenState().cover.has_value());
     SdlInput backend;
     backend.setSizes({720, 1280}, {720, 1280});
-    backend.setAdScreen(&shown.network);
+    backend.setCover(&shown.network);
     Input input;
     const ls::ScreenRect close = ls::SimulatedAdNetwork::closeButtonRect();
     const int cx = static_cast<int>((close.x + close.width / 2) * 720);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Core.h"
-#include "platform/render/Camera.h"
 #include "platform/render/PrimitiveMesh.h"
 
 namespace {

@@ -60,6 +60,7 @@ protected:
             },
             &whyNot);
         if (!audio_) GTEST_SKIP() << "SDL_mixer opens no device, not even the dummy one: " << whyNot;
+        audio_->keepLog(1000);
     }
     void TearDown() override {
         audio_.reset();

@@ -178,6 +178,21 @@ TEST(WindowScene, TrailsAndParticlesAppearAsTheyAreMade) {
     EXPECT_GT(find(later, particle).count, find(early, particle).count + 2000);
 }
 
+// The UI camera's stroke: one local unit per pixel with the origin at the screen's centre, so a
+// point drawn 300 either side of the centre and 500 below it runs across the screen 140 pixels
+// above the bottom, over everything and as wide as authored.
+TEST(WindowScene, AStrokeUnderTheUiCameraLiesInScreenPixelsFromTheCentre) {
+    Picture early, later;
+    SHOOT(window_test::testSceneArguments() + " --frames 1", early);
+    SHOOT(window_test::testSceneArguments() + " --frames 40", later);
+    auto orange = [](Colour c) { return c.r > 0.85f && c.g > 0.3f && c.g < 0.6f && c.b < 0.15f; };
+    EXPECT_LT(find(early, orange).count, 2000) << "the stroke grows as its point moves";
+    const Found stroke = find(later, orange);
+    EXPECT_NEAR(stroke.count, 600 * 24, 1500);
+    EXPECT_NEAR(stroke.meanX, 360, 6);
+    EXPECT_NEAR(stroke.meanY, 1280 - 140, 3);
+}
+
 TEST(WindowScene, ASmallerWindowDrawsTheSameSceneAtItsOwnSize) {
     Picture p;
     SHOOT(window_test::testSceneArguments() + " --frames 2 --width 360 --height 640", p);
@@ -377,6 +392,61 @@ TEST(WindowCourse, ATapOnStartKicksTheBallAwayFromTheKicker) {
     const Colour a = before.mean(feet.x0, feet.y0, feet.x1, feet.y1);
     const Colour b = after.mean(feet.x0, feet.y0, feet.x1, feet.y1);
     EXPECT_GT(distance(a, b), 0.05f) << "the frames differ where the ball was";
+}
+
+// The store, driven by scripted taps and drags as a player would: 30 frames into the menu the
+// store button, the store open a second later.
+const std::string kOpenStore = " --tap " + std::to_string(kLoadingFrames + 30) + ":190,170";
+// A quick swipe to the left across the store's grid: 300 pixels in six frames.
+const std::string kSwipeLeft = "600,1000:550,1000:500,1000:450,1000:400,1000:350,1000:300,1000";
+std::string at(int mainFrame, const char* what) {
+    return " " + std::string(what) + " " + std::to_string(kLoadingFrames + mainFrame) + ":";
+}
+
+TEST(WindowStore, ASwipeTurnsTheKickersToTheirSecondPageAndShowsCharacterSix) {
+    Picture p;
+    SHOOT(mainSceneFrames(180) + kOpenStore + at(130, "--drag") + kSwipeLeft, p);
+    // The second page dot lit, the first dimmed; the level note above the banner.
+    const Colour second = p.mean(374, 490, 386, 502), first = p.mean(334, 490, 346, 502);
+    EXPECT_GT(second.r + second.g + second.b, 2.7f);
+    EXPECT_LT(first.r + first.g + first.b, 1.8f);
+    int note = 0;
+    for (int y = 1064; y < 1160; ++y)
+        for (int x = 110; x < 610; ++x) {
+            const Colour c = p.at(x, y);
+            note += c.r > 0.85f && c.g > 0.7f && c.b < 0.5f;
+        }
+    EXPECT_GT(note, 800) << "gold letters";
+    // Character 6 on the pitch: an orange shirt where the kicker stands.
+    const Found shirt =
+        find(p, [](Colour c) { return c.r > 0.85f && c.g > 0.35f && c.g < 0.65f && c.b < 0.2f; });
+    EXPECT_GT(shirt.count, 2000);
+    EXPECT_GT(shirt.meanY, 520);
+    EXPECT_LT(shirt.meanY, 900);
+}
+
+// With 5000 gold saved: the ball tab, a swipe to ball 6, BUY, OK, back to the menu and a kick.
+// The purchase is saved, and the striped ball flies in the run.
+TEST(WindowStore, ABallBoughtInTheStoreIsTheOneKickedInTheNextRun) {
+    const std::string save = window_test::tempFile("save");
+    {
+        ls::SqlitePreferences prefs(save);
+        prefs.setInt("Gold", 5000);
+    }
+    Picture p;
+    SHOOT(mainSceneFrames(400) + " --save-dir " + save + kOpenStore + at(100, "--tap") + "530,1138" +
+              at(130, "--drag") + kSwipeLeft + at(175, "--tap") + "360,168" + at(200, "--tap") + "360,450" +
+              at(220, "--tap") + "656,1226" + at(300, "--tap") + "360,740",
+          p);
+    {
+        ls::SqlitePreferences prefs(save);
+        EXPECT_EQ(prefs.getInt("Ball6"), 1);
+        EXPECT_EQ(prefs.getInt("curBall"), 6);
+        EXPECT_EQ(prefs.getInt("Gold"), 2000);
+    }
+    std::filesystem::remove_all(save);
+    const Found stripes = find(p, [](Colour c) { return c.r > 0.7f && c.g < 0.35f && c.b > 0.35f; });
+    EXPECT_GT(stripes.count, 300) << "the magenta stripes of ball 6 in flight";
 }
 
 // Six taps on the power card buy six levels; the sixth opens a free offer, and the card shows the

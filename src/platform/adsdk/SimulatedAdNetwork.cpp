@@ -453,6 +453,10 @@ AdScreenState SimulatedAdNetwork::screenState() const { return core_->state(); }
 
 bool SimulatedAdNetwork::pressClose() { return core_->pressClose(); }
 
+void SimulatedAdNetwork::pressCover(Vec2 fraction) {
+    if (closeButtonRect().contains(fraction.x, fraction.y)) pressClose();
+}
+
 void SimulatedAdNetwork::advance(double seconds) {
     if (clock_ != AdClock::Manual)
         throw std::logic_error("SimulatedAdNetwork::advance: the network runs on its own clock");

@@ -10,6 +10,7 @@
 
 #include "platform/adsdk/AdSdk.h"
 #include "platform/adsdk/SimulatedAdConfig.h"
+#include "platform/input/PointerCover.h"
 
 namespace ls {
 
@@ -51,7 +52,7 @@ struct AdScreenState {
 // shown advertisement covers the screen for a countdown with a close button; a rewarded one pays
 // when its countdown ends. Events are raised on the network's side (its worker thread, or inside
 // `advance`) and reach subscribers only through the main-thread queue.
-class SimulatedAdNetwork final : public AdSdk {
+class SimulatedAdNetwork final : public AdSdk, public PointerCover {
 public:
     // `mainThread` must outlive the worker: call `stop` before the queue goes.
     SimulatedAdNetwork(MainThreadQueue& mainThread, SimulatedAdConfig config, AdClock clock);
@@ -68,6 +69,10 @@ public:
     // The close button of the advertisement on show; false when there is none or its button is
     // not enabled yet.
     bool pressClose();
+    // The pointer's view of the same: while an advertisement shows it takes every press, and one
+    // on its close button closes it.
+    bool coversScreen() const override { return screenState().cover.has_value(); }
+    void pressCover(Vec2 fraction) override;
 
     // Runs on the main thread as each event reaches a live advertisement ("loaded", "unfilled",
     // "earned", "closed"), before its handlers: a journal of the session records these.

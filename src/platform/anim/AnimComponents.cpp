@@ -1,5 +1,6 @@
+#include "platform/anim/AnimComponents.h"
+
 #include "platform/anim/Animator.h"
-#include "platform/app/PlatformComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace ls {

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "platform/assets/SceneLoader.h"
+#include "platform/core/MeshRenderer.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/render/MeshRenderer.h"
 
 namespace ls {
 

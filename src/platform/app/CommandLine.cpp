@@ -1,12 +1,18 @@
 #include "platform/app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <map>
 
 namespace ls {
 
 namespace {
+
+// Window sides in pixels. The layout multiplies a side by its reference width, which must stay
+// far inside an int.
+constexpr int kMinSide = 64;
+constexpr int kMaxSide = 16384;
 
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
@@ -75,11 +81,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !parseNumber(v, cl.runs) || cl.runs < 1)
                 return bad("--runs needs a whole number of 1 or more");
         } else if (a == "--width") {
-            if (!value(v) || !parseNumber(v, cl.width) || cl.width < 64)
-                return bad("--width needs a number of pixels (64 or more)");
+            if (!value(v) || !parseNumber(v, cl.width) || cl.width < kMinSide || cl.width > kMaxSide)
+                return bad("--width needs a number of pixels from 64 to 16384");
         } else if (a == "--height") {
-            if (!value(v) || !parseNumber(v, cl.height) || cl.height < 64)
-                return bad("--height needs a number of pixels (64 or more)");
+            if (!value(v) || !parseNumber(v, cl.height) || cl.height < kMinSide || cl.height > kMaxSide)
+                return bad("--height needs a number of pixels from 64 to 16384");
         } else if (a == "--save-dir") {
             if (!value(cl.saveDir) || cl.saveDir.empty()) return bad("--save-dir needs a directory");
         } else if (a == "--settings") {
@@ -102,7 +108,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             const size_t comma = colon == std::string::npos ? colon : v.find(',', colon);
             if (comma == std::string::npos || !parseNumber(v.substr(0, colon), tap.frame) || tap.frame < 0 ||
                 !parseNumber(v.substr(colon + 1, comma - colon - 1), tap.x) ||
-                !parseNumber(v.substr(comma + 1), tap.y))
+                !parseNumber(v.substr(comma + 1), tap.y) || !std::isfinite(tap.x) || !std::isfinite(tap.y))
                 return bad("--tap needs FRAME:X,Y (a frame number and a pixel from the lower-left corner)");
             cl.taps.push_back(tap);
         } else if (a == "--drag") {

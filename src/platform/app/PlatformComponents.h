@@ -1,17 +1,17 @@
 #pragma once
 
+#include "platform/anim/AnimComponents.h"
+#include "platform/audio/AudioComponents.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/tween/TweenComponents.h"
+#include "platform/ui/UiComponents.h"
+
 namespace ls {
 
 class ComponentRegistry;
 
 // Registers the component types of every engine module (colliders, animators, UI, ...).
 void registerPlatformComponents(ComponentRegistry& registry);
-
-void registerPhysicsComponents(ComponentRegistry& registry);
-void registerAnimComponents(ComponentRegistry& registry);
-void registerRenderComponents(ComponentRegistry& registry);
-void registerUiComponents(ComponentRegistry& registry);
-void registerAudioComponents(ComponentRegistry& registry);
-void registerTweenComponents(ComponentRegistry& registry);
 
 }  // namespace ls

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/assets/JsonLimits.h"
+
 namespace ls {
 
 namespace {
@@ -24,7 +26,7 @@ constexpr double kMaxSeconds = 3600;
 
 // A value as the user wrote it, short enough for one line of error.
 std::string shown(const Json& value) {
-    std::string s = value.dump();
+    std::string s = value.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (s.size() > 40) s = s.substr(0, 37) + "...";
     return s;
 }
@@ -82,9 +84,15 @@ std::string jsonTypeName(const Json& v) {
 
 Settings parseSettings(std::string_view text, const std::string& source) {
     Json root;
+    // Far deeper than any settings need, and the library recurses once per level when it copies
+    // or prints a value.
+    if (jsonNesting(text) > kMaxJsonNesting)
+        throw SettingsError(source + ": not valid JSON: nests deeper than " +
+                            std::to_string(kMaxJsonNesting) + " levels");
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors, and numbers too large for a double, which the library reports apart.
         // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
         std::string what = e.what();
         const auto tag = what.find("] ");

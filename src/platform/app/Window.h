@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/Screen.h"
+
 union SDL_Event;
 struct SDL_Window;
 
@@ -13,12 +15,6 @@ namespace ls {
 class WindowError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-struct WindowSize {
-    int width = 0;
-    int height = 0;
-    bool operator==(const WindowSize&) const = default;
 };
 
 // The largest size of the requested shape that fits the usable area of the display; a request

@@ -1,5 +1,6 @@
 #include "platform/assets/Resources.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/assets/SceneLoader.h"
@@ -24,7 +25,25 @@ const Node* Resources::loadTemplate(std::string_view path) {
     if (it != templates_.end()) return it->second.get();
     std::unique_ptr<Node> node;
     const std::string file = findFile(path, "json");
-    if (!file.empty()) node = loadPrefabFile(file, registry_, *this);
+    if (!file.empty()) {
+        // A template that starts from itself, directly or through others, would load forever.
+        const bool cycle = std::find(loading_.begin(), loading_.end(), path) != loading_.end();
+        if (cycle || loading_.size() >= kMaxTemplateChain) {
+            std::string chain;
+            for (const std::string& p : loading_) chain += "'" + p + "' -> ";
+            chain += "'" + std::string(path) + "'";
+            throw AssetError(file + ": " +
+                             (cycle ? "templates form a cycle: " : "templates nest too deep: ") + chain);
+        }
+        loading_.emplace_back(path);
+        try {
+            node = loadPrefabFile(file, registry_, *this);
+        } catch (...) {
+            loading_.pop_back();
+            throw;
+        }
+        loading_.pop_back();
+    }
     auto* raw = node.get();
     templates_.emplace(std::string(path), std::move(node));
     return raw;

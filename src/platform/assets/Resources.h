@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/assets/Sprite.h"
 #include "platform/core/Node.h"
@@ -31,6 +32,9 @@ public:
     size_t spritesLoaded() const { return sprites_.size(); }
 
 private:
+    // Templates built from templates, outermost first, while they load.
+    static constexpr size_t kMaxTemplateChain = 32;
+    std::vector<std::string> loading_;
     std::string assetDir_;
     const ComponentRegistry& registry_;
     std::map<std::string, std::unique_ptr<Node>, std::less<>> templates_;

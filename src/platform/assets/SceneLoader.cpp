@@ -1,10 +1,13 @@
 #include "platform/assets/SceneLoader.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/JsonLimits.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Scene.h"
 
@@ -19,6 +22,21 @@ std::string sceneFilePath(const std::string& assetDir, const std::string& sceneN
 namespace {
 
 const char* typeName(const json& j) { return j.type_name(); }
+
+// Nodes nest at most this deep in one file; each level costs the builder a stack frame.
+constexpr int kMaxNodeDepth = 100;
+
+// A number that converts to a float without overflowing it (which would be undefined).
+bool isFloat(const json& j) {
+    return j.is_number() && std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
+// A value as the file has it, short enough for one line of error.
+std::string shown(const json& j) {
+    std::string s = j.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    return s;
+}
 
 struct PendingRef {
     RefSlot slot;
@@ -49,18 +67,18 @@ public:
     }
     void value(const char* name, int& v) override {
         if (const json* j = take(name)) {
-            if (j->is_number_integer()) {
-                v = j->get<int>();
-            } else if (j->is_number_float() && j->get<double>() == static_cast<int>(j->get<double>())) {
-                v = static_cast<int>(j->get<double>());
-            } else {
-                fail(name, "a whole number", *j);
-            }
+            // Compared as doubles before any conversion: a cast of a value out of int's range is
+            // undefined.
+            const double d = j->is_number() ? j->get<double>() : 0.5;
+            if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) ||
+                d != std::trunc(d))
+                fail(name, "a whole number within the 32-bit range", *j);
+            v = j->is_number_integer() ? static_cast<int>(j->get<int64_t>()) : static_cast<int>(d);
         }
     }
     void value(const char* name, float& v) override {
         if (const json* j = take(name)) {
-            if (!j->is_number()) fail(name, "a number", *j);
+            if (!isFloat(*j)) fail(name, "a number", *j);
             v = j->get<float>();
         }
     }
@@ -98,7 +116,7 @@ public:
             if (!j->is_array()) fail(name, "a list of numbers", *j);
             v.clear();
             for (auto& e : *j) {
-                if (!e.is_number()) fail(name, "a list of numbers", *j);
+                if (!isFloat(e)) fail(name, "a list of numbers", *j);
                 v.push_back(e.get<float>());
             }
         }
@@ -143,14 +161,14 @@ private:
                 fail(name, "a list of " + std::to_string(maxN) + " numbers", *j);
             }
             for (size_t i = 0; i < j->size(); ++i) {
-                if (!(*j)[i].is_number()) fail(name, "a list of numbers", *j);
+                if (!isFloat((*j)[i])) fail(name, "a list of numbers", *j);
                 out[i] = (*j)[i].get<float>();
             }
         }
     }
     [[noreturn]] void fail(const char* name, const std::string& expected, const json& got) {
         throw AssetError(where_ + " field '" + name + "': expected " + expected + ", got " + typeName(got) +
-                         " " + got.dump());
+                         " " + shown(got));
     }
 
     const json& fields_;
@@ -165,8 +183,11 @@ public:
     Builder(std::string origin, const ComponentRegistry& registry, Resources& resources, bool isScene)
         : origin_(std::move(origin)), registry_(registry), resources_(resources), isScene_(isScene) {}
 
-    std::unique_ptr<Node> build(const json& j, const std::string& parentPath) {
+    std::unique_ptr<Node> build(const json& j, const std::string& parentPath, int depth = 0) {
         if (!j.is_object()) throw AssetError(origin_ + ": node under '" + parentPath + "' is not an object");
+        if (depth >= kMaxNodeDepth)
+            throw AssetError(origin_ + ": nodes under '" + parentPath + "' nest more than " +
+                             std::to_string(kMaxNodeDepth) + " deep");
         static const std::set<std::string> known = {"name",  "tag",      "active",     "position", "rotation",
                                                     "scale", "template", "components", "children", "comment"};
         for (auto it = j.begin(); it != j.end(); ++it)
@@ -208,7 +229,7 @@ public:
         if (j.contains("children")) {
             const json& ch = j["children"];
             if (!ch.is_array()) throw AssetError(origin_ + ": node '" + where + "' children is not a list");
-            for (auto& c : ch) node->adoptChild(build(c, where));
+            for (auto& c : ch) node->adoptChild(build(c, where, depth + 1));
         }
         return node;
     }
@@ -290,7 +311,7 @@ private:
     }
 
     Vec3 vec3Of(const json& j, const std::string& where, const char* what) {
-        if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+        if (!j.is_array() || j.size() != 3 || !isFloat(j[0]) || !isFloat(j[1]) || !isFloat(j[2]))
             throw AssetError(origin_ + ": node '" + where + "' " + what + " is not a list of 3 numbers");
         return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
     }
@@ -308,14 +329,22 @@ json readJsonFile(const std::string& path) {
     if (!in) throw AssetError(path + ": cannot be opened");
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        throw AssetError(path + ": malformed JSON: " + e.what());
-    }
+    return parseAssetJson(ss.str(), path);
 }
 
 }  // namespace
+
+json parseAssetJson(std::string_view text, const std::string& origin) {
+    if (jsonNesting(text) > kMaxJsonNesting)
+        throw AssetError(origin + ": malformed JSON: nests deeper than " + std::to_string(kMaxJsonNesting) +
+                         " levels");
+    try {
+        return json::parse(text);
+    } catch (const json::exception& e) {
+        // Parse errors, and numbers too large for a double, which the library reports apart.
+        throw AssetError(origin + ": malformed JSON: " + e.what());
+    }
+}
 
 std::vector<std::unique_ptr<Node>> buildScene(const json& doc, const std::string& origin,
                                               const ComponentRegistry& registry, Resources& resources) {
@@ -325,7 +354,7 @@ std::vector<std::unique_ptr<Node>> buildScene(const json& doc, const std::string
     std::vector<std::unique_ptr<Node>> roots;
     std::vector<Node*> raw;
     for (auto& n : doc["nodes"]) {
-        roots.push_back(b.build(n, ""));
+        roots.push_back(b.build(n, "", 0));
         raw.push_back(roots.back().get());
     }
     b.resolve(raw);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Node.h"
@@ -34,6 +35,9 @@ std::vector<std::unique_ptr<Node>> loadSceneFile(const std::string& path, const 
                                                  Resources& resources);
 std::unique_ptr<Node> loadPrefabFile(const std::string& path, const ComponentRegistry& registry,
                                      Resources& resources);
+// Parses the text of a scene or prefab file, refusing nesting far deeper than content needs and
+// numbers out of a double's range; `origin` names it in messages.
+nlohmann::json parseAssetJson(std::string_view text, const std::string& origin);
 // The same from JSON already parsed; `origin` names it in messages.
 std::vector<std::unique_ptr<Node>> buildScene(const nlohmann::json& doc, const std::string& origin,
                                               const ComponentRegistry& registry, Resources& resources);

@@ -1,4 +1,5 @@
-#include "platform/app/PlatformComponents.h"
+#include "platform/audio/AudioComponents.h"
+
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/audio/AudioSource.h"
 

@@ -44,6 +44,17 @@ void AudioSource::setMute(bool m) {
     if (auto* s = system()) s->setMute(*this, m);
 }
 
+void AudioSystem::keepLog(size_t capacity) {
+    logCapacity_ = capacity;
+    while (log_.size() > logCapacity_) log_.pop_front();
+}
+
+void AudioSystem::record(const std::string& clip, bool muted, bool oneShot) {
+    if (logCapacity_ == 0) return;
+    if (log_.size() == logCapacity_) log_.pop_front();
+    log_.push_back({clip, muted, oneShot});
+}
+
 int AudioSystem::timesPlayed(const std::string& clipPath) const {
     int n = 0;
     for (auto& p : log_)

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <map>
+#include <cstddef>
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace ls {
 
 class AudioSource;
 
-// The sound backend behind every AudioSource: SDL_mixer in the window, silence headless. The
-// silent backend still keeps the log of what was played, so tests can hear the game.
+// The sound backend behind every AudioSource: SDL_mixer in the window, silence headless. A test
+// that wants to hear the game asks either backend to keep a log of what was played; nothing is
+// kept otherwise, so a long session does not grow.
 class AudioSystem {
 public:
     virtual ~AudioSystem() = default;
@@ -26,15 +27,18 @@ public:
         bool muted;
         bool oneShot;
     };
-    const std::vector<Played>& log() const { return log_; }
+    // Keeps the last `capacity` plays from now on (0, the default, keeps none).
+    void keepLog(size_t capacity);
+    const std::deque<Played>& log() const { return log_; }
     int timesPlayed(const std::string& clipPath) const;
     void clearLog() { log_.clear(); }
 
 protected:
-    void record(const std::string& clip, bool muted, bool oneShot) { log_.push_back({clip, muted, oneShot}); }
+    void record(const std::string& clip, bool muted, bool oneShot);
 
 private:
-    std::vector<Played> log_;
+    size_t logCapacity_ = 0;
+    std::deque<Played> log_;
 };
 
 // Plays nothing; used headless and when there is no audio device.

@@ -1,8 +1,6 @@
 #pragma once
 
 // Everything a component usually needs from the engine core.
-#include "platform/assets/ComponentRegistry.h"
-#include "platform/assets/Resources.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Component.h"
 #include "platform/core/Host.h"

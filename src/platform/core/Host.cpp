@@ -1,10 +1,7 @@
 #include "platform/core/Host.h"
 
 #include <algorithm>
-
-#include "platform/assets/ComponentRegistry.h"
-#include "platform/assets/Resources.h"
-#include "platform/assets/SceneLoader.h"
+#include <stdexcept>
 
 namespace ls {
 
@@ -18,17 +15,17 @@ Host::Host(HostConfig config)
       scheduler_(time_),
       random_(config_.seed),
       clock_(&systemClock_),
-      registry_(std::make_unique<ComponentRegistry>()),
-      resources_(std::make_unique<Resources>(config_.assetDir, *registry_)),
       scene_(std::make_unique<Scene>(*this)) {
     screen_.width = config_.screenWidth;
     screen_.height = config_.screenHeight;
 }
 
 Host::~Host() {
-    // Sequences hold frames of components; end them before the scene goes.
+    // Sequences hold frames of components; end them before the scene goes, and the scene before
+    // the source its nodes came from.
     scheduler_.clear();
     scene_.reset();
+    sceneSource_.reset();
 }
 
 void Host::removeFrameSystem(FrameSystem* system) {
@@ -38,12 +35,14 @@ void Host::removeFrameSystem(FrameSystem* system) {
 void Host::loadScene(const std::string& name) { scene_->loadNow(name); }
 
 std::vector<std::unique_ptr<Node>> Host::loadSceneRoots(const std::string& name) {
-    return loadSceneFile(sceneFilePath(config_.assetDir, name), *registry_, *resources_);
+    if (!sceneSource_) throw std::logic_error("Host: no scene source to load scene '" + name + "' from");
+    return sceneSource_->loadSceneRoots(name);
 }
 
 std::unique_ptr<SceneBuild> Host::sceneBuild(const std::string& name) {
     if (sceneBuilds_) return sceneBuilds_(name);
-    return std::make_unique<SceneFileBuild>(sceneFilePath(config_.assetDir, name), *registry_, *resources_);
+    if (!sceneSource_) throw std::logic_error("Host: no scene source to build scene '" + name + "' from");
+    return sceneSource_->sceneBuild(name);
 }
 
 void Host::physicsStep() {

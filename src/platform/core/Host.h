@@ -5,21 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/BuildPaths.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Input.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneSource.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
-#include "platform/input/Input.h"
 
 namespace ls {
-
-class ComponentRegistry;
-class Resources;
 
 // The physics world as the host sees it: integrate exactly one step of `h` game seconds, then
 // deliver that step's contacts and triggers.
@@ -53,7 +50,6 @@ public:
 };
 
 struct HostConfig {
-    std::string assetDir = builtInAssetDir();
     uint64_t seed = 1;
     int screenWidth = 720;
     int screenHeight = 1280;
@@ -81,13 +77,15 @@ public:
     void setClock(const Clock* clock) { clock_ = clock ? clock : &systemClock_; }
     MainThreadQueue& mainThread() { return mainThread_; }
     Services& services() { return services_; }
-    ComponentRegistry& registry() { return *registry_; }
-    Resources& resources() { return *resources_; }
+    const Services& services() const { return services_; }
     const HostConfig& config() const { return config_; }
 
     void setInputBackend(InputBackend* backend) { inputBackend_ = backend; }
     void setSimulation(Simulation* sim) { simulation_ = sim; }
     void setPresenter(Presenter* presenter) { presenter_ = presenter; }
+    // The host keeps its scene source until after its scene is gone.
+    void setSceneSource(std::unique_ptr<SceneSource> source) { sceneSource_ = std::move(source); }
+    SceneSource* sceneSource() const { return sceneSource_.get(); }
     void addFrameSystem(FrameSystem* system) { frameSystems_.push_back(system); }
     void removeFrameSystem(FrameSystem* system);
     // One at a time; null removes it.
@@ -95,7 +93,7 @@ public:
 
     // Loads a scene at once (start-up; during play use Scene::requestLoad).
     void loadScene(const std::string& name);
-    // Builds the roots of a scene file without touching the live scene.
+    // Builds the roots of a scene from the scene source without touching the live scene.
     std::vector<std::unique_ptr<Node>> loadSceneRoots(const std::string& name);
     // The same a piece at a time, for a load in the background.
     std::unique_ptr<SceneBuild> sceneBuild(const std::string& name);
@@ -124,8 +122,7 @@ private:
     const Clock* clock_;
     MainThreadQueue mainThread_;
     Services services_;
-    std::unique_ptr<ComponentRegistry> registry_;
-    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<SceneSource> sceneSource_;
     std::unique_ptr<Scene> scene_;
     InputBackend* inputBackend_ = nullptr;
     Simulation* simulation_ = nullptr;

@@ -7,6 +7,9 @@ namespace ls {
 namespace {
 // Frame times are sums of floats; a wait of 0.9 s must not miss its frame by a rounding error.
 constexpr double kTimeEpsilon = 1e-6;
+// Carried real-time waits shorter than a frame resume a sequence several times in one frame;
+// this bounds a sequence that waits a vanishing time in a loop.
+constexpr int kMaxResumesPerFrame = 1000;
 }  // namespace
 
 Scheduler::~Scheduler() { clear(); }
@@ -30,16 +33,22 @@ SequenceHandle Scheduler::start(Component* owner, Sequence seq) {
     const uint64_t id = nextId_++;
     sequences_.push_back(Running{id, Ref<Component>(owner), owner, h, {}, 0, 0, nextOrder_++});
     // The first step runs now, inside the caller, as the design of the game's sequences expects.
-    advance(sequences_.back());
+    advance(sequences_.back(), false);
     destroyFinished();
     return SequenceHandle{id};
 }
 
 // Resumes one sequence and records what it waits for next. `r` may be invalidated by sequences
 // started from inside, so it is looked up again by id afterwards.
-void Scheduler::advance(Running& r) {
+//
+// A real-time wait that follows a real-time wait which came due is counted from when the first
+// one was due, not from the frame that noticed it: otherwise every wait shorter than a frame
+// would last a whole frame, and a ramp of them would run slower at lower frame rates.
+void Scheduler::advance(Running& r, bool cameDue) {
     const uint64_t id = r.id;
     Sequence::Handle h = r.handle;
+    const double carriedFrom =
+        cameDue && r.wait.kind == Wait::Kind::RealSeconds ? r.due : time_.realtimeSinceStartup();
     const uint64_t outer = resuming_;
     resuming_ = id;
     h.resume();
@@ -62,7 +71,7 @@ void Scheduler::advance(Running& r) {
             it->due = time_.time() + it->wait.amount;
             break;
         case Wait::Kind::RealSeconds:
-            it->due = time_.realtimeSinceStartup() + it->wait.amount;
+            it->due = carriedFrom + it->wait.amount;
             break;
         case Wait::Kind::NextFrame:
             it->dueFrame = time_.frameCount() + 1;
@@ -150,10 +159,20 @@ void Scheduler::runDue() {
         if (isDue(r)) ready.push_back(r.id);
     }
     for (uint64_t id : ready) {
-        auto it =
-            std::find_if(sequences_.begin(), sequences_.end(), [id](const Running& x) { return x.id == id; });
-        if (it == sequences_.end() || it->stopped || !it->owner) continue;
-        advance(*it);
+        auto find = [this, id] {
+            return std::find_if(sequences_.begin(), sequences_.end(),
+                                [id](const Running& x) { return x.id == id; });
+        };
+        auto it = find();
+        // A carried real-time wait may already be over: it resumes again in this frame.
+        for (int n = 0; n < kMaxResumesPerFrame; ++n) {
+            if (it == sequences_.end() || it->stopped || !it->owner) break;
+            advance(*it, true);
+            it = find();
+            if (it == sequences_.end() || it->stopped || it->wait.kind != Wait::Kind::RealSeconds ||
+                !(it->wait.amount > 0) || !isDue(*it))
+                break;
+        }
     }
     destroyFinished();
 }

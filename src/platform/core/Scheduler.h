@@ -56,7 +56,7 @@ private:
         uint64_t order;
         bool stopped = false;
     };
-    void advance(Running& r);
+    void advance(Running& r, bool cameDue);
     bool isDue(const Running& r) const;
     void destroyFinished();
 

@@ -2,11 +2,6 @@
 
 namespace ls {
 
-float Input::axis(std::string_view name) const {
-    if (name == "Mouse X") return deltaX_ / kMouseXPixelsPerUnit;
-    return 0;
-}
-
 void ScriptedInput::poll(Input& input) {
     size_t i = 0;
     for (; i < queue_.size(); ++i) {

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/adsdk/SimulatedAdNetwork.h"
-
 namespace ls {
 
 Vec2 windowToScreenPixels(int x, int y, WindowSize window, WindowSize drawable) {
@@ -68,16 +66,13 @@ void SdlInput::handleEvent(const SDL_Event& e) {
 }
 
 void SdlInput::poll(Input& input) {
-    const bool covered = ads_ && ads_->screenState().cover.has_value();
+    const bool covered = cover_ && cover_->coversScreen();
     for (const Event& e : pending_) {
         if (covered && e.kind != Event::Up) {
             // A lift still reaches the game, so a finger held when the cover came up lets go.
-            if (e.kind == Event::Down) {
-                const ScreenRect close = SimulatedAdNetwork::closeButtonRect();
-                if (close.contains(e.position.x / static_cast<float>(std::max(screen_.width, 1)),
-                                   e.position.y / static_cast<float>(std::max(screen_.height, 1))))
-                    ads_->pressClose();
-            }
+            if (e.kind == Event::Down)
+                cover_->pressCover({e.position.x / static_cast<float>(std::max(screen_.width, 1)),
+                                    e.position.y / static_cast<float>(std::max(screen_.height, 1))});
             continue;
         }
         switch (e.kind) {

@@ -2,16 +2,14 @@
 
 #include <vector>
 
-#include "platform/app/Window.h"
 #include "platform/core/Math.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/input/PointerCover.h"
 
 union SDL_Event;
 
 namespace ls {
-
-class SimulatedAdNetwork;
 
 // A point given in window coordinates (points from the top-left corner, as SDL reports the mouse)
 // as screen pixels from the lower-left corner, at the centre of the pixel it falls in. The window
@@ -34,9 +32,9 @@ class SdlInput final : public InputBackend {
 public:
     void setSizes(WindowSize window, WindowSize drawable);
     const Screen& screen() const { return screen_; }
-    // While the network's full-screen advertisement covers the game, presses go to it: one on its
-    // close button closes it, others land on the advertisement and the game sees none of them.
-    void setAdScreen(SimulatedAdNetwork* ads) { ads_ = ads; }
+    // While a cover (the network's full-screen advertisement) shows, presses go to it and the game
+    // sees none of them.
+    void setCover(PointerCover* cover) { cover_ = cover; }
     // Keeps the pointer events until the next poll; ignores everything else.
     void handleEvent(const SDL_Event& e);
     // Replays the events kept since the last poll onto the frame's input, in order.
@@ -52,7 +50,7 @@ private:
     Vec2 onScreen(int x, int y) const;
 
     std::vector<Event> pending_;
-    SimulatedAdNetwork* ads_ = nullptr;
+    PointerCover* cover_ = nullptr;
     WindowSize window_{720, 1280};
     WindowSize drawable_{720, 1280};
     Screen screen_ = portraitScreen(720, 1280);

@@ -1,4 +1,5 @@
-#include "platform/app/PlatformComponents.h"
+#include "platform/physics/PhysicsComponents.h"
+
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

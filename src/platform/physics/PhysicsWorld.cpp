@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Node.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsDetail.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Camera.h"
 
 namespace ls {
 
@@ -495,8 +495,9 @@ void PhysicsWorld::Impl::deliverSide(uint32_t selfId, Node* otherNode, Report ki
     Ref<Node> selfRef(self->node);
     Ref<Node> otherRef(otherNode);
     Node* n = self->node;
-    for (size_t i = 0; i < n->components().size(); ++i) {
-        if (!selfRef || !otherRef) return;
+    // A callback may destroy either node at once: test both before touching `n` again, the loop
+    // condition included.
+    for (size_t i = 0; selfRef && otherRef && i < n->components().size(); ++i) {
         Component* c = n->components()[i].get();
         // Skip components already torn down on a node whose release is under way.
         if (!*c->token() || !c->isActiveAndEnabled()) continue;

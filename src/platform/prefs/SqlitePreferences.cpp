@@ -287,6 +287,21 @@ void SqlitePreferences::closeFile() {
     db_ = nullptr;
 }
 
+std::vector<std::pair<fs::path, fs::path>> SqlitePreferences::moveAsidePlan(const fs::path& database,
+                                                                            const fs::path& target) {
+    // The log holds committed data of the database: it goes first, so a kill between two renames
+    // leaves either both in place (the next start tries again) or the log safe under the broken
+    // name. Moving the database first would leave its log beside the fresh save, which takes it
+    // for its own and overwrites it.
+    std::vector<std::pair<fs::path, fs::path>> plan;
+    for (const char* companion : kCompanions) {
+        fs::path from = database.string() + companion;
+        if (pathTaken(from)) plan.emplace_back(std::move(from), target.string() + companion);
+    }
+    plan.emplace_back(database, target);
+    return plan;
+}
+
 fs::path SqlitePreferences::moveAside(std::string& fault) const {
     const std::string base = path_.string() + ".broken-" + timeStamp();
     std::string target = base;
@@ -295,19 +310,12 @@ fs::path SqlitePreferences::moveAside(std::string& fault) const {
     };
     for (int n = 2; taken(target); ++n) target = base + "-" + std::to_string(n);
 
-    if (!renameNoReplace(path_, target, fault)) return {};
-    // The log belongs to its database: both move, or neither does.
-    std::vector<const char*> moved;
-    for (const char* companion : kCompanions) {
-        const fs::path from = path_.string() + companion;
-        if (!pathTaken(from)) continue;
-        if (!renameNoReplace(from, target + companion, fault)) {
-            for (const char* back : moved)
-                std::rename((target + back).c_str(), (path_.string() + back).c_str());
-            std::rename(target.c_str(), path_.c_str());
-            return {};
-        }
-        moved.push_back(companion);
+    const auto plan = moveAsidePlan(path_, target);
+    for (size_t i = 0; i < plan.size(); ++i) {
+        if (renameNoReplace(plan[i].first, plan[i].second, fault)) continue;
+        // All of them move, or none does.
+        while (i-- > 0) std::rename(plan[i].second.c_str(), plan[i].first.c_str());
+        return {};
     }
     return target;
 }

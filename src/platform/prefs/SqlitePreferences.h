@@ -4,7 +4,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/prefs/PreferencesStore.h"
 
@@ -56,6 +58,11 @@ public:
     SqlitePreferences& operator=(const SqlitePreferences&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+
+    // The renames, in order, that move a broken `database` and its companion files to `target`;
+    // a process killed after any of them has lost nothing.
+    static std::vector<std::pair<std::filesystem::path, std::filesystem::path>> moveAsidePlan(
+        const std::filesystem::path& database, const std::filesystem::path& target);
     // False once writes no longer reach the file (see above), or if it could never be opened.
     bool savesToDisk() const { return db_ != nullptr && !savingStopped_; }
 

@@ -9,10 +9,10 @@
 
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/assets/Resources.h"
+#include "platform/core/Camera.h"
+#include "platform/core/MeshRenderer.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"

@@ -1,7 +1,8 @@
-#include "platform/app/PlatformComponents.h"
+#include "platform/render/RenderComponents.h"
+
 #include "platform/assets/ComponentRegistry.h"
-#include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/core/Camera.h"
+#include "platform/core/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
 

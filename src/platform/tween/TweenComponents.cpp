@@ -1,4 +1,5 @@
-#include "platform/app/PlatformComponents.h"
+#include "platform/tween/TweenComponents.h"
+
 #include "platform/assets/ComponentRegistry.h"
 
 namespace ls {

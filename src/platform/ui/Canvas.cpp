@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "platform/core/Camera.h"
 #include "platform/core/Host.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"

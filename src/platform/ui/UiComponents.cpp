@@ -1,4 +1,5 @@
-#include "platform/app/PlatformComponents.h"
+#include "platform/ui/UiComponents.h"
+
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -1,4 +1,4 @@
-#include "platform/render/Camera.h"
+#include "platform/core/Camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
