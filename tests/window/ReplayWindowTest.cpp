@@ -45,6 +45,7 @@ TEST(WindowReplay, ARecordedWindowSessionReplaysToTheSameSaveAndPicture) {
                                   noDisplay);
     if (noDisplay) GTEST_SKIP() << "no display: " << rec.output;
     ASSERT_EQ(rec.exitCode, 0) << rec.output;
+    SCOPED_TRACE("the journal and pictures are in " + dir.string());
     const auto recorded = ls::SqlitePreferences(dir / "rec").entries();
     // The session did what the taps meant: a kick that set a record, a settlement paid three
     // times through a watched advertisement, the claim, and a level of power bought with it.
@@ -79,7 +80,8 @@ TEST(WindowReplay, ARecordedWindowSessionReplaysToTheSameSaveAndPicture) {
         EXPECT_EQ(r.output, firstOutput);
         EXPECT_EQ(ls::SqlitePreferences(saves).entries(), recorded) << "replay " << i;
     }
-    fs::remove_all(dir);
+    // Kept when something failed, for a look at the journal.
+    if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace
