@@ -1,5 +1,6 @@
 #define SDL_MAIN_HANDLED
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -364,6 +365,7 @@ int runWindowed(const ls::CommandLine& cl) {
     opts.sdlAudio = !screenshot;
     opts.sdlDevice = !screenshot;
     opts.glRenderer = true;
+    opts.fullDetail = cl.fullDetail;
     // The player closes advertisements with their button; a screenshot run has nobody to do it.
     opts.simulatedAdUser = screenshot;
     // ...and its advertisements keep to the frames' clock, so a banner's arrival does not depend on
@@ -516,6 +518,7 @@ int runReplay(const ls::CommandLine& cl) {
                 " x " + std::to_string(size.height) + ", " + std::to_string(drawable.width) + " x " +
                 std::to_string(drawable.height) + "; replay it with --headless");
         opts.glRenderer = true;
+        opts.fullDetail = cl.fullDetail;
         opts.sdlAudio = !screenshot;
     }
 
@@ -602,6 +605,10 @@ int runTool(const ls::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every frame frees and takes back a few hundred kB (texts, draw lists, destroyed tiles). By
+    // default glibc hands the top of the heap back to the system once 128 kB are free, only to grow
+    // it again a moment later; keeping up to 64 MB costs nothing the game does not use anyway.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     std::vector<std::string> args(argv + 1, argv + argc);
     ls::ParseResult parsed = ls::parseCommandLine(args);
     if (!parsed.options) {

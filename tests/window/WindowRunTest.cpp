@@ -2,7 +2,9 @@
 // from its --screenshot, judged by colour statistics of known regions rather than exact pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/prefs/SqlitePreferences.h"
@@ -357,6 +359,47 @@ TEST(WindowCourse, TheKickerAndTheBallStandOnALitFieldUnderTheSky) {
     EXPECT_NEAR(shirt.meanX, p.width / 2.0, p.width / 6.0);
 }
 
+// Culling and levels of detail leave the picture as a person sees it: the frame drawn with them
+// and the same frame drawn with every mesh at full detail differ by a fraction of a step of
+// colour on average, and visibly only in a few scattered pixels at the edges of small, far shapes.
+TEST(WindowCourse, CullingAndLevelsOfDetailLeaveThePictureAsItWas) {
+    struct Moment {
+        const char* what;
+        std::string arguments;
+    };
+    const Moment moments[] = {
+        {"the menu", mainSceneFrames(30)},
+        {"a flight", mainSceneFrames(150) + " --tap " + std::to_string(kLoadingFrames + 10) + ":360,740"},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        // Each run on a fresh save of its own: the tests running alongside play on the shared one.
+        const std::string culledSave = window_test::tempFile("save"),
+                          fullSave = window_test::tempFile("save");
+        Picture culled, full;
+        SHOOT(m.arguments + " --save-dir " + culledSave, culled);
+        SHOOT(m.arguments + " --save-dir " + fullSave + " --full-detail", full);
+        std::filesystem::remove_all(culledSave);
+        std::filesystem::remove_all(fullSave);
+        ASSERT_EQ(culled.width, full.width);
+        ASSERT_EQ(culled.height, full.height);
+        double sum = 0;
+        int visible = 0;
+        for (size_t i = 0; i + 3 < culled.rgba.size(); i += 4) {
+            int most = 0;
+            for (size_t c = 0; c < 3; ++c) {
+                const int d = std::abs(int(culled.rgba[i + c]) - int(full.rgba[i + c]));
+                sum += d;
+                most = std::max(most, d);
+            }
+            visible += most > 24;
+        }
+        const double pixels = static_cast<double>(culled.width) * culled.height;
+        EXPECT_LT(sum / (3 * pixels), 0.5) << "mean difference, in steps of 255";
+        EXPECT_LT(visible / pixels, 0.001) << visible << " pixels differ visibly";
+    }
+}
+
 TEST(WindowCourse, TheAimingArrowSweepsBetweenFrames) {
     Picture early, later;
     SHOOT(mainSceneFrames(5), early);
@@ -483,6 +526,46 @@ TEST(WindowMenu, TheSixthPurchaseTurnsThePowerCardToAFreeOffer) {
         EXPECT_EQ(prefs.getInt("Gold"), 20000 - 500 - 640 - 800 - 980 - 1180 - 1400);
     }
     std::filesystem::remove_all(save);
+}
+
+// The menu's SPIN, the wheel's watch-ad button, the advertisement watched to its end, the 3 s
+// spin, OK on the reward: the wheel rests with the sector of the prize paid under the pointer.
+TEST(WindowLuckDraw, TheWheelStopsOnThePrizeItPays) {
+    const std::string save = window_test::tempFile("save");
+    Picture p;
+    SHOOT(mainSceneFrames(729) + " --save-dir " + save + at(30, "--tap") + "530,170" + at(129, "--tap") +
+              "360,175" + at(704, "--tap") + "360,450",
+          p);
+    int gold = 0;
+    {
+        ls::SqlitePreferences prefs(save);
+        gold = prefs.getInt("Gold");
+    }
+    std::filesystem::remove_all(save);
+    const int prize = gold - 500;
+    // The sectors' colours: 43 and 800 red, 566 and 399 blue, 1000 and 100 green, the balls amber.
+    const Colour under = p.mean(340, 395, 380, 410);
+    switch (prize) {
+        case 43:
+        case 800:
+            EXPECT_GT(under.r, under.g + 0.3f) << prize;
+            break;
+        case 566:
+        case 399:
+            EXPECT_GT(under.b, under.r + 0.3f) << prize;
+            break;
+        case 1000:
+        case 100:
+            EXPECT_GT(under.g, under.r + 0.3f) << prize;
+            break;
+        case 0:
+            EXPECT_GT(under.r, 0.8f);
+            EXPECT_GT(under.g, 0.5f);
+            EXPECT_LT(under.b, 0.3f);
+            break;
+        default:
+            ADD_FAILURE() << "paid " << prize << ", which no sector holds";
+    }
 }
 
 TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {

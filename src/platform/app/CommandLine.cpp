@@ -50,6 +50,7 @@ std::string usageText() {
            "  --record FILE       write a journal of the session (window or headless) to FILE\n"
            "  --replay FILE       play a journal back from a fresh save folder (with --headless, without\n"
            "                      a window; --frames N stops after N of its frames)\n"
+           "  --full-detail       in the window: draw every mesh at full detail, culling none\n"
            "  --tool NAME ARGS    run an authoring tool instead of the game:\n"
            "                        change-tree PREFAB.json NODE TREE_TEMPLATE\n";
 }
@@ -99,6 +100,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.recordFile) || cl.recordFile.empty()) return bad("--record needs a file");
         } else if (a == "--replay") {
             if (!value(cl.replayFile) || cl.replayFile.empty()) return bad("--replay needs a journal file");
+        } else if (a == "--full-detail") {
+            cl.fullDetail = true;
         } else if (a == "--assets") {
             if (!value(cl.assetDir) || cl.assetDir.empty()) return bad("--assets needs a directory");
         } else if (a == "--tap") {

@@ -41,6 +41,8 @@ struct CommandLine {
         std::vector<std::pair<float, float>> points;
     };
     std::vector<Drag> drags;
+    // Every mesh at its finest level of detail, none culled (the reference for culling).
+    bool fullDetail = false;
     std::string tool;                   // authoring tool to run instead of the game
     std::vector<std::string> toolArgs;  // its arguments
 };

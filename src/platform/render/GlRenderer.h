@@ -44,6 +44,17 @@ public:
     bool readFrame(Image& out) override;
     uint64_t framesPresented() const override { return frames_; }
 
+    // Draws every mesh at its finest level of detail, culling none: the picture culling and
+    // levels of detail are checked against.
+    void setFullDetail(bool on) { fullDetail_ = on; }
+    // What the last frame drew of the world's meshes.
+    struct MeshStats {
+        int draws = 0;
+        int triangles = 0;
+        int culled = 0;
+    };
+    const MeshStats& meshStats() const { return stats_; }
+
     Lighting& lighting() { return lighting_; }
     const TextureCache& textures() const { return textures_; }
     const GlUiRenderer& ui() const { return *ui_; }
@@ -61,13 +72,25 @@ private:
         const MeshRenderer* renderer;
         Mat4 model;
         const GlTexture* texture;
+        const GpuMesh* mesh;
         float distance;  // from the camera, for back-to-front blending
+    };
+    // What the main camera sees this frame, for culling and levels of detail.
+    struct View {
+        bool active = false;
+        Vec4 planes[6];    // the frustum's, pointing inwards
+        float fogEnd = 0;  // beyond it everything is the fog's colour
+        // Pixels on screen of one world unit seen at one unit's distance.
+        float pixelsAtUnitDistance = 1;
     };
 
     void uploadMeshes();
+    void prepareView(const Camera* camera, float aspect);
     // Meshes of the world, and the canvases (whose trees are not part of the world).
     // Below an orthographic camera only trails are collected, for that camera.
-    void collect(Node& node, const Mat4& parent, const Vec3& eye, bool inUi, const Camera* overlay);
+    void collect(Node& node, const Vec3& eye, bool inUi, const Camera* overlay);
+    // The mesh a renderer is drawn with at this distance, null when it cannot be seen.
+    const GpuMesh* visibleMesh(const MeshRenderer& r, const Mat4& model, float distance);
     void drawSky(const Camera& camera, float aspect);
     void drawMeshes(const Camera& camera, float aspect);
     void drawMesh(const MeshDraw& d);
@@ -87,7 +110,12 @@ private:
     std::unordered_set<std::string> brokenSprites_;
     std::unique_ptr<GlShader> litShader_;
     std::unique_ptr<GlShader> skyShader_;
-    std::array<GpuMesh, kPrimitiveShapeCount> meshes_{};
+    std::array<std::array<GpuMesh, kDetailLevels>, kPrimitiveShapeCount> meshes_{};
+    // Radius of the sphere around each unit shape, centred on the node.
+    std::array<float, kPrimitiveShapeCount> shapeRadius_{};
+    bool fullDetail_ = false;
+    View view_;
+    MeshStats stats_;
     unsigned emptyVao_ = 0;
     // Kept between frames so collecting the scene does not allocate once they have grown.
     std::vector<MeshDraw> opaque_;
@@ -117,7 +145,7 @@ private:
 
     struct LitUniforms {
         int model, viewProjection, normalMatrix, color, texture, lit, sunDirection, sunColor, ambient, eye,
-            fog, fogColor;
+            fog, fogColor, textured;
     } lit_{};
     struct SkyUniforms {
         int forward, right, up, horizon, zenith;
