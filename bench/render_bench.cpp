@@ -1,20 +1,58 @@
 // Frames per second of a scene drawn by the OpenGL renderer at 720 x 1280, on whatever GL the
-// machine has: Mesa's software rasteriser under Xvfb or SDL's offscreen driver on a server.
+// machine has: Mesa's software rasteriser under Xvfb or SDL's offscreen driver on a server. The
+// rasteriser's threads come from LP_NUM_THREADS; scripts/bench runs these with 2 and with the
+// default side by side.
 #define SDL_MAIN_HANDLED
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
 #include "game/Game.h"
+#include "match/Player.h"
+#include "menu/UIMenuWindow.h"
 #include "platform/app/Window.h"
+#include "platform/render/GlRenderer.h"
+#include "progress/UIController.h"
 
 namespace {
 
-void frames(benchmark::State& state, const std::string& assetDir) {
+enum class Moment { Menu, Flight };
+
+// CPU seconds of the whole process, the rasteriser's threads included: on a loaded machine the
+// frame rate says more about the neighbours than about us, this does not.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Frames drawn to the end, as the timed ones are: the rasteriser compiles what a new picture
+// needs on its first frames.
+void warmUp(game::Game& g, ls::Window& window, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        g.host().frame(1.0 / 60);
+        window.swap();
+    }
+    glFinish();
+}
+
+// A straight, strong kick from the menu, then frames until the ball is in the air.
+void kickAndFly(game::Game& g, ls::Window& window) {
+    g.host().loadScene("0");
+    warmUp(g, window, 5);  // first uploads and texts
+    if (!game::Player::instance || !game::UIController::instance) return;
+    game::UIController::instance->uiMenuWindow()->setPowerLv(10);
+    game::Player::instance->arrow->setEulerAngles(ls::Vec3(0, 20, 0));
+    game::Player::instance->Kick();
+    warmUp(g, window, 90);
+}
+
+void frames(benchmark::State& state, const std::string& assetDir, Moment moment, bool fullDetail = false) {
     // No display: SDL's offscreen driver renders through EGL without an X server.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -30,32 +68,74 @@ void frames(benchmark::State& state, const std::string& assetDir) {
     opts.screenWidth = window->drawableSize().width;
     opts.screenHeight = window->drawableSize().height;
     opts.glRenderer = true;
+    opts.fullDetail = fullDetail;
     opts.inMemoryPrefs = true;  // a benchmark never touches the player's saves
     opts.manualAdClock = true;
+    opts.seed = 7;
     {
         game::Game g(opts);
-        g.host().loadScene("0");
-        for (int i = 0; i < 5; ++i) g.host().frame(1.0 / 60);  // first uploads and texts
+        auto start = [&] {
+            if (moment == Moment::Flight) {
+                kickAndFly(g, *window);
+            } else {
+                g.host().loadScene("0");
+                warmUp(g, *window, 5);
+            }
+        };
+        start();
+        int framesLeft = 240;
+        double draws = 0, triangles = 0, culled = 0;
+        auto* gl = dynamic_cast<ls::GlRenderer*>(g.renderer());
+        double cpu = 0;
         for (auto _ : state) {
+            const double c0 = processSeconds();
+            // A flight lasts some seconds; start another before it ends.
+            if (moment == Moment::Flight && --framesLeft < 0) {
+                state.PauseTiming();
+                start();
+                framesLeft = 240;
+                state.ResumeTiming();
+            }
             g.host().frame(1.0 / 60);
             window->swap();
             // The software rasteriser works behind the calls; count a frame once it is drawn.
             glFinish();
+            cpu += processSeconds() - c0;
+            if (gl) {
+                draws += gl->meshStats().draws;
+                triangles += gl->meshStats().triangles;
+                culled += gl->meshStats().culled;
+            }
         }
+        const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
         state.counters["fps"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-        state.counters["width"] = window->drawableSize().width;
-        state.counters["height"] = window->drawableSize().height;
+        state.counters["cpu_ms"] = 1000 * cpu / n;
+        state.counters["draws"] = draws / n;
+        state.counters["triangles"] = triangles / n;
+        state.counters["culled"] = culled / n;
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        state.counters["lp_threads"] = threads ? std::atof(threads) : 0;
     }
     window.reset();
 }
 
-void BM_MainSceneFrame(benchmark::State& state) { frames(state, LONGSHOT_ASSET_DIR); }
+void BM_MainSceneFrame(benchmark::State& state) { frames(state, LONGSHOT_ASSET_DIR, Moment::Menu); }
 BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The main scene with the ball in flight: the row of the table.
+void BM_FlightFrame(benchmark::State& state) { frames(state, LONGSHOT_ASSET_DIR, Moment::Flight); }
+BENCHMARK(BM_FlightFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same flight drawn at full detail with nothing culled: what culling and levels of detail save.
+void BM_FlightFrameFullDetail(benchmark::State& state) {
+    frames(state, LONGSHOT_ASSET_DIR, Moment::Flight, true);
+}
+BENCHMARK(BM_FlightFrameFullDetail)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The window tests' scene: ground, ball, box, a trail, particles and a canvas.
 void BM_TestSceneFrame(benchmark::State& state) {
-    frames(state, LONGSHOT_ASSET_DIR "/../tests/window/assets");
+    frames(state, LONGSHOT_ASSET_DIR "/../tests/window/assets", Moment::Menu);
 }
 BENCHMARK(BM_TestSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

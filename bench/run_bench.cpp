@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
+#include "RawBulletMirror.h"
 #include "game/Game.h"
 #include "match/Player.h"
 #include "menu/UIMenuWindow.h"
@@ -54,6 +57,71 @@ private:
     int stepsLeft_ = 0;
 };
 
+using Clock = std::chrono::steady_clock;
+double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// Stands between the host and the physics world and times each step it passes on.
+class TimedSimulation final : public ls::Simulation {
+public:
+    explicit TimedSimulation(ls::Simulation& inner) : inner_(inner) {}
+    void step(float h) override {
+        const auto t0 = Clock::now();
+        inner_.step(h);
+        total += microseconds(Clock::now() - t0);
+        ++steps;
+    }
+    double total = 0;
+    int steps = 0;
+
+private:
+    ls::Simulation& inner_;
+};
+
+// The pairs of the physics rows, measured side by side in the same iterations so that the load
+// of the machine weighs on both alike: each iteration runs one live frame with exactly one
+// physics step (timing the whole frame and, inside it, the physics world's step: node sync,
+// Bullet, write-back, contacts) and then one step of raw Bullet on a copy of the same world.
+//   physics_ratio = physics world step / raw Bullet step
+//   frame_ratio   = whole live step, game work included / raw Bullet step
+void BM_LiveRunPairs(benchmark::State& state) {
+    LiveRun run;
+    TimedSimulation timed(run.world());
+    run.host().setSimulation(&timed);
+    bench::RawBulletMirror raw;
+    raw.copy(run.world());
+    double frame = 0, bullet = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        if (run.used()) {
+            state.PauseTiming();
+            run.host().setSimulation(&run.world());
+            run.restart();
+            run.host().setSimulation(&timed);
+            raw.copy(run.world());
+            state.ResumeTiming();
+        }
+        const auto t0 = Clock::now();
+        run.host().frame(kStep);
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(raw.step(static_cast<float>(kStep)));
+        const auto t2 = Clock::now();
+        frame += microseconds(t1 - t0);
+        bullet += microseconds(t2 - t1);
+        ++frames;
+    }
+    run.host().setSimulation(&run.world());
+    if (frames == 0 || timed.steps == 0) return;
+    const double physics = timed.total / timed.steps;
+    state.counters["frame_us"] = frame / frames;
+    state.counters["physics_us"] = physics;
+    state.counters["bullet_us"] = bullet / frames;
+    state.counters["physics_ratio"] = physics / (bullet / frames);
+    state.counters["frame_ratio"] = (frame / frames) / (bullet / frames);
+    state.counters["bodies"] = static_cast<double>(run.world().bodyCount());
+    state.counters["raw_bodies"] = static_cast<double>(raw.bodyCount());
+}
+BENCHMARK(BM_LiveRunPairs)->Unit(benchmark::kMicrosecond);
+
 // One frame with exactly one physics step: the components' step work, Bullet, the contact
 // callbacks and the per-frame work of the scene.
 void BM_LiveRunStep(benchmark::State& state) {
@@ -70,8 +138,9 @@ void BM_LiveRunStep(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveRunStep)->Unit(benchmark::kMicrosecond);
 
-// The same world stepped by Bullet alone (with its contact reports), no game work around it.
-void BM_LiveRunBulletOnly(benchmark::State& state) {
+// The same world stepped by the physics world alone (node sync, Bullet, write-back and its contact
+// reports), no other game work around it.
+void BM_LiveRunPhysicsOnly(benchmark::State& state) {
     LiveRun run;
     for (auto _ : state) {
         if (run.used()) {
@@ -83,6 +152,6 @@ void BM_LiveRunBulletOnly(benchmark::State& state) {
     }
     state.counters["bodies"] = static_cast<double>(run.world().bodyCount());
 }
-BENCHMARK(BM_LiveRunBulletOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveRunPhysicsOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -82,7 +82,9 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
         device_ = std::make_unique<ls::RecordingDevice>();
     }
     if (options_.glRenderer) {
-        renderer_ = std::make_unique<ls::GlRenderer>(assets.resources());
+        auto gl = std::make_unique<ls::GlRenderer>(assets.resources());
+        gl->setFullDetail(options_.fullDetail);
+        renderer_ = std::move(gl);
         host_->setPresenter(renderer_.get());
     }
     host_->services().set<ls::AudioSystem>(audio_.get());

@@ -46,6 +46,8 @@ struct GameOptions {
     bool sdlDevice = false;
     // Draws with OpenGL; needs the window's context current while the game is built and run.
     bool glRenderer = false;
+    // With glRenderer: every mesh at full detail, none culled.
+    bool fullDetail = false;
     // Empty: the default settings file, if there is one.
     std::string settingsFile;
     // Given settings win over any file; they are copied when the game is built. Null: read them.

@@ -5,6 +5,7 @@
 #include "match/RunFixture.h"
 #include "menu/UISettlementWindow.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/Camera.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/TrailRenderer.h"
@@ -226,6 +227,77 @@ TEST_F(Penalty, TheStrokeDecidesTheCurlAndTheKeepersDive) {
         EXPECT_LT(player().endPos.y, 1.6f);
         EXPECT_EQ(dive(), c.dive);
     }
+}
+
+// Each dive carries the keeper's body (its "Obstacle" collider) to its part of the goal by the
+// time the ball arrives, seen from the ball: left and right as the kicker sees them, the "Up"
+// dives low for the shots under 1.6 and the "Down" dives high.
+TEST_F(Penalty, TheFiveDivesCoverTheGoalsCornersAndCentre) {
+    struct Case {
+        const char* dive;
+        int side;  // -1 the kicker's left, 1 the right, 0 the middle
+        bool high;
+    };
+    const Case cases[] = {{"LeftUp", -1, false},
+                          {"LeftDown", -1, true},
+                          {"RightUp", 1, false},
+                          {"RightDown", 1, true},
+                          {"Middle", 0, true}};
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dive);
+        if (!first) {
+            load();
+            bringToRestOnPitch();
+        }
+        first = false;
+        keeper().get<ls::Animator>()->setTrigger(c.dive);
+        advanceGame(0.9);
+        ls::Node* body = keeper().find("Keeper");
+        ASSERT_NE(body, nullptr);
+        const ls::Vec3 offset = body->position() - goal->position();
+        const float across = glm::dot(offset, rig().right());
+        if (c.side == 0) {
+            EXPECT_LT(std::fabs(across), 0.3f);
+        } else {
+            EXPECT_GT(across * static_cast<float>(c.side), 1.5f);
+        }
+        if (c.high) {
+            EXPECT_GT(body->position().y, 1.0f);
+        } else {
+            EXPECT_LT(body->position().y, 0.8f);
+        }
+    }
+}
+
+// Every pitch of every tile kind: the goal marker first, facing out onto the pitch, and a goal
+// whose "Goal" collider stands between its posts behind the line.
+TEST_F(Penalty, EveryPitchHasItsGoalMarkerFirstAndAGoalBehindIt) {
+    int pitches = 0;
+    for (int kind = 0; kind < 4; ++kind) {
+        ls::Node* tile = g.scene().instantiate(
+            *ls::Assets::of(g.host()).resources().loadTemplate("TheGround/" + std::to_string(kind)),
+            ls::Vec3(0, 0, 5000.0f + 1000.0f * kind), ls::Quat(1, 0, 0, 0));
+        std::vector<ls::Node*> found;
+        collectTagged(tile, "Pitches", found);
+        for (ls::Node* p : found) {
+            SCOPED_TRACE(testing::Message() << "tile " << kind << " pitch " << p->name());
+            ++pitches;
+            ls::Node* marker = p->child(0);
+            ASSERT_NE(marker, nullptr);
+            EXPECT_LT(glm::dot(marker->forward(), marker->position() - p->position()), 0)
+                << "faces the pitch";
+            ls::Node* net = findTaggedIn(p, "Goal");
+            ASSERT_NE(net, nullptr);
+            ASSERT_NE(net->get<ls::BoxCollider>(), nullptr);
+            const ls::Vec3 d = net->position() - marker->position();
+            EXPECT_LT(std::fabs(glm::dot(d, marker->right())), 0.5f);
+            EXPECT_NE(net->find("PostL"), nullptr);
+            EXPECT_NE(net->find("Bar"), nullptr);
+            EXPECT_NE(net->find("NetBack"), nullptr);
+        }
+    }
+    EXPECT_EQ(pitches, 4);
 }
 
 TEST_F(Penalty, HeightsSplitTheSideDivesAt1Point6AndTargetsAreRaisedTo0Point5) {

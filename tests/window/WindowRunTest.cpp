@@ -2,7 +2,9 @@
 // from its --screenshot, judged by colour statistics of known regions rather than exact pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/prefs/SqlitePreferences.h"
@@ -178,6 +180,21 @@ TEST(WindowScene, TrailsAndParticlesAppearAsTheyAreMade) {
     EXPECT_GT(find(later, particle).count, find(early, particle).count + 2000);
 }
 
+// The UI camera's stroke: one local unit per pixel with the origin at the screen's centre, so a
+// point drawn 300 either side of the centre and 500 below it runs across the screen 140 pixels
+// above the bottom, over everything and as wide as authored.
+TEST(WindowScene, AStrokeUnderTheUiCameraLiesInScreenPixelsFromTheCentre) {
+    Picture early, later;
+    SHOOT(window_test::testSceneArguments() + " --frames 1", early);
+    SHOOT(window_test::testSceneArguments() + " --frames 40", later);
+    auto orange = [](Colour c) { return c.r > 0.85f && c.g > 0.3f && c.g < 0.6f && c.b < 0.15f; };
+    EXPECT_LT(find(early, orange).count, 2000) << "the stroke grows as its point moves";
+    const Found stroke = find(later, orange);
+    EXPECT_NEAR(stroke.count, 600 * 24, 1500);
+    EXPECT_NEAR(stroke.meanX, 360, 6);
+    EXPECT_NEAR(stroke.meanY, 1280 - 140, 3);
+}
+
 TEST(WindowScene, ASmallerWindowDrawsTheSameSceneAtItsOwnSize) {
     Picture p;
     SHOOT(window_test::testSceneArguments() + " --frames 2 --width 360 --height 640", p);
@@ -211,6 +228,25 @@ TEST(WindowScene, AWideWindowShowsThePortraitScreenBetweenBars) {
     const Found inside = find(p, [](Colour c) { return c.r > 0.7f && c.b > 0.6f && c.g < 0.3f; });
     EXPECT_NEAR(inside.count, 102.5 * 200, 1500);
     EXPECT_NEAR(inside.meanX, left + 51, 3);
+}
+
+// The test scene's teal button (216 x 102 pixels at 720 x 1280), held down by a tap at frame 1
+// when the picture is taken at frame 2: smaller about its centre and darker.
+TEST(WindowScene, AHeldButtonIsDrawnSmallerAndDarker) {
+    Picture up, held;
+    SHOOT(window_test::testSceneArguments() + " --frames 2", up);
+    SHOOT(window_test::testSceneArguments() + " --frames 2 --tap 1:540,282", held);
+    const auto teal = [](Colour c) { return c.r < 0.25f && c.g > 0.35f && c.g < 0.55f && c.b > c.g + 0.05f; };
+    const Found a = find(up, teal), b = find(held, teal);
+    ASSERT_NEAR(a.count, 216 * 102, 600);
+    EXPECT_NEAR(static_cast<double>(b.count) / a.count, 0.94 * 0.94, 0.03);
+    EXPECT_NEAR(b.meanX, a.meanX, 1.0);
+    EXPECT_NEAR(b.meanY, a.meanY, 1.0);
+    const Colour before = up.mean(static_cast<int>(a.meanX) - 20, static_cast<int>(a.meanY) - 10,
+                                  static_cast<int>(a.meanX) + 20, static_cast<int>(a.meanY) + 10);
+    const Colour after = held.mean(static_cast<int>(b.meanX) - 20, static_cast<int>(b.meanY) - 10,
+                                   static_cast<int>(b.meanX) + 20, static_cast<int>(b.meanY) + 10);
+    EXPECT_NEAR(after.b / before.b, 0.82, 0.03);
 }
 
 // The test scene's "KICK": blue letters, a black outline of 4 pixels and a purple shadow cast 8
@@ -342,6 +378,47 @@ TEST(WindowCourse, TheKickerAndTheBallStandOnALitFieldUnderTheSky) {
     EXPECT_NEAR(shirt.meanX, p.width / 2.0, p.width / 6.0);
 }
 
+// Culling and levels of detail leave the picture as a person sees it: the frame drawn with them
+// and the same frame drawn with every mesh at full detail differ by a fraction of a step of
+// colour on average, and visibly only in a few scattered pixels at the edges of small, far shapes.
+TEST(WindowCourse, CullingAndLevelsOfDetailLeaveThePictureAsItWas) {
+    struct Moment {
+        const char* what;
+        std::string arguments;
+    };
+    const Moment moments[] = {
+        {"the menu", mainSceneFrames(30)},
+        {"a flight", mainSceneFrames(150) + " --tap " + std::to_string(kLoadingFrames + 10) + ":360,740"},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        // Each run on a fresh save of its own: the tests running alongside play on the shared one.
+        const std::string culledSave = window_test::tempFile("save"),
+                          fullSave = window_test::tempFile("save");
+        Picture culled, full;
+        SHOOT(m.arguments + " --save-dir " + culledSave, culled);
+        SHOOT(m.arguments + " --save-dir " + fullSave + " --full-detail", full);
+        std::filesystem::remove_all(culledSave);
+        std::filesystem::remove_all(fullSave);
+        ASSERT_EQ(culled.width, full.width);
+        ASSERT_EQ(culled.height, full.height);
+        double sum = 0;
+        int visible = 0;
+        for (size_t i = 0; i + 3 < culled.rgba.size(); i += 4) {
+            int most = 0;
+            for (size_t c = 0; c < 3; ++c) {
+                const int d = std::abs(int(culled.rgba[i + c]) - int(full.rgba[i + c]));
+                sum += d;
+                most = std::max(most, d);
+            }
+            visible += most > 24;
+        }
+        const double pixels = static_cast<double>(culled.width) * culled.height;
+        EXPECT_LT(sum / (3 * pixels), 0.5) << "mean difference, in steps of 255";
+        EXPECT_LT(visible / pixels, 0.001) << visible << " pixels differ visibly";
+    }
+}
+
 TEST(WindowCourse, TheAimingArrowSweepsBetweenFrames) {
     Picture early, later;
     SHOOT(mainSceneFrames(5), early);
@@ -392,7 +469,7 @@ TEST(WindowStore, ASwipeTurnsTheKickersToTheirSecondPageAndShowsCharacterSix) {
     Picture p;
     SHOOT(mainSceneFrames(180) + kOpenStore + at(130, "--drag") + kSwipeLeft, p);
     // The second page dot lit, the first dimmed; the level note above the banner.
-    const Colour second = p.mean(374, 490, 386, 502), first = p.mean(334, 490, 346, 502);
+    const Colour second = p.mean(374, 506, 386, 518), first = p.mean(334, 506, 346, 518);
     EXPECT_GT(second.r + second.g + second.b, 2.7f);
     EXPECT_LT(first.r + first.g + first.b, 1.8f);
     int note = 0;
@@ -468,6 +545,46 @@ TEST(WindowMenu, TheSixthPurchaseTurnsThePowerCardToAFreeOffer) {
         EXPECT_EQ(prefs.getInt("Gold"), 20000 - 500 - 640 - 800 - 980 - 1180 - 1400);
     }
     std::filesystem::remove_all(save);
+}
+
+// The menu's SPIN, the wheel's watch-ad button, the advertisement watched to its end, the 3 s
+// spin, OK on the reward: the wheel rests with the sector of the prize paid under the pointer.
+TEST(WindowLuckDraw, TheWheelStopsOnThePrizeItPays) {
+    const std::string save = window_test::tempFile("save");
+    Picture p;
+    SHOOT(mainSceneFrames(729) + " --save-dir " + save + at(30, "--tap") + "530,170" + at(129, "--tap") +
+              "360,175" + at(704, "--tap") + "360,450",
+          p);
+    int gold = 0;
+    {
+        ls::SqlitePreferences prefs(save);
+        gold = prefs.getInt("Gold");
+    }
+    std::filesystem::remove_all(save);
+    const int prize = gold - 500;
+    // The sectors' colours: 43 and 800 red, 566 and 399 blue, 1000 and 100 green, the balls amber.
+    const Colour under = p.mean(340, 395, 380, 410);
+    switch (prize) {
+        case 43:
+        case 800:
+            EXPECT_GT(under.r, under.g + 0.3f) << prize;
+            break;
+        case 566:
+        case 399:
+            EXPECT_GT(under.b, under.r + 0.3f) << prize;
+            break;
+        case 1000:
+        case 100:
+            EXPECT_GT(under.g, under.r + 0.3f) << prize;
+            break;
+        case 0:
+            EXPECT_GT(under.r, 0.8f);
+            EXPECT_GT(under.g, 0.5f);
+            EXPECT_LT(under.b, 0.3f);
+            break;
+        default:
+            ADD_FAILURE() << "paid " << prize << ", which no sector holds";
+    }
 }
 
 TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {

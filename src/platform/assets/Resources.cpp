@@ -49,6 +49,13 @@ const Node* Resources::loadTemplate(std::string_view path) {
     return raw;
 }
 
+std::vector<std::string> Resources::templateFiles() const {
+    std::vector<std::string> files;
+    for (const auto& [path, node] : templates_)
+        if (node) files.push_back(findFile(path, "json"));
+    return files;
+}
+
 const Sprite* Resources::loadSprite(std::string_view path) {
     auto it = sprites_.find(path);
     if (it != sprites_.end()) return it->second.get();

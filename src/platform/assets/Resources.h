@@ -28,6 +28,8 @@ public:
     std::string findFile(std::string_view path, std::string_view extension) const;
     const std::string& assetDir() const { return assetDir_; }
     size_t templatesLoaded() const { return templates_.size(); }
+    // The files behind the templates read so far (for measuring what a scene pulls in).
+    std::vector<std::string> templateFiles() const;
     // Paths asked for so far, found or not.
     size_t spritesLoaded() const { return sprites_.size(); }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/PrimitiveMesh.h"
 
 namespace ls {
 
@@ -22,12 +23,25 @@ public:
     // Lit by the sun and ambient light unless unlit.
     bool unlit = false;
 
+    // The shape `mesh` names, looked up again only when the name changes.
+    PrimitiveShape shape() const {
+        if (mesh != shapeName_) {
+            shapeName_ = mesh;
+            shape_ = primitiveShapeFromName(mesh);
+        }
+        return shape_;
+    }
+
     void reflect(FieldVisitor& f) override {
         f("mesh", mesh);
         f("color", color);
         f("sprite", sprite);
         f("unlit", unlit);
     }
+
+private:
+    mutable std::string shapeName_ = "cube";
+    mutable PrimitiveShape shape_ = PrimitiveShape::Cube;
 };
 
 }  // namespace ls

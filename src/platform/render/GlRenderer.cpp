@@ -13,6 +13,7 @@
 #include "platform/core/MeshRenderer.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -47,6 +48,8 @@ in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
+// Untextured meshes skip the fetch (of a white texel, which would leave the colour as it is).
+uniform int uTextured;
 uniform int uLit;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -56,7 +59,7 @@ uniform vec2 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
+    vec4 base = uTextured != 0 ? uColor * texture(uTexture, vUv) : uColor;
     vec3 rgb = base.rgb;
     if (uLit != 0) {
         vec3 n = normalize(vNormal);
@@ -76,7 +79,8 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: drawn after the opaque meshes, it fills only what they left uncovered.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -137,9 +141,17 @@ void main() {
 // field without competing with it.
 const Vec3 kBarColor{0.06f, 0.07f, 0.09f};
 
-Mat4 localMatrix(const Node& n) {
-    return glm::translate(Mat4(1.0f), n.localPosition()) * glm::mat4_cast(n.localRotation()) *
-           glm::scale(Mat4(1.0f), n.localScale());
+// A round shape seen smaller than this many pixels across is drawn with the next coarser level
+// of detail: half the segments of the level before. The edge of a circle of N segments and R
+// pixels lies at most R (1 - cos(pi / N)) inside the true one, here under half a pixel.
+constexpr float kDetailPixels[kDetailLevels - 1] = {52.0f, 12.0f};
+
+// The turn that takes +y to a unit vector.
+Quat turnUpTo(const Vec3& n) {
+    const Vec3 axis = glm::cross(Vec3(0, 1, 0), n);
+    const float s = glm::length(axis);
+    if (s < 1e-5f) return n.y >= 0 ? Quat(1, 0, 0, 0) : glm::angleAxis(glm::pi<float>(), Vec3(1, 0, 0));
+    return glm::angleAxis(std::atan2(s, n.y), axis / s);
 }
 
 // An orthographic camera only draws strokes over the interface; the world is never seen through it.
@@ -176,7 +188,8 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
             l.uniform("uTexture"),      l.uniform("uLit"),
             l.uniform("uSunDirection"), l.uniform("uSunColor"),
             l.uniform("uAmbient"),      l.uniform("uEye"),
-            l.uniform("uFog"),          l.uniform("uFogColor")};
+            l.uniform("uFog"),          l.uniform("uFogColor"),
+            l.uniform("uTextured")};
     const GlShader& s = *skyShader_;
     sky_ = {s.uniform("uForward"), s.uniform("uRight"), s.uniform("uUp"), s.uniform("uHorizon"),
             s.uniform("uZenith")};
@@ -201,26 +214,45 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
     glBindVertexArray(0);
     glGenVertexArrays(1, &emptyVao_);
     uploadMeshes();
+    {
+        constexpr int kSize = 64;
+        std::vector<uint8_t> disc(static_cast<size_t>(kSize * kSize * 4), 255);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
+                const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+                const float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                disc[static_cast<size_t>((y * kSize + x) * 4 + 3)] =
+                    static_cast<uint8_t>(std::lround(255.0f * t * t * (3 - 2 * t)));
+            }
+        blobTexture_ = TextureCache::upload(disc.data(), kSize, kSize);
+    }
     ui_ = std::make_unique<GlUiRenderer>(
         textures_, [this](const std::string& path) { return spriteTexture(path); }, resources_.assetDir(),
         dialect);
 }
 
 GlRenderer::~GlRenderer() {
-    for (GpuMesh& m : meshes_) {
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-        glDeleteVertexArrays(1, &m.vao);
-    }
+    TextureCache::release(blobTexture_);
+    for (auto& levels : meshes_)
+        for (GpuMesh& m : levels) {
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+            glDeleteVertexArrays(1, &m.vao);
+        }
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteBuffers(1, &effectVbo_);
     glDeleteVertexArrays(1, &effectVao_);
 }
 
 void GlRenderer::uploadMeshes() {
-    for (int i = 0; i < kPrimitiveShapeCount; ++i) {
-        const MeshData data = generatePrimitive(static_cast<PrimitiveShape>(i));
-        GpuMesh& m = meshes_[static_cast<size_t>(i)];
+    for (int i = 0; i < kPrimitiveShapeCount * kDetailLevels; ++i) {
+        const auto shape = static_cast<PrimitiveShape>(i / kDetailLevels);
+        const int level = i % kDetailLevels;
+        const MeshData data = generatePrimitive(shape, level);
+        float& radius = shapeRadius_[static_cast<size_t>(shape)];
+        for (const MeshVertex& v : data.vertices) radius = std::max(radius, glm::length(v.position));
+        GpuMesh& m = meshes_[static_cast<size_t>(shape)][static_cast<size_t>(level)];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
@@ -283,14 +315,16 @@ void GlRenderer::present(Scene& scene) {
     opaque_.clear();
     translucent_.clear();
     canvases_.clear();
+    shadows_.clear();
     trails_.clear();
     overlayTrails_.clear();
     particleSystems_.clear();
     const Vec3 eye = camera ? camera->node()->position() : Vec3(0);
-    for (auto& root : scene.roots()) collect(*root, Mat4(1.0f), eye, false, nullptr);
+    const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+    prepareView(camera, aspect);
+    stats_ = {};
+    for (auto& root : scene.roots()) collect(*root, eye, false, nullptr);
     if (camera) {
-        const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-        drawSky(*camera, aspect);
         drawMeshes(*camera, aspect);
         drawEffects(*camera, aspect);
     }
@@ -303,9 +337,43 @@ void GlRenderer::present(Scene& scene) {
     ++frames_;
 }
 
-void GlRenderer::collect(Node& node, const Mat4& parent, const Vec3& eye, bool inUi, const Camera* overlay) {
+void GlRenderer::prepareView(const Camera* camera, float aspect) {
+    view_.active = camera && !fullDetail_;
+    if (!view_.active) return;
+    const Mat4 m = camera->projection(aspect) * camera->view();
+    // The planes of the clip volume -w <= x, y, z <= w, read off the rows of view-projection.
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const Vec4 planes[6] = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                            row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (int i = 0; i < 6; ++i) view_.planes[i] = planes[i] / glm::length(Vec3(planes[i]));
+    view_.fogEnd = camera->fogEnd;
+    const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    view_.pixelsAtUnitDistance = 0.5f * static_cast<float>(height_) / std::max(tanHalf, 1e-6f);
+}
+
+const GlRenderer::GpuMesh* GlRenderer::visibleMesh(const MeshRenderer& r, const Mat4& model, float distance) {
+    const PrimitiveShape shape = r.shape();
+    if (shape == PrimitiveShape::Unknown) return nullptr;
+    const auto& levels = meshes_[static_cast<size_t>(shape)];
+    if (!view_.active) return &levels[0];
+    // A sphere around the shape as the node places it; a stretched shape takes its longest axis.
+    const float scale =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const float radius = shapeRadius_[static_cast<size_t>(shape)] * scale;
+    const Vec4 centre(Vec3(model[3]), 1.0f);
+    for (const Vec4& plane : view_.planes)
+        if (glm::dot(plane, centre) < -radius) return nullptr;
+    // Wholly in the fog, it shows the fog's colour, which the sky behind it has there too.
+    if (distance - radius > view_.fogEnd) return nullptr;
+    if (!hasDetailLevels(shape)) return &levels[0];
+    const float pixels = 2.0f * radius * view_.pixelsAtUnitDistance / std::max(distance, 1e-3f);
+    int level = 0;
+    while (level < kDetailLevels - 1 && pixels < kDetailPixels[level]) ++level;
+    return &levels[static_cast<size_t>(level)];
+}
+
+void GlRenderer::collect(Node& node, const Vec3& eye, bool inUi, const Camera* overlay) {
     if (!node.activeSelf()) return;
-    const Mat4 model = parent * localMatrix(node);
     if (auto* c = node.get<Canvas>(); c && c->enabled()) {
         canvases_.push_back(c);
         inUi = true;
@@ -313,22 +381,31 @@ void GlRenderer::collect(Node& node, const Mat4& parent, const Vec3& eye, bool i
     if (auto* c = node.get<Camera>(); c && c->enabled() && c->orthographic) overlay = c;
     if (overlay) {
         if (auto* t = node.get<TrailRenderer>(); t && t->enabled()) overlayTrails_.push_back({overlay, t});
-        for (auto& child : node.children()) collect(*child, model, eye, inUi, overlay);
+        for (auto& child : node.children()) collect(*child, eye, inUi, overlay);
         return;
     }
     if (auto* r = node.get<MeshRenderer>(); r && r->enabled() && !inUi) {
-        const GlTexture* texture = nullptr;
-        if (!r->sprite.empty()) texture = spriteTexture(r->sprite);
-        const bool blended = r->color.w < 0.999f || (texture && texture->translucent);
-        const MeshDraw d{r, model, texture, glm::distance(Vec3(model[3]), eye)};
-        (blended ? translucent_ : opaque_).push_back(d);
+        const Mat4& model = node.localToWorld();
+        const float distance = glm::distance(Vec3(model[3]), eye);
+        if (const GpuMesh* mesh = visibleMesh(*r, model, distance)) {
+            const GlTexture* texture = nullptr;
+            if (!r->sprite.empty()) texture = spriteTexture(r->sprite);
+            const bool blended = r->color.w < 0.999f || (texture && texture->translucent);
+            const MeshDraw d{r, model, texture, mesh, distance};
+            (blended ? translucent_ : opaque_).push_back(d);
+            ++stats_.draws;
+            stats_.triangles += mesh->indexCount / 3;
+        } else if (r->shape() != PrimitiveShape::Unknown) {
+            ++stats_.culled;
+        }
     }
     if (!inUi) {
+        if (auto* s = node.get<BlobShadow>(); s && s->enabled()) shadows_.push_back(s);
         if (auto* t = node.get<TrailRenderer>(); t && t->enabled()) trails_.push_back(t);
         if (auto* p = node.get<ParticleSystem>(); p && p->enabled() && p->particleCount() > 0)
             particleSystems_.push_back(p);
     }
-    for (auto& child : node.children()) collect(*child, model, eye, inUi, nullptr);
+    for (auto& child : node.children()) collect(*child, eye, inUi, nullptr);
 }
 
 void GlRenderer::drawSky(const Camera& camera, float aspect) {
@@ -337,7 +414,9 @@ void GlRenderer::drawSky(const Camera& camera, float aspect) {
     const Vec3 horizon(camera.clearColor);
     // A deeper blue overhead; it stays the fog's colour at the horizon so the field fades into it.
     const Vec3 zenith = horizon * Vec3(0.55f, 0.72f, 0.95f);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     skyShader_->use();
@@ -368,8 +447,16 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    // Nearest first, so the depth test turns away what lies behind before it is shaded.
+    std::stable_sort(opaque_.begin(), opaque_.end(),
+                     [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
     for (const MeshDraw& d : opaque_) drawMesh(d);
+    if (!shadows_.empty()) drawShadows();
 
+    // The sky behind them: its pixels are shaded only where no opaque mesh stands.
+    drawSky(camera, aspect);
+    litShader_->use();
+    glEnable(GL_CULL_FACE);
     std::sort(translucent_.begin(), translucent_.end(),
               [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
@@ -383,9 +470,7 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
 }
 
 void GlRenderer::drawMesh(const MeshDraw& d) {
-    const PrimitiveShape shape = primitiveShapeFromName(d.renderer->mesh);
-    if (shape == PrimitiveShape::Unknown) return;
-    const GpuMesh& m = meshes_[static_cast<size_t>(shape)];
+    const GpuMesh& m = *d.mesh;
     const glm::mat3 linear(d.model);
     // A mirroring scale turns the winding inside out.
     glFrontFace(glm::determinant(linear) < 0 ? GL_CW : GL_CCW);
@@ -393,9 +478,41 @@ void GlRenderer::drawMesh(const MeshDraw& d) {
     setUniform(lit_.normalMatrix, glm::transpose(glm::inverse(linear)));
     setUniform(lit_.color, d.renderer->color);
     setUniform(lit_.lit, d.renderer->unlit ? 0 : 1);
-    glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture->id : textures_.white().id);
+    setUniform(lit_.textured, d.texture ? 1 : 0);
+    if (d.texture) glBindTexture(GL_TEXTURE_2D, d.texture->id);
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GlRenderer::drawShadows() {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    // Pulled towards the camera so the ground it lies on never hides it.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -2.0f);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    setUniform(lit_.lit, 0);
+    setUniform(lit_.textured, 1);
+    glBindTexture(GL_TEXTURE_2D, blobTexture_.id);
+    const GpuMesh& plane = meshes_[static_cast<size_t>(PrimitiveShape::Plane)][0];
+    glBindVertexArray(plane.vao);
+    for (const BlobShadow* shadow : shadows_) {
+        const auto p = shadow->placement();
+        if (!p || p->opacity <= 0) continue;
+        const Vec3 n = glm::length(p->normal) > 1e-4f ? glm::normalize(p->normal) : Vec3(0, 1, 0);
+        const Mat4 model = glm::translate(Mat4(1.0f), p->point + n * 0.01f) * glm::mat4_cast(turnUpTo(n)) *
+                           glm::scale(Mat4(1.0f), Vec3(2 * p->radius, 1, 2 * p->radius));
+        setUniform(lit_.model, model);
+        setUniform(lit_.normalMatrix, glm::mat3(1.0f));
+        setUniform(lit_.color, Vec4(0, 0, 0, p->opacity));
+        glDrawElements(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec3* towardsViewer) {

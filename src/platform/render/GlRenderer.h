@@ -16,6 +16,7 @@
 
 namespace ls {
 
+class BlobShadow;
 class Camera;
 class Canvas;
 class MeshRenderer;
@@ -44,6 +45,17 @@ public:
     bool readFrame(Image& out) override;
     uint64_t framesPresented() const override { return frames_; }
 
+    // Draws every mesh at its finest level of detail, culling none: the picture culling and
+    // levels of detail are checked against.
+    void setFullDetail(bool on) { fullDetail_ = on; }
+    // What the last frame drew of the world's meshes.
+    struct MeshStats {
+        int draws = 0;
+        int triangles = 0;
+        int culled = 0;
+    };
+    const MeshStats& meshStats() const { return stats_; }
+
     Lighting& lighting() { return lighting_; }
     const TextureCache& textures() const { return textures_; }
     const GlUiRenderer& ui() const { return *ui_; }
@@ -61,16 +73,31 @@ private:
         const MeshRenderer* renderer;
         Mat4 model;
         const GlTexture* texture;
+        const GpuMesh* mesh;
         float distance;  // from the camera, for back-to-front blending
+    };
+    // What the main camera sees this frame, for culling and levels of detail.
+    struct View {
+        bool active = false;
+        Vec4 planes[6];    // the frustum's, pointing inwards
+        float fogEnd = 0;  // beyond it everything is the fog's colour
+        // Pixels on screen of one world unit seen at one unit's distance.
+        float pixelsAtUnitDistance = 1;
     };
 
     void uploadMeshes();
+    void prepareView(const Camera* camera, float aspect);
     // Meshes of the world, and the canvases (whose trees are not part of the world).
     // Below an orthographic camera only trails are collected, for that camera.
-    void collect(Node& node, const Mat4& parent, const Vec3& eye, bool inUi, const Camera* overlay);
+    void collect(Node& node, const Vec3& eye, bool inUi, const Camera* overlay);
+    // The mesh a renderer is drawn with at this distance, null when it cannot be seen.
+    const GpuMesh* visibleMesh(const MeshRenderer& r, const Mat4& model, float distance);
     void drawSky(const Camera& camera, float aspect);
     void drawMeshes(const Camera& camera, float aspect);
     void drawMesh(const MeshDraw& d);
+    // Blob shadows on the ground: after the opaque world, which hides them where it stands in
+    // front, before anything blended.
+    void drawShadows();
     // Trails as ribbons turned towards the camera, particles as camera-facing quads; blended.
     void drawEffects(const Camera& camera, float aspect);
     // The ribbon turns towards the eye, or towards `towardsViewer` where that is given.
@@ -87,12 +114,20 @@ private:
     std::unordered_set<std::string> brokenSprites_;
     std::unique_ptr<GlShader> litShader_;
     std::unique_ptr<GlShader> skyShader_;
-    std::array<GpuMesh, kPrimitiveShapeCount> meshes_{};
+    std::array<std::array<GpuMesh, kDetailLevels>, kPrimitiveShapeCount> meshes_{};
+    // Radius of the sphere around each unit shape, centred on the node.
+    std::array<float, kPrimitiveShapeCount> shapeRadius_{};
+    bool fullDetail_ = false;
+    View view_;
+    MeshStats stats_;
     unsigned emptyVao_ = 0;
     // Kept between frames so collecting the scene does not allocate once they have grown.
     std::vector<MeshDraw> opaque_;
     std::vector<MeshDraw> translucent_;
     std::vector<Canvas*> canvases_;
+    std::vector<const BlobShadow*> shadows_;
+    // A white disc whose alpha falls softly from the centre to the rim.
+    GlTexture blobTexture_;
     std::vector<const TrailRenderer*> trails_;
     std::vector<std::pair<const Camera*, const TrailRenderer*>> overlayTrails_;
     std::vector<const ParticleSystem*> particleSystems_;
@@ -117,7 +152,7 @@ private:
 
     struct LitUniforms {
         int model, viewProjection, normalMatrix, color, texture, lit, sunDirection, sunColor, ambient, eye,
-            fog, fogColor;
+            fog, fogColor, textured;
     } lit_{};
     struct SkyUniforms {
         int forward, right, up, horizon, zenith;

@@ -1,5 +1,6 @@
 #include "platform/render/PrimitiveMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ls {
@@ -7,9 +8,14 @@ namespace ls {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Enough facets that the ball reads as round at the size it has on a phone screen.
-constexpr int kSegments = 32;
-constexpr int kRings = 16;
+// Enough facets that the ball reads as round at the size it has on a phone screen (the finest
+// level of detail).
+constexpr int kFullSegments = 32;
+// Segments around and rings from pole to pole of one level of detail.
+struct Detail {
+    int segments;
+    int rings;
+};
 
 class Builder {
 public:
@@ -58,28 +64,28 @@ void addCube(Builder& b) {
 
 // A sphere of radius 0.5 whose upper half is raised and lower half lowered by `stretch`: 0 gives
 // the sphere, 0.5 the capsule of height 2 (the band between the halves is its cylinder).
-void addRoundedShape(Builder& b, MeshData& m, float stretch) {
-    const int rings = stretch > 0 ? kRings + 1 : kRings;  // the equator appears twice on a capsule
+void addRoundedShape(Builder& b, MeshData& m, float stretch, const Detail& d) {
+    const int rings = stretch > 0 ? d.rings + 1 : d.rings;  // the equator appears twice on a capsule
     const uint16_t first = static_cast<uint16_t>(m.vertices.size());
     for (int r = 0; r <= rings; ++r) {
         // Latitude index on the sphere; on a capsule the equator ring repeats.
         int lat = r;
         float offset = 0;
         if (stretch > 0) {
-            lat = r <= kRings / 2 ? r : r - 1;
-            offset = r <= kRings / 2 ? stretch : -stretch;
+            lat = r <= d.rings / 2 ? r : r - 1;
+            offset = r <= d.rings / 2 ? stretch : -stretch;
         }
-        const float phi = kPi * static_cast<float>(lat) / kRings;  // 0 at the top
-        for (int s = 0; s <= kSegments; ++s) {
-            const float theta = 2 * kPi * static_cast<float>(s) / kSegments;
+        const float phi = kPi * static_cast<float>(lat) / d.rings;  // 0 at the top
+        for (int s = 0; s <= d.segments; ++s) {
+            const float theta = 2 * kPi * static_cast<float>(s) / d.segments;
             const Vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta));
             b.vertex(n * 0.5f + Vec3(0, offset, 0), n,
-                     {static_cast<float>(s) / kSegments, 1.0f - static_cast<float>(r) / rings});
+                     {static_cast<float>(s) / d.segments, 1.0f - static_cast<float>(r) / rings});
         }
     }
-    const int row = kSegments + 1;
+    const int row = d.segments + 1;
     for (int r = 0; r < rings; ++r) {
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < d.segments; ++s) {
             const auto at = [&](int rr, int ss) { return static_cast<uint16_t>(first + rr * row + ss); };
             // The poles are rings of coincident points: skip their degenerate triangles.
             if (r != 0) b.triangle(at(r, s), at(r, s + 1), at(r + 1, s));
@@ -88,11 +94,11 @@ void addRoundedShape(Builder& b, MeshData& m, float stretch) {
     }
 }
 
-void addDisc(Builder& b, float y, Vec3 normal) {
+void addDisc(Builder& b, float y, Vec3 normal, const Detail& d) {
     const uint16_t centre = b.vertex({0, y, 0}, normal, {0.5f, 0.5f});
     uint16_t prev = 0;
-    for (int s = 0; s <= kSegments; ++s) {
-        const float theta = 2 * kPi * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= d.segments; ++s) {
+        const float theta = 2 * kPi * static_cast<float>(s) / d.segments;
         const float c = std::cos(theta), si = std::sin(theta);
         const uint16_t i = b.vertex({0.5f * c, y, 0.5f * si}, normal, {0.5f + 0.5f * c, 0.5f + 0.5f * si});
         if (s > 0) b.triangle(centre, prev, i);
@@ -100,27 +106,27 @@ void addDisc(Builder& b, float y, Vec3 normal) {
     }
 }
 
-void addCylinder(Builder& b) {
+void addCylinder(Builder& b, const Detail& d) {
     uint16_t prevTop = 0, prevBottom = 0;
-    for (int s = 0; s <= kSegments; ++s) {
-        const float theta = 2 * kPi * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= d.segments; ++s) {
+        const float theta = 2 * kPi * static_cast<float>(s) / d.segments;
         const Vec3 n(std::cos(theta), 0, std::sin(theta));
-        const float u = static_cast<float>(s) / kSegments;
+        const float u = static_cast<float>(s) / d.segments;
         const uint16_t top = b.vertex(n * 0.5f + Vec3(0, 0.5f, 0), n, {u, 1});
         const uint16_t bottom = b.vertex(n * 0.5f - Vec3(0, 0.5f, 0), n, {u, 0});
         if (s > 0) b.quad(prevBottom, bottom, top, prevTop);
         prevTop = top;
         prevBottom = bottom;
     }
-    addDisc(b, 0.5f, {0, 1, 0});
-    addDisc(b, -0.5f, {0, -1, 0});
+    addDisc(b, 0.5f, {0, 1, 0}, d);
+    addDisc(b, -0.5f, {0, -1, 0}, d);
 }
 
-void addCone(Builder& b) {
+void addCone(Builder& b, const Detail& d) {
     // The side's normal leans up by radius / height = 0.5.
-    for (int s = 0; s < kSegments; ++s) {
-        const float t0 = 2 * kPi * static_cast<float>(s) / kSegments;
-        const float t1 = 2 * kPi * static_cast<float>(s + 1) / kSegments;
+    for (int s = 0; s < d.segments; ++s) {
+        const float t0 = 2 * kPi * static_cast<float>(s) / d.segments;
+        const float t1 = 2 * kPi * static_cast<float>(s + 1) / d.segments;
         const float tm = 0.5f * (t0 + t1);
         const Vec3 r0(std::cos(t0), 0, std::sin(t0)), r1(std::cos(t1), 0, std::sin(t1));
         const uint16_t a = b.vertex(r0 * 0.5f - Vec3(0, 0.5f, 0), r0 + Vec3(0, 0.5f, 0), {0, 0});
@@ -128,7 +134,7 @@ void addCone(Builder& b) {
         const uint16_t apex = b.vertex({0, 0.5f, 0}, Vec3(std::cos(tm), 0.5f, std::sin(tm)), {0.5f, 1});
         b.triangle(a, c, apex);
     }
-    addDisc(b, -0.5f, {0, -1, 0});
+    addDisc(b, -0.5f, {0, -1, 0}, d);
 }
 
 void addFlat(Builder& b, Vec3 normal, Vec3 u, Vec3 v) {
@@ -152,7 +158,14 @@ PrimitiveShape primitiveShapeFromName(std::string_view name) {
     return PrimitiveShape::Unknown;
 }
 
-MeshData generatePrimitive(PrimitiveShape shape) {
+bool hasDetailLevels(PrimitiveShape shape) {
+    return shape == PrimitiveShape::Sphere || shape == PrimitiveShape::Capsule ||
+           shape == PrimitiveShape::Cylinder || shape == PrimitiveShape::Cone;
+}
+
+MeshData generatePrimitive(PrimitiveShape shape, int detail) {
+    const int level = hasDetailLevels(shape) ? std::clamp(detail, 0, kDetailLevels - 1) : 0;
+    const Detail d{kFullSegments >> level, (kFullSegments >> level) / 2};
     MeshData m;
     Builder b(m);
     switch (shape) {
@@ -160,16 +173,16 @@ MeshData generatePrimitive(PrimitiveShape shape) {
             addCube(b);
             break;
         case PrimitiveShape::Sphere:
-            addRoundedShape(b, m, 0);
+            addRoundedShape(b, m, 0, d);
             break;
         case PrimitiveShape::Capsule:
-            addRoundedShape(b, m, 0.5f);
+            addRoundedShape(b, m, 0.5f, d);
             break;
         case PrimitiveShape::Cylinder:
-            addCylinder(b);
+            addCylinder(b, d);
             break;
         case PrimitiveShape::Cone:
-            addCone(b);
+            addCone(b, d);
             break;
         case PrimitiveShape::Plane:
             // The plane's v runs along +z, so a sprite on the ground reads the right way round from
