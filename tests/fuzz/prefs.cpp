@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t split = size == 0 ? 0 : std::min<size_t>(size - 1, size_t{data[0]} * 64);
     const char* bytes = reinterpret_cast<const char*>(data) + (size ? 1 : 0);
     const size_t rest = size ? size - 1 : 0;
-    std::ofstream(saveDir / "progress.db", std::ios::binary).write(bytes, static_cast<std::streamsize>(std::min(split, rest)));
+    std::ofstream(saveDir / "progress.db", std::ios::binary)
+        .write(bytes, static_cast<std::streamsize>(std::min(split, rest)));
     if (split < rest)
         std::ofstream(saveDir / "progress.db-wal", std::ios::binary)
             .write(bytes + split, static_cast<std::streamsize>(rest - split));

@@ -1,11 +1,11 @@
 // Settings files from an attacker: parsed into settings or refused with a SettingsError naming
 // the file; any other exception, a crash or a sanitizer report is a fault.
+#include "platform/app/Settings.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
-
-#include "platform/app/Settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The warnings about unknown keys would flood the run; sanitizer reports write to the
