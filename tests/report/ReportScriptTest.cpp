@@ -31,7 +31,9 @@ std::string readFile(const fs::path& p) {
 }
 
 // The script runs on Debian's python3 with its matplotlib, which scripts/bootstrap installs.
-bool haveMatplotlib() { return runCommand("/usr/bin/python3 -c 'import matplotlib' 2>/dev/null").exitCode == 0; }
+bool haveMatplotlib() {
+    return runCommand("/usr/bin/python3 -c 'import matplotlib' 2>/dev/null").exitCode == 0;
+}
 
 testing_support::CommandResult report(const std::string& args) {
     return runCommand(testing_support::sourceDir() + "/scripts/report " + args);
@@ -48,7 +50,10 @@ size_t count(const std::string& text, const std::string& what) {
 fs::path knownReport(const fs::path& dir) {
     const fs::path file = dir / "known.jsonl";
     std::ofstream out(file);
-    out << nlohmann::json{{"header", true}, {"seed", 9}, {"startLevel", 1}, {"policy", {{"spending", "cheapest"}}}}
+    out << nlohmann::json{{"header", true},
+                          {"seed", 9},
+                          {"startLevel", 1},
+                          {"policy", {{"spending", "cheapest"}}}}
         << "\n";
     const int levels[] = {1, 1, 2, 2, 3, 3, 3, 4, 4, 5};
     for (int run = 1; run <= 30; ++run) {
@@ -133,8 +138,9 @@ TEST(ReportScript, AReportOfTheGameItselfRenders) {
     const fs::path dir = scratch();
     const fs::path saves = dir / "saves", file = dir / "game.jsonl", page = dir / "game.html";
     fs::remove_all(saves);
-    const auto game = runCommand(testing_support::longshotBinary() + " --headless --runs 6 --seed 2 --save-dir " +
-                                 saves.string() + " --report " + file.string());
+    const auto game =
+        runCommand(testing_support::longshotBinary() + " --headless --runs 6 --seed 2 --save-dir " +
+                   saves.string() + " --report " + file.string());
     ASSERT_EQ(game.exitCode, 0) << game.output;
     const auto r = report(file.string() + " -o " + page.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
