@@ -266,6 +266,9 @@ private:
 }  // namespace
 
 struct Animator::ClipSet {
+    // The fields the set was built from, for copies that share them.
+    json sourceClips;
+    json sourceTriggers;
     std::vector<Clip> clips;
     // Trigger name -> clip index.
     std::vector<std::pair<std::string, int>> triggers;
@@ -279,14 +282,29 @@ struct Animator::ClipSet {
 };
 
 Animator::Animator(const Animator& other)
-    : Behaviour<Animator>(other),
-      clips(other.clips),
-      triggers(other.triggers),
-      defaultClip(other.defaultClip),
-      speed(other.speed),
-      clipSet_(other.sharedClipSet()) {}
+    : Behaviour<Animator>(other), defaultClip(other.defaultClip), speed(other.speed) {
+    clipSet_ = other.fieldsShared_ ? other.clipSet_ : other.sharedClipSet();
+    fieldsShared_ = clipSet_ != nullptr;
+    if (!fieldsShared_) {
+        clips = other.clips;
+        triggers = other.triggers;
+    }
+}
+
+void Animator::unshareFields() {
+    if (!fieldsShared_) return;
+    clips = clipSet_->sourceClips;
+    triggers = clipSet_->sourceTriggers;
+    fieldsShared_ = false;
+}
 
 void Animator::reflect(FieldVisitor& f) {
+    if (f.visitsValues()) {
+        unshareFields();
+        // The visitor may write the fields (a scene file overriding a template's clips): one not
+        // yet awake builds its own set from them when it wakes.
+        if (!awoken()) clipSet_.reset();
+    }
     f("clips", clips);
     f("triggers", triggers);
     f("defaultClip", defaultClip);
@@ -304,6 +322,7 @@ void Animator::awake() {
 }
 
 void Animator::rebuild() {
+    unshareFields();
     build();
     if (awoken() && isActiveAndEnabled()) onEnable();
 }
@@ -345,6 +364,8 @@ std::shared_ptr<const Animator::ClipSet> Animator::makeClipSet() const {
         if (set->defaultClip < 0) reader.fail("defaultClip '" + defaultClip + "' names no clip");
     }
     if (!std::isfinite(speed)) reader.fail("speed must be a number");
+    set->sourceClips = clips;
+    set->sourceTriggers = triggers;
     return set;
 }
 

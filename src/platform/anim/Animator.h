@@ -44,9 +44,10 @@ class Scene;
 // Clips advance in game time.
 //
 // The clips are built once and shared: a copy (every tile, bird and tree made from a template)
-// uses the clip set of the animator it was copied from. Code that edits the fields calls
-// rebuild(). The nodes a track names are found by path again only after the scene's tree has
-// changed, and angles a track leaves alone are kept as written while nothing else turns the node.
+// uses the clip set of the animator it was copied from, and its `clips` and `triggers` stay
+// empty until a visitor of the fields (saving a prefab, say) or rebuild() asks for them. Code that
+// edits the fields calls rebuild(). The nodes a track names are found by path again only after the scene's
+// tree has changed, and angles a track leaves alone are kept as written while nothing else turns the node.
 class Animator : public Behaviour<Animator> {
 public:
     static constexpr const char* kTypeName = "Animator";
@@ -88,6 +89,8 @@ private:
     };
 
     std::shared_ptr<const ClipSet> makeClipSet() const;
+    // Fills `clips` and `triggers` of a copy from the set they were shared through.
+    void unshareFields();
     // The set of this animator's fields, built on first use; null when they are faulty (the
     // animator then reports the fault when it wakes).
     const std::shared_ptr<const ClipSet>& sharedClipSet() const;
@@ -98,6 +101,8 @@ private:
     Target& target(int clip, size_t b);
 
     mutable std::shared_ptr<const ClipSet> clipSet_;
+    // This copy's `clips` and `triggers` are those its clip set was built from, not held here.
+    bool fieldsShared_ = false;
     int current_ = -1;
     float clipTime_ = 0;
     std::vector<Target> targets_;
