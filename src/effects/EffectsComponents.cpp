@@ -1,6 +1,7 @@
 #include "effects/KickBurst.h"
 #include "effects/ParticleRealtime.h"
 #include "effects/Rotate.h"
+#include "effects/UiPop.h"
 #include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 
@@ -11,6 +12,7 @@ void registerEffectsComponents(ls::ComponentRegistry& registry) {
     registry.add<ParticleRealtime>();
     registry.add<KickBurst>();
     registry.add<FireOut>();
+    registry.add<UiPop>();
 }
 
 }  // namespace game

@@ -59,8 +59,16 @@ CameraFraming::Range CameraFraming::Allowed(const Zone& zone, const ls::Vec3& to
 }
 
 void CameraFraming::update() {
-    // The penalty view is the animation's: it owns the camera's pose from the set-up on.
-    if (GameController::instance && GameController::instance->gameMode != GameMode::Common) return;
+    // The penalty view is the animation's: it owns the camera's pose from the set-up on, and
+    // starts from the authored pose, with no turn of ours left in the angles it does not move.
+    if (GameController::instance && GameController::instance->gameMode != GameMode::Common) {
+        if (!steppedAside_) {
+            steppedAside_ = true;
+            node()->setLocalPosition(basePosition_);
+            node()->setLocalRotation(ls::quatFromEuler(baseAngles_));
+        }
+        return;
+    }
     Player* ball = Player::instance.get();
     ls::Node* rig = node()->parent();
     ls::Camera* camera = node()->get<ls::Camera>();

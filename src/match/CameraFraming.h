@@ -22,7 +22,7 @@ public:
     // The ball never leaves the hard zone: the area between the HUD's bar and the
     // advertisement strip, with a margin. The camera eases the ball into the soft zone within
     // about `settleSeconds`.
-    Zone hard{0.12f, 0.8f, 0.06f};
+    Zone hard{0.12f, 0.73f, 0.06f};
     Zone soft{0.3f, 0.62f, 0.3f};
     float settleSeconds = 0.35f;
     // The kick's shake: offsets of the camera in its own plane, in world units, decaying to
@@ -50,6 +50,7 @@ private:
     // Pitch and yaw now, eased.
     ls::Vec2 angles_{0};
     bool launched_ = false;
+    bool steppedAside_ = false;
     float sinceLaunch_ = 0;
 };
 

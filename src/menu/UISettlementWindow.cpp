@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "match/GameController.h"
 #include "match/Player.h"
 #include "menu/UIWatchADSWindow.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/SavedKeys.h"
 #include "progress/UIController.h"
@@ -80,8 +83,10 @@ void UISettlementWindow::OpenWindow() {
     if (!ui) return;
     setGoldText(baseGold(ui->dirM()));
     play(&AudioController::bird);
+    window::setText(node()->find("ImgBackGround/TxtDir"), window::feet(ui->dirM()));
+    window::setActive(node()->find("ImgBackGround/ImgNewBest"), whole(ui->dirM()) > ui->recordDir());
     node()->setActive(true);
-    if (Player::instance && Player::instance->goldTimes == 3) startSequence(IEGoldTimes());
+    if (Player::instance && Player::instance->goldTimes == 3) ieGoldTimes_ = startSequence(IEGoldTimes());
     ui->setRecordDir(ui->dirM() > static_cast<float>(ui->recordDir()) ? whole(ui->dirM()) : ui->recordDir());
     invoke("OpenbtnClaim", 1.5);
 }
@@ -115,7 +120,37 @@ void UISettlementWindow::WatchADSX3() {
 }
 
 void UISettlementWindow::GetX3() {
-    if (Player::instance) Player::instance->goldTimes *= 3;
+    if (!Player::instance) return;
+    Player::instance->goldTimes *= 3;
+    // The figure counts up to what the claim will pay, and the button has done its work. After
+    // the claim the window is on its way out and shows nothing new.
+    ls::Node* ef = goldEf();
+    if ((ef && ef->activeSelf()) || !UIController::instance) return;
+    window::setActive(node()->find("ImgBackGround/BtnX3"), false);
+    const int times = Player::instance->goldTimes;
+    if (ls::Node* x3 = node()->find("ImgBackGround/ImgX3")) {
+        x3->setActive(true);
+        window::setText(x3->find("Txt"), "x" + std::to_string(times));
+    }
+    const int base = baseGold(UIController::instance->dirM());
+    const int shown = txtGoldValue() ? std::atoi(txtGoldValue()->text().c_str()) : base;
+    // The goal's count-up writes its own final figure every frame; this one takes over.
+    if (ieGoldTimes_) stopSequence(ieGoldTimes_);
+    ieGoldTimes_ = {};
+    if (figureCount_) stopSequence(figureCount_);
+    const int64_t final = static_cast<int64_t>(base) * times;
+    figureCount_ = startSequence(CountFigure(shown, static_cast<int>(std::min<int64_t>(final, INT32_MAX))));
+}
+
+ls::Sequence UISettlementWindow::CountFigure(int from, int to) {
+    constexpr float kSeconds = 1.0f;
+    float elapsed = 0;
+    while (elapsed < kSeconds) {
+        setGoldText(from + static_cast<int>(static_cast<float>(to - from) * (elapsed / kSeconds)));
+        co_await ls::nextFrame();
+        elapsed += time().unscaledDeltaTime();
+    }
+    setGoldText(to);
 }
 
 void UISettlementWindow::OpenbtnClaim() {
@@ -147,11 +182,57 @@ void UISettlementWindow::ReStartGame() {
         // tripled figure on screen by rounding: 134.2 ft shows 300 and pays 301.
         const float times = Player::instance ? static_cast<float>(Player::instance->goldTimes) : 1.0f;
         const int64_t sum = static_cast<int64_t>(ui->gold()) + whole(ui->dirM() * 0.75f * times);
+        const int before = ui->gold();
         // A balance at the top of the range stays there instead of wrapping negative.
         ui->setGold(static_cast<int>(
             std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+        FlyCoins(before, ui->gold());
     }
     invoke("LoadScence", 1.0);
+}
+
+void UISettlementWindow::FlyCoins(int goldBefore, int goldAfter) {
+    ls::Node* ef = goldEf();
+    ls::Node* counter = node()->find("ImgGold");
+    if (!ef || !counter) return;
+    counter->setActive(true);
+    window::setText(counter->find("TxtVlaue"), std::to_string(goldBefore));
+    startSequence(CountGoldCounter(goldBefore, goldAfter));
+    ls::TweenSystem* tweens = service<ls::TweenSystem>();
+    ls::Node* icon = counter->find("ImgIcon");
+    if (!tweens || !icon) return;
+    const ls::Vec2 target = ls::frameOf(*icon).bounds().center();
+    float seconds = 0.4f;
+    for (auto& child : ef->children()) {
+        ls::Node& coin = *child;
+        // The coins' parents are not scaled once the window has popped in: a screen pixel is a
+        // unit of their positions.
+        const ls::Vec2 delta = target - ls::frameOf(coin).bounds().center();
+        const ls::Ref<ls::Node> flying(&coin);
+        ls::TweenOptions options;
+        options.ease = ls::Ease::InQuad;
+        tweens->moveLocalX(coin, coin.localPosition().x + delta.x, seconds, options);
+        options.onComplete = [flying] {
+            if (flying) flying->setActive(false);
+        };
+        tweens->moveLocalY(coin, coin.localPosition().y + delta.y, seconds, options);
+        seconds += 0.05f;
+    }
+}
+
+ls::Sequence UISettlementWindow::CountGoldCounter(int from, int to) {
+    // The first coins land after 0.4 s; the counter has taken them all in before the reload.
+    constexpr float kStart = 0.35f, kSeconds = 0.45f;
+    ls::Node* counter = node()->find("ImgGold/TxtVlaue");
+    float elapsed = 0;
+    while (elapsed < kStart + kSeconds) {
+        const float share = std::clamp((elapsed - kStart) / kSeconds, 0.0f, 1.0f);
+        window::setText(counter,
+                        std::to_string(from + static_cast<int64_t>(static_cast<float>(to - from) * share)));
+        co_await ls::nextFrame();
+        elapsed += time().deltaTime();
+    }
+    window::setText(counter, std::to_string(to));
 }
 
 void UISettlementWindow::LoadScence() {

@@ -44,6 +44,15 @@ public:
 private:
     ls::Sequence IEGoldTimes();
     void setGoldText(int value);
+    // What the window shows beyond the design's figures: the run's distance, the new-record
+    // ribbon, the figure counting up to the tripled amount, and the claimed coins flying into
+    // the gold counter.
+    ls::Sequence CountFigure(int from, int to);
+    ls::Sequence CountGoldCounter(int from, int to);
+    void FlyCoins(int goldBefore, int goldAfter);
+
+    ls::SequenceHandle ieGoldTimes_;
+    ls::SequenceHandle figureCount_;
 };
 
 }  // namespace game

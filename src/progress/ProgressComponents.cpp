@@ -1,5 +1,6 @@
 #include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "progress/FirstGoal.h"
 #include "progress/LoadAsyncScene.h"
 #include "progress/UIController.h"
 #include "progress/UIGameWindow.h"
@@ -12,6 +13,7 @@ void registerProgressComponents(ls::ComponentRegistry& registry) {
     registry.add<UIController>();
     registry.add<UIGameWindow>();
     registry.add<UILevelUpWindow>();
+    registry.add<FirstGoal>();
 }
 
 }  // namespace game

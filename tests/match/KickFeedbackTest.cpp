@@ -73,5 +73,26 @@ TEST_F(KickFeedback, EveryKickBurstsAtTheFootAndTheFlameGoesOutAtRest) {
     }
 }
 
+// The camera turns after a ball that drifts to a pitch at the side; the penalty view then takes the
+// camera from its authored pose, with none of that turn left over.
+TEST_F(KickFeedback, ThePenaltyViewStartsFromTheAuthoredPose) {
+    kickAndGoLive();
+    player().TouchUp();
+    ls::Node* pitch = findTagged("Pitches");
+    ASSERT_NE(pitch, nullptr);
+    const ls::Vec3 beside = pitch->position() + ls::Vec3(3, 0.36f, -6);
+    place(ls::Vec3(beside.x, 6, beside.z - 20), ls::Vec3(0));
+    g.frames(20);
+    EXPECT_GT(std::fabs(std::remainder(camera().localEulerAngles().y, 360.0f)), 1.0f)
+        << "turned after the ball";
+    place(beside, ls::Vec3(0));
+    ASSERT_TRUE(g.until([&] { return controller().gameMode == game::GameMode::Penaltykick; }, 3.0));
+    advanceGame(1.6);
+    const ls::Vec3 e = camera().localEulerAngles();
+    EXPECT_NEAR(std::remainder(e.y, 360.0f), 0.0f, 1e-3f);
+    EXPECT_NEAR(std::remainder(e.z, 360.0f), 0.0f, 1e-3f);
+    EXPECT_NEAR(e.x, 6.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace match_tests

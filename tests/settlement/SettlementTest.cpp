@@ -13,6 +13,7 @@
 #include "menu/UIWatchADSWindow.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/UIController.h"
 #include "store/UIEvaluateWinodw.h"
@@ -64,13 +65,19 @@ protected:
         ASSERT_TRUE(btn->get<ls::Button>()->click());
     }
     static bool adReady() { return game::RewardedAdADS::instance->rewardedAd->isLoaded(); }
-    // Through the triple button and the simulated network, whose viewer watches to the end.
+    // Through the triple button while it shows (its first use hides it; the window's operation
+    // still answers), and the simulated network, whose viewer watches to the end.
     void triple() {
         ASSERT_TRUE(g.until(adReady, 5));
         const int before = player().goldTimes;
-        ASSERT_TRUE(window().node()->find("ImgBackGround/BtnX3")->get<ls::Button>()->click());
+        ls::Node* button = window().node()->find("ImgBackGround/BtnX3");
+        if (button->activeSelf())
+            ASSERT_TRUE(button->get<ls::Button>()->click());
+        else
+            window().WatchADSX3();
         ASSERT_TRUE(g.until([&] { return player().goldTimes != before; }, 4));
         EXPECT_EQ(player().goldTimes, before * 3);
+        EXPECT_FALSE(button->activeSelf());
     }
     HeadlessGame g;
 };
@@ -107,10 +114,10 @@ TEST_P(SettlementPayout, ShowsTheRunsGoldAndPaysItTimesEveryTripling) {
 
 INSTANTIATE_TEST_SUITE_P(Settlement, SettlementPayout,
                          testing::Values(PayoutCase{"Plain", 100.0f, 1, 0, "75", 75},
-                                         PayoutCase{"OneTripling", 100.0f, 1, 1, "75", 225},
-                                         PayoutCase{"TwoTriplings", 100.0f, 1, 2, "75", 675},
+                                         PayoutCase{"OneTripling", 100.0f, 1, 1, "225", 225},
+                                         PayoutCase{"TwoTriplings", 100.0f, 1, 2, "675", 675},
                                          PayoutCase{"GoalPaysInSinglePrecision", 134.2f, 3, 0, "300", 301},
-                                         PayoutCase{"GoalAndTripling", 100.0f, 3, 1, "225", 675},
+                                         PayoutCase{"GoalAndTripling", 100.0f, 3, 1, "675", 675},
                                          PayoutCase{"ShortRun", 1.0f, 1, 0, "0", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -134,6 +141,79 @@ TEST_F(Settlement, AGoldFigureWithoutAGoalDoesNotCount) {
     EXPECT_FALSE(active("ImgBackGround/ImgX3"));
     g.seconds(1.2);
     EXPECT_EQ(figure(), "300");
+}
+
+// The figure follows a tripling up to what the claim will pay, also over a goal's count-up,
+// which would otherwise keep writing its own final figure.
+TEST_F(Settlement, ATriplingCountsTheFigureUpToTheNewPayout) {
+    struct Case {
+        int goldTimes;
+        int from, to;
+        const char* marker;
+    };
+    for (const Case c : {Case{1, 300, 900, "x3"}, Case{3, 900, 2700, "x9"}}) {
+        SCOPED_TRACE(c.goldTimes);
+        endRun(400.0f, c.goldTimes);  // B = 300
+        g.seconds(1.2);
+        EXPECT_EQ(figure(), std::to_string(c.from));
+        triple();
+        EXPECT_EQ(window().node()->find("ImgBackGround/ImgX3/Txt")->get<ls::Text>()->text(), c.marker);
+        std::vector<int> seen;
+        for (int i = 0; i < 80; ++i) {
+            g.frames(1);
+            seen.push_back(std::stoi(figure()));
+        }
+        EXPECT_GT(seen.front(), c.from);
+        EXPECT_LT(seen.front(), c.to);
+        for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
+        EXPECT_EQ(seen.back(), c.to);
+        window().CloseTheWindow();
+        window().node()->find("ImgBackGround/BtnX3")->setActive(true);
+    }
+}
+
+TEST_F(Settlement, ShowsTheRunsDistanceAndANewBestOnlyWhenTheRecordRises) {
+    struct Case {
+        int record;
+        float dirM;
+        const char* distance;
+        bool newBest;
+    };
+    for (const Case c :
+         {Case{500, 300.7f, "300ft", false}, Case{500, 812.9f, "812ft", true},
+          Case{500, 500.6f, "500ft", false}, Case{0, 0.5f, "0ft", false}, Case{0, 120.0f, "120ft", true}}) {
+        SCOPED_TRACE(c.dirM);
+        ui().setRecordDir(c.record);
+        endRun(c.dirM);
+        EXPECT_EQ(window().node()->find("ImgBackGround/TxtDir")->get<ls::Text>()->text(), c.distance);
+        EXPECT_EQ(active("ImgBackGround/ImgNewBest"), c.newBest);
+        window().CloseTheWindow();
+    }
+}
+
+// The claim's coins fly from the window's coin into a gold counter standing where the menu's is,
+// which counts from the balance before up to the balance after before the scene reloads.
+TEST_F(Settlement, TheClaimFliesTheCoinsIntoTheGoldCounterAsItCountsUp) {
+    const int before = ui().gold();
+    endRun(400.0f);
+    g.seconds(1.6);
+    claim();
+    ls::Node* counter = window().node()->find("ImgGold");
+    ASSERT_TRUE(counter->activeSelf());
+    auto shown = [&] { return std::stoi(counter->find("TxtVlaue")->get<ls::Text>()->text()); };
+    EXPECT_EQ(shown(), before);
+    const ls::Vec2 target = ls::frameOf(*counter->find("ImgIcon")).bounds().center();
+    ls::Node* coin = window().goldEf()->child(0);
+    EXPECT_GT(glm::length(ls::frameOf(*coin).bounds().center() - target), 100.0f);
+    int last = before;
+    for (int i = 0; i < 45; ++i) {
+        g.frames(1);
+        EXPECT_GE(shown(), last);
+        last = shown();
+    }
+    EXPECT_EQ(shown(), before + 300);
+    // Every coin has arrived and gone.
+    for (auto& c : window().goldEf()->children()) EXPECT_FALSE(c->activeSelf());
 }
 
 TEST_F(Settlement, TheClaimButtonShowsOneAndAHalfSecondsAfterOpening) {
