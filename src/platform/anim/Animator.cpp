@@ -266,9 +266,8 @@ private:
 }  // namespace
 
 struct Animator::ClipSet {
-    // The fields the set was built from, for copies that share them.
+    // The clips' data the set was built from, for copies that share it.
     json sourceClips;
-    json sourceTriggers;
     std::vector<Clip> clips;
     // Trigger name -> clip index.
     std::vector<std::pair<std::string, int>> triggers;
@@ -282,19 +281,25 @@ struct Animator::ClipSet {
 };
 
 Animator::Animator(const Animator& other)
-    : Behaviour<Animator>(other), defaultClip(other.defaultClip), speed(other.speed) {
+    : Behaviour<Animator>(other),
+      triggers(other.triggers),
+      defaultClip(other.defaultClip),
+      speed(other.speed) {
     clipSet_ = other.fieldsShared_ ? other.clipSet_ : other.sharedClipSet();
     fieldsShared_ = clipSet_ != nullptr;
-    if (!fieldsShared_) {
-        clips = other.clips;
-        triggers = other.triggers;
-    }
+    if (!fieldsShared_) clips_ = other.clips_;
+}
+
+const json& Animator::clips() const { return fieldsShared_ ? clipSet_->sourceClips : clips_; }
+
+void Animator::setClips(json c) {
+    clips_ = std::move(c);
+    fieldsShared_ = false;
 }
 
 void Animator::unshareFields() {
     if (!fieldsShared_) return;
-    clips = clipSet_->sourceClips;
-    triggers = clipSet_->sourceTriggers;
+    clips_ = clipSet_->sourceClips;
     fieldsShared_ = false;
 }
 
@@ -305,7 +310,7 @@ void Animator::reflect(FieldVisitor& f) {
         // yet awake builds its own set from them when it wakes.
         if (!awoken()) clipSet_.reset();
     }
-    f("clips", clips);
+    f("clips", clips_);
     f("triggers", triggers);
     f("defaultClip", defaultClip);
     f("speed", speed);
@@ -348,7 +353,7 @@ void Animator::build() {
 std::shared_ptr<const Animator::ClipSet> Animator::makeClipSet() const {
     ClipReader reader("node '" + (node() ? node()->path() : std::string("?")) + "' Animator");
     auto set = std::make_shared<ClipSet>();
-    set->clips = reader.readClips(clips);
+    set->clips = reader.readClips(clips_);
     if (!triggers.is_object()) reader.fail("'triggers' must map trigger names to clip names");
     for (auto it = triggers.begin(); it != triggers.end(); ++it) {
         if (!it.value().is_string())
@@ -364,8 +369,7 @@ std::shared_ptr<const Animator::ClipSet> Animator::makeClipSet() const {
         if (set->defaultClip < 0) reader.fail("defaultClip '" + defaultClip + "' names no clip");
     }
     if (!std::isfinite(speed)) reader.fail("speed must be a number");
-    set->sourceClips = clips;
-    set->sourceTriggers = triggers;
+    set->sourceClips = clips_;
     return set;
 }
 
