@@ -10,6 +10,7 @@
 
 #include "platform/prefs/SqlitePreferences.h"
 #include "prefs/TempHome.h"
+#include "support/BuildPaths.h"
 
 namespace {
 
@@ -122,6 +123,13 @@ TEST_F(SqliteStore, BrokenFilesAreMovedAsideWholeAndAFreshSaveStarts) {
              writeFile(dbPath(), bytes);
          }},
         {"another program's database", [&] { rawQuery(dbPath(), "CREATE TABLE scores(name, points)"); }},
+        // Found by the fuzz target: our table with its keys out of order passes quick_check.
+        {"keys out of order",
+         [&] {
+             const std::string input =
+                 readFile(path(testing_support::sourceDir()) / "tests/fuzz/prefs/misordered-keys");
+             writeFile(dbPath(), input.substr(1, 2048));
+         }},
         {"our schema number on another table",
          [&] { rawQuery(dbPath(), "CREATE TABLE kv(a, b); PRAGMA user_version = 1"); }},
     };

@@ -23,7 +23,7 @@ namespace {
 // A second game window waits this long for the other one's write before giving up.
 constexpr int kBusyTimeoutMs = 1000;
 
-// One line per event, whatever SQLite's own messages contain (quick_check's have line breaks).
+// One line per event, whatever SQLite's own messages contain (integrity_check's have line breaks).
 void report(std::string line) {
     for (char& c : line) {
         if (c == '\n' || c == '\r') c = ' ';
@@ -211,9 +211,11 @@ SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault, Ac
     // A file that is not SQLite at all opens fine and fails here; a truncated or damaged one
     // fails here or reports its first fault.
     std::string text;
-    if ((rc = queryText(db_, "PRAGMA quick_check", text)) != SQLITE_OK) return fail(rc);
+    // The full check, not quick_check: a table whose keys are out of order passes the quick one,
+    // and then loses every write to a key it can no longer find. A save is a few pages.
+    if ((rc = queryText(db_, "PRAGMA integrity_check", text)) != SQLITE_OK) return fail(rc);
     if (text != "ok") {
-        fault = "quick_check: " + text;
+        fault = "integrity_check: " + text;
         return OpenResult::Broken;
     }
     if ((rc = queryText(db_, "PRAGMA user_version", text)) != SQLITE_OK) return fail(rc);

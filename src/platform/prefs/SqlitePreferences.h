@@ -28,7 +28,7 @@ std::filesystem::path defaultSaveDir();
 //
 // Opening never throws and never loses a file:
 // - directories are created as needed;
-// - a file that is not a usable database (not SQLite at all, truncated, failing quick_check, or
+// - a file that is not a usable database (not SQLite at all, truncated, failing integrity_check, or
 //   another program's tables) is renamed, with its -wal and -shm files, to
 //   progress.db.broken-YYYYMMDD-HHMMSS (made unique), one line on stderr names both paths, and a
 //   fresh empty save starts;
