@@ -67,6 +67,9 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
     game::Autoplay autoplay(g.host(), input, cl.seed, kHeadlessFrame);
     int cutOff = 0, interstitials = 0, tripled = 0, bought = 0, freeLevels = 0, penalties = 0, goals = 0;
     int64_t paid = 0, spent = 0, offers = 0;
+    // The store and the wheel: balls bought, spins and what they paid in gold.
+    int ballsBought = 0, spins = 0, spinBalls = 0;
+    int64_t spinGold = 0;
     double gameSeconds = 0;
     long peakAt10 = 0;
     game::RunResult last;
@@ -86,6 +89,12 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         paid += last.goldPaid;
         spent += last.goldSpent;
         gameSeconds += last.gameSeconds;
+        ballsBought += last.ballsBought;
+        for (const game::SpinPrize& p : last.spins) {
+            ++spins;
+            if (p.kind == "Gold") spinGold += p.num;
+            spinBalls += p.kind == "Ball";
+        }
         if (run == 10) peakAt10 = peakMemoryKb();
     }
     const long peak = peakMemoryKb();
@@ -100,13 +109,15 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
     std::printf(
         "summary: %d runs%s, %d penalties, %d goals, gold paid %lld, offers %lld, spent %lld, gold %d, level "
         "%d, "
-        "record %d ft, %d interstitials, %d tripled, %d upgrades, %d free, tracks %d/%d/%d, %.1f s of game "
+        "record %d ft, %d interstitials, %d tripled, %d upgrades, %d free, tracks %d/%d/%d, %d balls and %d "
+        "kickers owned, %d balls bought, %d spins paying %lld gold and %d balls, %.1f s of game "
         "time; "
         "%s\n",
         cl.runs, cutOff ? (" (" + std::to_string(cutOff) + " cut off)").c_str() : "", penalties, goals,
         static_cast<long long>(paid), static_cast<long long>(offers), static_cast<long long>(spent),
         last.goldAfter, last.level, last.record, interstitials, tripled, bought, freeLevels, last.powerLv,
-        last.bounceLv, last.offlineLv, gameSeconds, memory);
+        last.bounceLv, last.offlineLv, last.ballsOwned, last.rolesOwned, ballsBought, spins,
+        static_cast<long long>(spinGold), spinBalls, gameSeconds, memory);
     if (report) {
         nlohmann::json summary = {{"summary", true},
                                   {"runs", cl.runs},
@@ -128,6 +139,12 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
                                   {"bounceLv", last.bounceLv},
                                   {"offlineLv", last.offlineLv},
                                   {"gameSeconds", gameSeconds},
+                                  {"ballsOwned", last.ballsOwned},
+                                  {"rolesOwned", last.rolesOwned},
+                                  {"ballsBought", ballsBought},
+                                  {"spins", spins},
+                                  {"spinGold", spinGold},
+                                  {"spinBalls", spinBalls},
                                   {"peakMemoryKb", peak},
                                   {"peakMemoryKbAt10", peakAt10}};
         std::fprintf(report.get(), "%s\n", summary.dump().c_str());

@@ -1,7 +1,9 @@
 #include "game/Autoplay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "ads/RewardedAdADS.h"
@@ -17,9 +19,13 @@
 #include "platform/core/Camera.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "progress/UIController.h"
 #include "progress/UILevelUpWindow.h"
 #include "store/UIEvaluateWinodw.h"
+#include "store/UILuckDrawWindow.h"
+#include "store/UIStoreWindow.h"
 
 namespace game {
 
@@ -200,6 +206,126 @@ void Autoplay::spend(RunResult& result) {
     result.offlineLv = menu->offlineLv();
 }
 
+void Autoplay::closeReward() {
+    UIController* ui = UIController::instance.get();
+    if (UIGetRardWindow* w = ui ? ui->uiGetRardWindow() : nullptr; shown(w)) w->CloseWindow(0);
+    frame();
+}
+
+void Autoplay::swipe(bool left) {
+    const ls::Screen& screen = host_.screen();
+    // Across the grid, near the top of the screen; 50 pixels a frame is a quick drag.
+    const ls::Vec2 from(screen.width * 0.5f, screen.height * 0.8f);
+    input_.press(from);
+    input_.nextFrame();
+    input_.moveBy(left ? -50.0f : 50.0f);
+    input_.nextFrame();
+    input_.release();
+    frame();
+    frame();
+    frame();
+    // The page turns once per half-second cool-down.
+    frames(0.6);
+}
+
+void Autoplay::visitStore(RunResult& result) {
+    UIController* ui = UIController::instance.get();
+    UIMenuWindow* menu = ui ? ui->uiMenuWindow() : nullptr;
+    if (!menu || !press(menu->node()->find("ImgDown/BtnRole"))) return;
+    frames(1.1);
+    UIStoreWindow* store = ui->uiStoreWindow();
+    if (!shown(store)) return;
+    ls::Node* w = store->node();
+    // A look at a character, and the random-character advertisement by the viewer's answer.
+    press(w->find("ImgRole/ImgGrid/Page0/Item" + std::to_string(random_.range(0, 6))));
+    if (ls::Node* ads = w->find("ImgRole/BtnWatchADS"); ads && ads->activeInHierarchy()) {
+        waitForRewarded();
+        press(ads);
+        watchRewarded();
+        closeReward();
+    }
+    press(w->find("TabBall"));
+    frame();
+    if (ls::Node* ads = w->find("ImgBall/BtnWatchADS"); ads && ads->activeInHierarchy()) {
+        waitForRewarded();
+        press(ads);
+        watchRewarded();
+        closeReward();
+    }
+    // The next ball for gold, when the gold left after the upgrades covers it.
+    int next = -1;
+    for (int i = 6; i < UIStoreWindow::kBalls && next < 0; ++i)
+        if (!store->BallLock(i)) next = i;
+    const size_t entry = static_cast<size_t>(next - 6);
+    if (next >= 0 && entry < store->ballPrice.size() && ui->gold() >= store->ballPrice[entry]) {
+        const int page = next / 6;
+        while (store->ballPage() < page) {
+            const int before = store->ballPage();
+            swipe(true);
+            if (store->ballPage() == before) break;
+        }
+        const int goldBefore = ui->gold();
+        const int pageOf = next / 6;
+        press(w->find("ImgBall/ImgGrid/Page" + std::to_string(pageOf) + "/Item" + std::to_string(next)));
+        press(w->find("ImgBall/BtnBuy"));
+        if (ui->gold() < goldBefore) {
+            result.goldSpent += goldBefore - ui->gold();
+            ++result.ballsBought;
+        }
+        closeReward();
+    } else {
+        // Only looking: a swipe and a preview.
+        swipe(true);
+        press(w->find("ImgBall/ImgGrid/Page1/Item" + std::to_string(6 + random_.range(0, 6))));
+    }
+    press(w->find("BtnBack"));
+    frames(1.1);
+}
+
+void Autoplay::collectSpin(RunResult& result) {
+    UIController* ui = UIController::instance.get();
+    UILuckDrawWindow* wheel = ui ? ui->uiLuckDrawWindow() : nullptr;
+    if (!wheel) return;
+    for (int i = 0; i < 60 * 5 && !wheel->canLuckDraw; ++i) frame();
+    UIGetRardWindow* reward = ui->uiGetRardWindow();
+    if (!shown(reward)) return;
+    SpinPrize prize;
+    ls::Node* bg = reward->imgBackGround();
+    if (ls::Node* gold = bg ? bg->find("ImgGold") : nullptr; gold && gold->activeSelf()) {
+        prize.kind = "Gold";
+        const auto* t = bg->find("ImgGold/TxtGoldValue")->get<ls::Text>();
+        prize.num = t ? std::atoi(t->text().c_str()) : 0;
+        result.offerGold += prize.num;
+    } else {
+        prize.kind = "Ball";
+        prize.num = 0;
+    }
+    if (ls::Node* draw = wheel->luckDraw ? wheel->luckDraw->find("Draw") : nullptr)
+        prize.angle = draw->localEulerAngles().z;
+    result.spins.push_back(prize);
+    closeReward();
+}
+
+void Autoplay::visitWheel(RunResult& result) {
+    UIController* ui = UIController::instance.get();
+    UIMenuWindow* menu = ui ? ui->uiMenuWindow() : nullptr;
+    if (!menu || !press(menu->node()->find("ImgDown/BtnLuckDraw"))) return;
+    frames(1.1);
+    UILuckDrawWindow* wheel = ui->uiLuckDrawWindow();
+    if (!shown(wheel)) return;
+    if (press(wheel->btnStartSpin())) collectSpin(result);
+    // Now and then one more, for an advertisement.
+    if (random_.range(0, 2) == 0) {
+        waitForRewarded();
+        if (press(wheel->btnWatchADS())) {
+            watchRewarded();
+            if (!wheel->canLuckDraw) collectSpin(result);
+        }
+    }
+    press(wheel->node()->find("BtnBack"));
+    frames(0.2);
+}
+
 bool Autoplay::fly(RunResult& result) {
     const double kickedAt = host_.time().time();
     bool tappedThisDescent = false;
@@ -337,6 +463,18 @@ RunResult Autoplay::playRun() {
     dismissOffers();
     result.offerGold = ui->gold() - result.goldAtStart;
     spend(result);
+    // The wheel whenever three birds are in, and now and then for an advertisement; the store
+    // now and then, and whenever the gold left covers the next ball.
+    if (ui->birdNum() == 3 || random_.range(0, 5) == 0) visitWheel(result);
+    if (UIStoreWindow* store = ui->uiStoreWindow()) {
+        int next = -1;
+        for (int i = 6; i < UIStoreWindow::kBalls && next < 0; ++i)
+            if (!store->BallLock(i)) next = i;
+        const size_t entry = static_cast<size_t>(next - 6);
+        const bool affordable =
+            next >= 0 && entry < store->ballPrice.size() && ui->gold() >= store->ballPrice[entry];
+        if (affordable || random_.range(0, 4) == 0) visitStore(result);
+    }
     // A random moment of the arrow's sweep.
     const int waitFrames = random_.range(0, static_cast<int>(2.0 / frameTime_) + 1);
     for (int i = 0; i < waitFrames; ++i) frame();
@@ -365,6 +503,10 @@ RunResult Autoplay::playRun() {
         result.goldAfter = prefs->getInt("Gold");
         result.level = prefs->getInt("Lv");
         result.record = prefs->getInt("recordDir");
+        for (int i = 0; i < UIStoreWindow::kBalls; ++i)
+            result.ballsOwned += prefs->getInt("Ball" + std::to_string(i)) == 1;
+        for (int i = 0; i < UIStoreWindow::kRoles; ++i)
+            result.rolesOwned += prefs->getInt("Role" + std::to_string(i)) == 1;
     }
     result.finished = ended;
     return result;
@@ -375,14 +517,20 @@ std::string Autoplay::format(int index, const RunResult& r) {
     if (r.goldSpent > 0) std::snprintf(spent, sizeof spent, " after %d spent", r.goldSpent);
     char free[32] = "";
     if (r.freeLevels > 0) std::snprintf(free, sizeof free, ", %d free", r.freeLevels);
-    char line[400];
+    // The store and the wheel: what is owned, and the prizes won in this visit to the menu.
+    std::string store = "balls " + std::to_string(r.ballsOwned) + ", kickers " + std::to_string(r.rolesOwned);
+    if (r.ballsBought > 0) store += " (" + std::to_string(r.ballsBought) + " bought)";
+    for (const SpinPrize& p : r.spins)
+        store += ", spin " + (p.kind == "Gold" ? std::to_string(p.num) : p.kind);
+    char line[600];
     std::snprintf(line, sizeof line,
-                  "run %d: %s, %d ft%s, gold +%d = %d%s, tracks %d/%d/%d%s, level %d, record %d ft, "
+                  "run %d: %s, %d ft%s, gold +%d = %d%s, tracks %d/%d/%d%s, level %d, record %d ft, %s, "
                   "interstitial %s, %.1f s%s",
                   index, r.rating.c_str(), static_cast<int>(r.distanceFt),
                   r.penalty ? (r.goal ? ", penalty: goal" : ", penalty: no goal") : "", r.goldPaid,
                   r.goldAfter, spent, r.powerLv, r.bounceLv, r.offlineLv, free, r.level, r.record,
-                  r.interstitial ? "yes" : "no", r.gameSeconds, r.finished ? "" : " (cut off)");
+                  store.c_str(), r.interstitial ? "yes" : "no", r.gameSeconds,
+                  r.finished ? "" : " (cut off)");
     return line;
 }
 
@@ -407,7 +555,14 @@ std::string Autoplay::toJson(int index, const RunResult& r) {
                         {"gameSeconds", r.gameSeconds},
                         {"finished", r.finished},
                         {"penalty", r.penalty},
-                        {"goal", r.goal}};
+                        {"goal", r.goal},
+                        {"ballsBought", r.ballsBought},
+                        {"ballsOwned", r.ballsOwned},
+                        {"rolesOwned", r.rolesOwned}};
+    nlohmann::json spins = nlohmann::json::array();
+    for (const SpinPrize& p : r.spins)
+        spins.push_back({{"kind", p.kind}, {"num", p.num}, {"angle", std::round(p.angle * 100.0f) / 100.0f}});
+    j["spins"] = spins;
     return j.dump();
 }
 

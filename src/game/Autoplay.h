@@ -2,12 +2,21 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Host.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 
 namespace game {
+
+// A prize won on the wheel: "Gold" or "Ball", the amount (or the ball's number), and the
+// wheel's angle at rest in degrees, 0 to 360.
+struct SpinPrize {
+    std::string kind;
+    int num = 0;
+    float angle = 0;
+};
 
 // What one autoplayed run came to. Gold, level and record are read back from the saved progress
 // once the next scene has started, so they are what a relaunch would find.
@@ -16,7 +25,7 @@ struct RunResult {
     float distanceFt = 0;  // the run's distance as the HUD counts it
     int goldAtStart = 0;   // the balance as the menu opened, before any offer of the menu
     int offerGold = 0;     // what the menu's offers paid: offline earnings, the gold offer, rewards
-    int goldSpent = 0;     // on upgrade levels before the kick
+    int goldSpent = 0;     // on upgrade levels and balls before the kick
     int goldPaid = 0;      // what the claim added to the balance
     int goldAfter = 0;     // the balance after the claim: start + offers - spent + paid
     int level = 0;
@@ -32,6 +41,10 @@ struct RunResult {
     bool finished = false;   // false when the run was cut off or the scene lacked a part
     bool penalty = false;    // the ball came to rest on a pitch and the run became a penalty kick
     bool goal = false;       // the penalty shot reached the back of the net
+    int ballsBought = 0;     // balls bought with gold in the store before the kick
+    int ballsOwned = 0;      // balls and characters owned after the run, from the saved progress
+    int rolesOwned = 0;
+    std::vector<SpinPrize> spins;  // the wheel's prizes in this menu visit, in order
 };
 
 // Plays the shipped game without a player, through the real scenes: the menu's start button at a
@@ -39,7 +52,9 @@ struct RunResult {
 // at the goal when the run turns into a penalty kick, the settlement
 // with now and then the tripling advertisement, the claim, the reload and the next menu. Between
 // runs it spends like a player: free offers first, then the cheapest affordable level until none
-// is left, and with too little gold now and then the 1000-gold offer. It stands in for the
+// is left, and with too little gold now and then the 1000-gold offer. Now and then it visits the
+// store (previews, the next gold ball when affordable, the random-item advertisements) and the
+// wheel (a free spin whenever three birds are in, now and then a spin by advertisement). It stands in for the
 // player's fingers only: every step goes through the same buttons and operations a press would
 // reach, and the simulated viewer decides whether an advertisement pays.
 class Autoplay {
@@ -63,6 +78,13 @@ private:
     void dismissOffers();
     void spend(RunResult& result);
     bool takeFreeOffer(int track);
+    void visitStore(RunResult& result);
+    void visitWheel(RunResult& result);
+    // Waits for the wheel to stop and notes the prize the reward window shows, then closes it.
+    void collectSpin(RunResult& result);
+    // Swipes the store's open tab by one page: left (next page) or right.
+    void swipe(bool left);
+    void closeReward();
     bool fly(RunResult& result);
     // Draws and releases one stroke at the goal of the penalty kick.
     void shootPenalty();

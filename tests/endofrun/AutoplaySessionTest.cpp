@@ -168,6 +168,8 @@ TEST(AutoplaySession, WithoutAdvertisementsTheReportAccountsForEveryGoldPiece) {
 
     int64_t payouts = 0, spent = 0, prices = 0;
     int bought = 0;
+    // Balls for gold are bought in order, ball i for 3000 x (i - 5).
+    int nextBall = 6;
     std::array<int, 3> levels = {1, 1, 1};
     for (const nlohmann::json& r : runs) {
         SCOPED_TRACE(r.dump());
@@ -182,6 +184,7 @@ TEST(AutoplaySession, WithoutAdvertisementsTheReportAccountsForEveryGoldPiece) {
             for (int l = levels[t]; l < after[t]; ++l) cost += game::UIMenuWindow::GetPrice(l);
             levelsBought += after[t] - levels[t];
         }
+        for (int b = 0; b < r["ballsBought"].get<int>(); ++b) cost += 3000 * (nextBall++ - 5);
         EXPECT_EQ(r["goldSpent"].get<int>(), cost);
         EXPECT_EQ(r["upgradesBought"].get<int>(), levelsBought);
         levels = after;
@@ -198,6 +201,72 @@ TEST(AutoplaySession, WithoutAdvertisementsTheReportAccountsForEveryGoldPiece) {
     EXPECT_EQ(summary["gold"].get<int64_t>(), 500 + payouts - spent);
     EXPECT_EQ(readSave(dir).gold, 500 + payouts - spent);
     EXPECT_EQ(summary["powerLv"].get<int>(), levels[0]);
+    fs::remove_all(dir);
+}
+
+// A long seeded session visits the store and the wheel: by its end it owns more than the two free
+// items, the save agrees with the report, and every prize on the list lies in its row of the
+// table, at an angle inside that row's range.
+TEST(AutoplaySession, TheStoreAndTheWheelFillTheCollectionAndPayByTheTable) {
+    const fs::path dir = fs::temp_directory_path() / ("longshot-store-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path report = dir / "report.jsonl";
+    int status = -1;
+    const std::string out = runProgram(
+        "--headless --runs 300 --seed 9 --save-dir " + dir.string() + " --report " + report.string(), status);
+    ASSERT_EQ(status, 0) << out;
+    std::vector<nlohmann::json> runs = readReport(report);
+    ASSERT_EQ(runs.size(), 301u);
+    const nlohmann::json summary = runs.back();
+    runs.pop_back();
+    struct Row {
+        const char* kind;
+        int num, from, to;
+    };
+    const Row table[] = {{"Gold", 43, -20, 20},    {"Gold", 100, 295, 335}, {"Ball", 0, 250, 289},
+                         {"Gold", 399, 205, 245},  {"Gold", 566, 25, 65},   {"Gold", 800, 160, 200},
+                         {"Gold", 1000, 115, 155}, {"Ball", 0, 70, 110}};
+    int spins = 0, bought = 0, owned = 2;
+    int64_t spinGold = 0;
+    for (const nlohmann::json& r : runs) {
+        SCOPED_TRACE(r.dump());
+        ASSERT_TRUE(r.contains("ballsOwned") && r.contains("rolesOwned") && r["spins"].is_array());
+        // The collection only grows.
+        const int now = r["ballsOwned"].get<int>() + r["rolesOwned"].get<int>();
+        EXPECT_GE(now, owned);
+        owned = now;
+        bought += r["ballsBought"].get<int>();
+        for (const nlohmann::json& s : r["spins"]) {
+            ++spins;
+            const std::string kind = s["kind"].get<std::string>();
+            const int num = s["num"].get<int>();
+            const double angle = s["angle"].get<double>();
+            if (kind == "Gold") spinGold += num;
+            bool inTable = false;
+            for (const Row& row : table)
+                for (double a : {angle, angle - 360.0})
+                    inTable = inTable || (kind == row.kind && num == row.num && a >= row.from - 0.01 &&
+                                          a <= row.to + 0.01);
+            EXPECT_TRUE(inTable) << s.dump();
+        }
+    }
+    EXPECT_GT(owned, 2);
+    EXPECT_GT(spins, 10);
+    EXPECT_GT(bought, 0);
+    EXPECT_EQ(summary["spins"].get<int>(), spins);
+    EXPECT_EQ(summary["spinGold"].get<int64_t>(), spinGold);
+    EXPECT_EQ(summary["ballsBought"].get<int>(), bought);
+    EXPECT_EQ(summary["ballsOwned"].get<int>() + summary["rolesOwned"].get<int>(), owned);
+    {
+        ls::SqlitePreferences prefs(dir);
+        int balls = 0, roles = 0;
+        for (int i = 0; i < 17; ++i) balls += prefs.getInt("Ball" + std::to_string(i)) == 1;
+        for (int i = 0; i < 12; ++i) roles += prefs.getInt("Role" + std::to_string(i)) == 1;
+        EXPECT_EQ(balls, summary["ballsOwned"].get<int>());
+        EXPECT_EQ(roles, summary["rolesOwned"].get<int>());
+        for (int i = 7; i < 12; ++i) EXPECT_NE(prefs.getInt("Role" + std::to_string(i)), 1) << i;
+    }
     fs::remove_all(dir);
 }
 

@@ -101,6 +101,36 @@ INSTANTIATE_TEST_SUITE_P(
                     GestureCase{"SwitchedOffButtonSwallowsThePress", {600, 1150}, {}, {}}),
     [](const testing::TestParamInfo<GestureCase>& info) { return std::string(info.param.name); });
 
+// The pressed look follows the finger: down while it holds over the button, up when it slides
+// off, down again when it comes back, up when it lifts; a switched-off button never goes down.
+TEST_F(PointerTest, AButtonIsPressedWhileTheFingerHoldsOverIt) {
+    loadMenu();
+    game.frames(1);
+    const auto& start = get<ls::Button>("Canvas/ImgMenuWindow/BtnStart");
+    const auto& off = get<ls::Button>("Canvas/ImgMenuWindow/BtnOff");
+    auto& in = game.input();
+    std::vector<bool> seen;
+    auto frame = [&] {
+        game.frames(1);
+        seen.push_back(start.pressed());
+    };
+    in.press({360, 640});
+    frame();
+    in.moveTo({600, 640});
+    frame();
+    in.moveTo({370, 645});
+    frame();
+    in.releaseAt({370, 645});
+    frame();
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(ballLog(), (Log{"LevelUp 1"}));
+    in.press({600, 1150});
+    game.frames(1);
+    EXPECT_FALSE(off.pressed());
+    in.release();
+    game.frames(1);
+}
+
 TEST_F(PointerTest, HiddenWindowLeavesThePressToThePlayArea) {
     loadMenu();
     find("Canvas/ImgMenuWindow")->setActive(false);

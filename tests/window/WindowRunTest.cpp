@@ -230,6 +230,25 @@ TEST(WindowScene, AWideWindowShowsThePortraitScreenBetweenBars) {
     EXPECT_NEAR(inside.meanX, left + 51, 3);
 }
 
+// The test scene's teal button (216 x 102 pixels at 720 x 1280), held down by a tap at frame 1
+// when the picture is taken at frame 2: smaller about its centre and darker.
+TEST(WindowScene, AHeldButtonIsDrawnSmallerAndDarker) {
+    Picture up, held;
+    SHOOT(window_test::testSceneArguments() + " --frames 2", up);
+    SHOOT(window_test::testSceneArguments() + " --frames 2 --tap 1:540,282", held);
+    const auto teal = [](Colour c) { return c.r < 0.25f && c.g > 0.35f && c.g < 0.55f && c.b > c.g + 0.05f; };
+    const Found a = find(up, teal), b = find(held, teal);
+    ASSERT_NEAR(a.count, 216 * 102, 600);
+    EXPECT_NEAR(static_cast<double>(b.count) / a.count, 0.94 * 0.94, 0.03);
+    EXPECT_NEAR(b.meanX, a.meanX, 1.0);
+    EXPECT_NEAR(b.meanY, a.meanY, 1.0);
+    const Colour before = up.mean(static_cast<int>(a.meanX) - 20, static_cast<int>(a.meanY) - 10,
+                                  static_cast<int>(a.meanX) + 20, static_cast<int>(a.meanY) + 10);
+    const Colour after = held.mean(static_cast<int>(b.meanX) - 20, static_cast<int>(b.meanY) - 10,
+                                   static_cast<int>(b.meanX) + 20, static_cast<int>(b.meanY) + 10);
+    EXPECT_NEAR(after.b / before.b, 0.82, 0.03);
+}
+
 // The test scene's "KICK": blue letters, a black outline of 4 pixels and a purple shadow cast 8
 // pixels down and to the right, all authored for a 720-wide screen on a canvas that scales its
 // fonts with the screen.

@@ -13,6 +13,7 @@
 #include "platform/core/MeshRenderer.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -145,6 +146,14 @@ const Vec3 kBarColor{0.06f, 0.07f, 0.09f};
 // pixels lies at most R (1 - cos(pi / N)) inside the true one, here under half a pixel.
 constexpr float kDetailPixels[kDetailLevels - 1] = {52.0f, 12.0f};
 
+// The turn that takes +y to a unit vector.
+Quat turnUpTo(const Vec3& n) {
+    const Vec3 axis = glm::cross(Vec3(0, 1, 0), n);
+    const float s = glm::length(axis);
+    if (s < 1e-5f) return n.y >= 0 ? Quat(1, 0, 0, 0) : glm::angleAxis(glm::pi<float>(), Vec3(1, 0, 0));
+    return glm::angleAxis(std::atan2(s, n.y), axis / s);
+}
+
 // An orthographic camera only draws strokes over the interface; the world is never seen through it.
 bool activeCamera(Camera* c) {
     return c && !c->orthographic && c->enabled() && c->node()->activeInHierarchy();
@@ -205,12 +214,26 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
     glBindVertexArray(0);
     glGenVertexArrays(1, &emptyVao_);
     uploadMeshes();
+    {
+        constexpr int kSize = 64;
+        std::vector<uint8_t> disc(static_cast<size_t>(kSize * kSize * 4), 255);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
+                const float dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+                const float t = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+                disc[static_cast<size_t>((y * kSize + x) * 4 + 3)] =
+                    static_cast<uint8_t>(std::lround(255.0f * t * t * (3 - 2 * t)));
+            }
+        blobTexture_ = TextureCache::upload(disc.data(), kSize, kSize);
+    }
     ui_ = std::make_unique<GlUiRenderer>(
         textures_, [this](const std::string& path) { return spriteTexture(path); }, resources_.assetDir(),
         dialect);
 }
 
 GlRenderer::~GlRenderer() {
+    TextureCache::release(blobTexture_);
     for (auto& levels : meshes_)
         for (GpuMesh& m : levels) {
             glDeleteBuffers(1, &m.vbo);
@@ -292,6 +315,7 @@ void GlRenderer::present(Scene& scene) {
     opaque_.clear();
     translucent_.clear();
     canvases_.clear();
+    shadows_.clear();
     trails_.clear();
     overlayTrails_.clear();
     particleSystems_.clear();
@@ -376,6 +400,7 @@ void GlRenderer::collect(Node& node, const Vec3& eye, bool inUi, const Camera* o
         }
     }
     if (!inUi) {
+        if (auto* s = node.get<BlobShadow>(); s && s->enabled()) shadows_.push_back(s);
         if (auto* t = node.get<TrailRenderer>(); t && t->enabled()) trails_.push_back(t);
         if (auto* p = node.get<ParticleSystem>(); p && p->enabled() && p->particleCount() > 0)
             particleSystems_.push_back(p);
@@ -426,6 +451,7 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     std::stable_sort(opaque_.begin(), opaque_.end(),
                      [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
     for (const MeshDraw& d : opaque_) drawMesh(d);
+    if (!shadows_.empty()) drawShadows();
 
     // The sky behind them: its pixels are shaded only where no opaque mesh stands.
     drawSky(camera, aspect);
@@ -456,6 +482,37 @@ void GlRenderer::drawMesh(const MeshDraw& d) {
     if (d.texture) glBindTexture(GL_TEXTURE_2D, d.texture->id);
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GlRenderer::drawShadows() {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    // Pulled towards the camera so the ground it lies on never hides it.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -2.0f);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    setUniform(lit_.lit, 0);
+    setUniform(lit_.textured, 1);
+    glBindTexture(GL_TEXTURE_2D, blobTexture_.id);
+    const GpuMesh& plane = meshes_[static_cast<size_t>(PrimitiveShape::Plane)][0];
+    glBindVertexArray(plane.vao);
+    for (const BlobShadow* shadow : shadows_) {
+        const auto p = shadow->placement();
+        if (!p || p->opacity <= 0) continue;
+        const Vec3 n = glm::length(p->normal) > 1e-4f ? glm::normalize(p->normal) : Vec3(0, 1, 0);
+        const Mat4 model = glm::translate(Mat4(1.0f), p->point + n * 0.01f) * glm::mat4_cast(turnUpTo(n)) *
+                           glm::scale(Mat4(1.0f), Vec3(2 * p->radius, 1, 2 * p->radius));
+        setUniform(lit_.model, model);
+        setUniform(lit_.normalMatrix, glm::mat3(1.0f));
+        setUniform(lit_.color, Vec4(0, 0, 0, p->opacity));
+        glDrawElements(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec3* towardsViewer) {

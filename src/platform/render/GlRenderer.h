@@ -16,6 +16,7 @@
 
 namespace ls {
 
+class BlobShadow;
 class Camera;
 class Canvas;
 class MeshRenderer;
@@ -94,6 +95,9 @@ private:
     void drawSky(const Camera& camera, float aspect);
     void drawMeshes(const Camera& camera, float aspect);
     void drawMesh(const MeshDraw& d);
+    // Blob shadows on the ground: after the opaque world, which hides them where it stands in
+    // front, before anything blended.
+    void drawShadows();
     // Trails as ribbons turned towards the camera, particles as camera-facing quads; blended.
     void drawEffects(const Camera& camera, float aspect);
     // The ribbon turns towards the eye, or towards `towardsViewer` where that is given.
@@ -121,6 +125,9 @@ private:
     std::vector<MeshDraw> opaque_;
     std::vector<MeshDraw> translucent_;
     std::vector<Canvas*> canvases_;
+    std::vector<const BlobShadow*> shadows_;
+    // A white disc whose alpha falls softly from the centre to the rim.
+    GlTexture blobTexture_;
     std::vector<const TrailRenderer*> trails_;
     std::vector<std::pair<const Camera*, const TrailRenderer*>> overlayTrails_;
     std::vector<const ParticleSystem*> particleSystems_;

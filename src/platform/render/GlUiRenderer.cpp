@@ -9,6 +9,7 @@
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
@@ -61,6 +62,10 @@ Mat4 affine(const glm::mat3& m) {
 }
 
 bool canvasActive(const Canvas* c) { return c && c->enabled(); }
+
+// How a held button looks: a little smaller, a little darker.
+constexpr float kPressedScale = 0.94f;
+constexpr float kPressedTint = 0.82f;
 
 }  // namespace
 
@@ -118,7 +123,17 @@ void GlUiRenderer::draw(std::vector<Canvas*>& canvases, int width, int height) {
     texts_.endFrame();
 }
 
-void GlUiRenderer::drawTree(const Node& node, const RectFrame& frame, std::optional<Rect> clip) {
+void GlUiRenderer::drawTree(const Node& node, const RectFrame& laidOut, std::optional<Rect> clip) {
+    RectFrame frame = laidOut;
+    const Vec3 outerTint = tint_;
+    if (const auto* b = node.get<Button>(); b && b->enabled() && b->pressed()) {
+        // Held down: the button and what is on it shrink about its centre and darken.
+        const Vec2 c = frame.rect.center();
+        glm::mat3 squeeze(kPressedScale);
+        squeeze[2] = glm::vec3(c * (1.0f - kPressedScale), 1.0f);
+        frame.toScreen = frame.toScreen * squeeze;
+        tint_ *= kPressedTint;
+    }
     drawElements(node, frame, clip);
     if (const auto* m = node.get<Mask>(); m && m->enabled()) {
         const Rect r = frame.bounds();
@@ -130,6 +145,7 @@ void GlUiRenderer::drawTree(const Node& node, const RectFrame& frame, std::optio
         if (canvasActive(child->get<Canvas>())) continue;
         drawTree(*child, frame.child(*child), clip);
     }
+    tint_ = outerTint;
 }
 
 void GlUiRenderer::scissor(const std::optional<Rect>& clip) {
@@ -153,23 +169,21 @@ void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const 
         const GlTexture* t = image->sprite().empty() ? nullptr : sprites_(image->sprite());
         const GlTexture& texture = t ? *t : textures_.white();
         const float amount = image->fillAmount();
+        const Vec4 color = tinted(image->color());
         switch (image->fillMethod()) {
             case FillMethod::None:
-                quad(frame.toScreen, frame.rect, texture, image->color());
+                quad(frame.toScreen, frame.rect, texture, color);
                 break;
             case FillMethod::Horizontal:
                 if (amount > 0)
-                    quad(frame.toScreen, image->filledPart(frame.rect), texture, image->color(),
-                         {0, 0, amount, 1});
+                    quad(frame.toScreen, image->filledPart(frame.rect), texture, color, {0, 0, amount, 1});
                 break;
             case FillMethod::Vertical:
                 if (amount > 0)
-                    quad(frame.toScreen, image->filledPart(frame.rect), texture, image->color(),
-                         {0, 0, 1, amount});
+                    quad(frame.toScreen, image->filledPart(frame.rect), texture, color, {0, 0, 1, amount});
                 break;
             case FillMethod::Radial:
-                if (amount > 0)
-                    quad(frame.toScreen, frame.rect, texture, image->color(), {0, 0, 1, 1}, amount);
+                if (amount > 0) quad(frame.toScreen, frame.rect, texture, color, {0, 0, 1, 1}, amount);
                 break;
         }
     }
@@ -177,10 +191,10 @@ void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const 
         const float k = label->scaleWithScreen() ? fontScale_ : 1.0f;
         TextStyle style;
         style.fontSize = static_cast<float>(label->fontSize()) * k;
-        style.color = label->color();
+        style.color = tinted(label->color());
         style.alignment = static_cast<int>(label->alignment());
         style.outlineWidth = static_cast<float>(std::max(label->outlineWidth(), 0)) * k;
-        style.outlineColor = label->outlineColor();
+        style.outlineColor = tinted(label->outlineColor());
         style.shadowOffset = label->shadowOffset() * k;
         style.shadowColor = label->shadowColor();
         text(label->text(), style, frame.toScreen, frame.rect);

@@ -45,7 +45,7 @@ public:
     const TextCache& texts() const { return texts_; }
 
 private:
-    void drawTree(const Node& node, const RectFrame& frame, std::optional<Rect> clip);
+    void drawTree(const Node& node, const RectFrame& laidOut, std::optional<Rect> clip);
     void drawElements(const Node& node, const RectFrame& frame, const std::optional<Rect>& clip);
     void quad(const glm::mat3& toScreen, const Rect& rect, const GlTexture& texture, Vec4 color,
               Vec4 uvRect = {0, 0, 1, 1}, float radial = -1);
@@ -75,6 +75,9 @@ private:
     int originX_ = 0, originY_ = 0;
     // The screen factor of the canvas being drawn (Canvas::fontScale).
     float fontScale_ = 1;
+    // What the colours of the subtree being drawn are multiplied by (a held button darkens).
+    Vec3 tint_{1, 1, 1};
+    Vec4 tinted(Vec4 c) const { return {Vec3(c) * tint_, c.w}; }
     struct Uniforms {
         int transform, uvRect, color, texture, radial;
     } u_{};

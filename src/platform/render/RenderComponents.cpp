@@ -3,12 +3,14 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Camera.h"
 #include "platform/core/MeshRenderer.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
 
 namespace ls {
 
 void registerRenderComponents(ComponentRegistry& registry) {
+    registry.add<BlobShadow>();
     registry.add<Camera>();
     registry.add<MeshRenderer>();
     registry.add<TrailRenderer>();

@@ -20,6 +20,10 @@ namespace ls {
 //
 // A binding that names a missing component or operation is a broken scene: it is reported when
 // the button starts, naming the button's node.
+//
+// While a press that would click it is held over it, the button is pressed, and the UI draws it
+// (and everything on it) a little smaller and darker, so the finger sees it go down; sliding off
+// lifts it again.
 class Button : public Behaviour<Button> {
 public:
     static constexpr const char* kTypeName = "Button";
@@ -44,12 +48,16 @@ public:
     bool click();
     // Clicks so far, for tests and diagnostics.
     int clicks() const { return clicks_; }
+    // Held down by the pointer now; the Canvas's pointer routing keeps it.
+    bool pressed() const { return pressed_ && interactable_; }
+    void setPressed(bool v) { pressed_ = v; }
 
 private:
     Ref<Node> target_;
     OperationBinding binding_;
     bool interactable_ = true;
     int clicks_ = 0;
+    bool pressed_ = false;
 };
 
 }  // namespace ls

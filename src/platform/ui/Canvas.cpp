@@ -86,17 +86,20 @@ void Canvas::update() {
     lastPos_ = pos;
     if (moved) {
         if (button_ && dragSurface_ && glm::distance(pos, pressPos_) >= kDragThreshold) {
+            button_->setPressed(false);
             button_ = nullptr;
             surface_ = dragSurface_.get();
             if (surface_->isActiveAndEnabled()) surface_->press();
         }
         if (TouchSurface* s = surface_.get(); s && s->isActiveAndEnabled()) s->drag();
+        if (Button* b = button_.get()) b->setPressed(targetAt(pos).button == b);
     }
     if (in.pointerReleased()) endGesture(pos);
 }
 
 void Canvas::onDisable() {
     // A hidden tree takes nothing more of a gesture it had.
+    if (Button* b = button_.get()) b->setPressed(false);
     gesture_ = false;
     button_ = nullptr;
     surface_ = nullptr;
@@ -112,6 +115,7 @@ void Canvas::beginGesture(Vec2 pos) {
     if (t.button) {
         if (!t.button->interactable()) return;  // swallowed
         button_ = t.button;
+        t.button->setPressed(true);
         dragSurface_ = surfaceFrom(t.button->node(), node());
     } else if (t.surface) {
         surface_ = t.surface;
