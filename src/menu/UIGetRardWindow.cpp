@@ -4,7 +4,9 @@
 #include <limits>
 #include <string>
 
+#include "course/ResManager.h"
 #include "platform/assets/Assets.h"
+#include "platform/assets/Resources.h"
 #include "progress/UIController.h"
 #include "progress/WindowPattern.h"
 
@@ -42,6 +44,13 @@ void UIGetRardWindow::GetRard(Rard rard, int num) {
             window::setActive(ballPanel, false);
             window::setActive(rolePanel, true);
             window::setActive(goldPanel, false);
+            // The scene's one picture would show the same character for every grant; the store
+            // grants five others by advertisement, so the picture follows the character granted.
+            if (num >= 0 &&
+                static_cast<size_t>(num) < ResManager::role(ls::Assets::of(host()).resources()).size())
+                if (const ls::Sprite* icon =
+                        ResManager::role(ls::Assets::of(host()).resources())[static_cast<size_t>(num)])
+                    window::setSprite(bg->find("ImgRole/ImgIcon"), icon->path);
             break;
         case Rard::Ball:
             window::setActive(ballPanel, true);

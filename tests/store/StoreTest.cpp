@@ -99,6 +99,7 @@ TEST_F(Store, TheWatchAdButtonGrantsARandomCharacterWhenTheAdvertisementPays) {
     EXPECT_LE(got, 5);
     EXPECT_EQ(prefs().getInt("Role" + std::to_string(got)), 1);
     EXPECT_TRUE(shown("ImgGetRardWindow/ImgBackGround/ImgRole"));
+    EXPECT_EQ(sprite("ImgGetRardWindow/ImgBackGround/ImgRole/ImgIcon"), "UI/Role/" + std::to_string(got));
     EXPECT_TRUE(showsRole(got));
 }
 
