@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -18,12 +19,16 @@
 #include "course/ChangeTree.h"
 #include "game/Autoplay.h"
 #include "game/Game.h"
+#include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/Journal.h"
+#include "platform/app/JournalSession.h"
 #include "platform/app/Settings.h"
 #include "platform/app/Window.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/input/SdlInput.h"
+#include "platform/prefs/SqlitePreferences.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 
@@ -64,8 +69,23 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
             return 1;
         }
     }
+    if (report) {
+        // The report's first line says what made it: the balance report shows it over its charts.
+        const ls::PreferencesStore& saved = g.prefs();
+        const nlohmann::json header = {{"header", true},
+                                       {"build", LONGSHOT_VERSION},
+                                       {"seed", cl.seed},
+                                       {"runs", cl.runs},
+                                       {"startLevel", saved.getInt("Lv")},
+                                       {"startGold", saved.getInt("Gold")},
+                                       {"settings", nlohmann::json::parse(ls::settingsToJson(g.settings()))},
+                                       {"policy", nlohmann::json::parse(game::Autoplay::policyJson())}};
+        std::fprintf(report.get(), "%s\n", header.dump().c_str());
+    }
     game::Autoplay autoplay(g.host(), input, cl.seed, kHeadlessFrame);
     int cutOff = 0, interstitials = 0, tripled = 0, bought = 0, freeLevels = 0, penalties = 0, goals = 0;
+    int rewardedAds = 0, birds = 0;
+    double playSeconds = 0;
     int64_t paid = 0, spent = 0, offers = 0;
     // The store and the wheel: balls bought, spins and what they paid in gold.
     int ballsBought = 0, spins = 0, spinBalls = 0;
@@ -89,6 +109,9 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
         paid += last.goldPaid;
         spent += last.goldSpent;
         gameSeconds += last.gameSeconds;
+        playSeconds += last.playSeconds;
+        rewardedAds += last.rewardedAds;
+        birds += last.birds;
         ballsBought += last.ballsBought;
         for (const game::SpinPrize& p : last.spins) {
             ++spins;
@@ -139,6 +162,9 @@ int runAutoplay(game::Game& g, ls::ScriptedInput& input, const ls::CommandLine& 
                                   {"bounceLv", last.bounceLv},
                                   {"offlineLv", last.offlineLv},
                                   {"gameSeconds", gameSeconds},
+                                  {"playSeconds", playSeconds},
+                                  {"rewardedAds", rewardedAds},
+                                  {"birds", birds},
                                   {"ballsOwned", last.ballsOwned},
                                   {"rolesOwned", last.rolesOwned},
                                   {"ballsBought", ballsBought},
@@ -162,6 +188,63 @@ game::GameOptions optionsFrom(const ls::CommandLine& cl) {
     return opts;
 }
 
+// What a session being recorded needs before the game is built: the settings in force, read
+// once, and the clock the game will read, which the journal keeps frame by frame.
+struct Recording {
+    ls::Settings settings;
+    ls::FixedClock clock;
+
+    void prepare(const ls::CommandLine& cl, game::GameOptions& opts) {
+        settings = ls::loadSettings(cl.settingsFile);
+        opts.settings = &settings;
+        clock.set(ls::SystemClock().now());
+        opts.clock = &clock;
+        // The network's timers run on the frames' clock, so its events land in the same frames
+        // of a replay.
+        opts.manualAdClock = true;
+    }
+};
+
+ls::Journal::Save savedProgress(game::Game& g) {
+    auto* saved = dynamic_cast<ls::SqlitePreferences*>(&g.prefs());
+    return saved ? saved->entries() : ls::Journal::Save{};
+}
+
+// Loads the first scene; when recording, the journal's header is written around the load (the
+// seed's check before it, the state's after it) and the recorder starts with the first frame.
+std::unique_ptr<ls::JournalRecorder> loadFirstScene(game::Game& g, const ls::CommandLine& cl,
+                                                    Recording* recording, ls::JournalDriver driver,
+                                                    ls::WindowSize window, ls::WindowSize drawable) {
+    ls::Host& host = g.host();
+    if (!recording) {
+        openFirstScene(g);
+        return nullptr;
+    }
+    auto recorder =
+        std::make_unique<ls::JournalRecorder>(cl.recordFile, host, recording->clock, g.adNetwork());
+    ls::JournalHeader h;
+    h.build = LONGSHOT_VERSION;
+    h.content = ls::contentDigest(g.options().assetDir);
+    h.seed = cl.seed;
+    h.settings = ls::settingsToJson(g.settings());
+    h.screenWidth = host.screen().width;
+    h.screenHeight = host.screen().height;
+    h.windowWidth = window.width;
+    h.windowHeight = window.height;
+    h.drawableWidth = drawable.width;
+    h.drawableHeight = drawable.height;
+    h.simulatedViewer = g.options().simulatedAdUser;
+    h.driver = driver;
+    h.clock = recording->clock.now();
+    h.save = savedProgress(g);
+    h.seedCheck = ls::seedCheck(host.random());
+    openFirstScene(g);
+    const ls::Journal::Save loaded = savedProgress(g);
+    h.startCheck = ls::stateCheck(host, &loaded);
+    recorder->begin(h);
+    return recorder;
+}
+
 int runHeadless(const ls::CommandLine& cl) {
     ls::ScriptedInput input;
     game::GameOptions opts = optionsFrom(cl);
@@ -170,15 +253,20 @@ int runHeadless(const ls::CommandLine& cl) {
     opts.input = &input;
     // Headless frames run faster than real time; the ad network keeps to the frames' clock.
     opts.manualAdClock = true;
+    std::unique_ptr<Recording> recording;
+    if (!cl.recordFile.empty()) {
+        recording = std::make_unique<Recording>();
+        recording->prepare(cl, opts);
+    }
+    ls::CommandLine play = cl;
+    if (cl.runs < 0 && cl.frames < 0) play.runs = kDefaultHeadlessRuns;
     game::Game g(opts);
     ls::Host& host = g.host();
-    openFirstScene(g);
-    if (cl.runs > 0) return runAutoplay(g, input, cl);
-    if (cl.frames < 0) {
-        ls::CommandLine play = cl;
-        play.runs = kDefaultHeadlessRuns;
-        return runAutoplay(g, input, play);
-    }
+    ls::JournalDriver driver;
+    if (play.runs > 0) driver = {"autoplay", play.runs};
+    const ls::WindowSize screen{opts.screenWidth, opts.screenHeight};
+    auto recorder = loadFirstScene(g, cl, recording.get(), driver, screen, screen);
+    if (play.runs > 0) return runAutoplay(g, input, play);
     for (int64_t i = 0; i < cl.frames && !host.quitRequested(); ++i) host.frame(kHeadlessFrame);
     std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps, scene \"%s\"\n",
                 static_cast<long long>(host.time().frameCount()), host.time().time(),
@@ -250,6 +338,23 @@ void pushScriptedInput(const ls::CommandLine& cl, int64_t frame, const ls::Windo
     }
 }
 
+// The frame just drawn as PNG; read before the swap, after which the back buffer's content is
+// undefined.
+bool writeScreenshot(game::Game& g, const std::string& file) {
+    ls::Renderer::Image image;
+    if (!g.renderer()->readFrame(image)) {
+        std::fprintf(stderr, "longshot: cannot read the frame back for %s\n", file.c_str());
+        return false;
+    }
+    try {
+        ls::writePng(file, image);
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "longshot: %s\n", ex.what());
+        return false;
+    }
+    return true;
+}
+
 int runWindowed(const ls::CommandLine& cl) {
     const bool screenshot = !cl.screenshotFile.empty();
     if (screenshot && cl.frames < 1) {
@@ -283,10 +388,15 @@ int runWindowed(const ls::CommandLine& cl) {
     // ...and its advertisements keep to the frames' clock, so a banner's arrival does not depend on
     // how fast the machine renders.
     opts.manualAdClock = screenshot;
+    std::unique_ptr<Recording> recording;
+    if (!cl.recordFile.empty()) {
+        recording = std::make_unique<Recording>();
+        recording->prepare(cl, opts);
+    }
     game::Game g(opts);
     matchScreen(*window, g);
     ls::Host& host = g.host();
-    openFirstScene(g);
+    auto recorder = loadFirstScene(g, cl, recording.get(), {}, window->windowSize(), window->drawableSize());
 
     // A screenshot run steps whole 60 Hz frames as fast as it can, so frame N shows the same
     // moment of the game on every machine.
@@ -300,27 +410,17 @@ int runWindowed(const ls::CommandLine& cl) {
         while (SDL_PollEvent(&e)) {
             window->handleEvent(e);
             g.handleEvent(e);
+            if (recorder) recorder->capture(e);
         }
         if (window->quitRequested() || host.quitRequested()) break;
-        if (window->takeResized()) matchScreen(*window, g);
+        if (window->takeResized()) {
+            matchScreen(*window, g);
+            if (recorder) recorder->resized(window->windowSize(), window->drawableSize());
+        }
 
         host.frame(screenshot ? kTargetFrameTime : frameTime);
 
-        if (screenshot && frame + 1 == cl.frames) {
-            // Read before the swap: afterwards the back buffer's content is undefined.
-            ls::Renderer::Image image;
-            if (!g.renderer()->readFrame(image)) {
-                std::fprintf(stderr, "longshot: cannot read the frame back for %s\n",
-                             cl.screenshotFile.c_str());
-                return 1;
-            }
-            try {
-                ls::writePng(cl.screenshotFile, image);
-            } catch (const std::exception& ex) {
-                std::fprintf(stderr, "longshot: %s\n", ex.what());
-                return 1;
-            }
-        }
+        if (screenshot && frame + 1 == cl.frames && !writeScreenshot(g, cl.screenshotFile)) return 1;
         window->swap();
         if (!screenshot) {
             const Uint64 now = SDL_GetPerformanceCounter();
@@ -331,6 +431,178 @@ int runWindowed(const ls::CommandLine& cl) {
         frameTime = std::clamp(static_cast<double>(now - last) / ticks, 0.0, kMaxFrameTime);
         last = now;
     }
+    return 0;
+}
+
+// The save folder a replay starts from: the one given, which must hold no progress yet, or a
+// temporary one that goes when the replay ends.
+class FreshSaveDir {
+public:
+    explicit FreshSaveDir(const std::string& given) {
+        namespace fs = std::filesystem;
+        if (!given.empty()) {
+            if (fs::exists(fs::path(given) / ls::SqlitePreferences::kFileName))
+                throw ls::JournalError(
+                    "--save-dir " + given +
+                    " already holds saved progress; a replay starts from a fresh save folder");
+            path_ = given;
+            return;
+        }
+        std::string templ = (fs::temp_directory_path() / "longshot-replay-XXXXXX").string();
+        if (!mkdtemp(templ.data())) throw ls::JournalError("cannot make a save folder for the replay");
+        path_ = templ;
+        temporary_ = true;
+    }
+    ~FreshSaveDir() {
+        std::error_code ec;
+        if (temporary_) std::filesystem::remove_all(path_, ec);
+    }
+    FreshSaveDir(const FreshSaveDir&) = delete;
+    FreshSaveDir& operator=(const FreshSaveDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool temporary_ = false;
+};
+
+// Plays a journal back, headless or in a window, from a fresh save folder holding the progress
+// the recording started from. Every frame is checked against the recording as it is played.
+int runReplay(const ls::CommandLine& cl) {
+    const ls::Journal journal = ls::readJournal(cl.replayFile);
+    const ls::JournalHeader& h = journal.header;
+    const bool autoplay = h.driver.name == "autoplay";
+    const bool screenshot = !cl.screenshotFile.empty();
+    if (autoplay && !cl.headless)
+        throw ls::JournalError(cl.replayFile +
+                               ": a journal of the headless autoplay replays with --headless");
+    if (screenshot && cl.headless) {
+        std::fprintf(stderr, "longshot: --screenshot needs a window; leave out --headless\n");
+        return 2;
+    }
+    if (cl.frames > static_cast<int64_t>(journal.frames.size()) && !autoplay)
+        throw ls::JournalError(cl.replayFile + " holds " + std::to_string(journal.frames.size()) +
+                               " whole frames, not " + std::to_string(cl.frames));
+    const int64_t frames = cl.frames >= 0 ? cl.frames : static_cast<int64_t>(journal.frames.size());
+
+    game::GameOptions opts;
+    if (!cl.assetDir.empty()) opts.assetDir = cl.assetDir;
+    const ls::Settings settings = ls::checkJournal(journal, opts.assetDir);
+    opts.settings = &settings;
+    opts.seed = h.seed;
+    const ls::WindowSize recordedWindow{h.windowWidth, h.windowHeight},
+        recordedDrawable{h.drawableWidth, h.drawableHeight};
+    const ls::Screen screen = ls::portraitScreen(h.drawableWidth, h.drawableHeight);
+    if (screen.width != h.screenWidth || screen.height != h.screenHeight)
+        throw ls::JournalError(cl.replayFile + ": the screen of " + std::to_string(h.screenWidth) + " x " +
+                               std::to_string(h.screenHeight) + " pixels is not what this build shows in a " +
+                               std::to_string(h.drawableWidth) + " x " + std::to_string(h.drawableHeight) +
+                               " window");
+    opts.screenWidth = screen.width;
+    opts.screenHeight = screen.height;
+    ls::FixedClock clock(h.clock);
+    opts.clock = &clock;
+    opts.manualAdClock = true;
+    opts.simulatedAdUser = h.simulatedViewer;
+    const FreshSaveDir saves(cl.saveDir);
+    opts.saveDir = saves.path();
+    ls::ScriptedInput scripted;
+    if (autoplay) {
+        opts.input = &scripted;
+    } else {
+        // The recorded window events take the road they took in the window, headless too.
+        opts.sdlInput = true;
+    }
+
+    std::unique_ptr<ls::Window> window;
+    if (!cl.headless) {
+        ls::WindowOptions wo;
+        wo.width = h.windowWidth;
+        wo.height = h.windowHeight;
+        try {
+            window = std::make_unique<ls::Window>(wo);
+        } catch (const ls::WindowError& e) {
+            std::fprintf(stderr, "longshot: %s; replay with --headless to play it without a window\n",
+                         e.what());
+            return 1;
+        }
+        const ls::WindowSize drawable = window->drawableSize(), size = window->windowSize();
+        if (!(drawable == recordedDrawable) || !(size == recordedWindow))
+            throw ls::JournalError(
+                cl.replayFile + ": recorded in a window of " + std::to_string(h.windowWidth) + " x " +
+                std::to_string(h.windowHeight) + " points, " + std::to_string(h.screenWidth) + " x " +
+                std::to_string(h.screenHeight) + " pixels; this display gives " + std::to_string(size.width) +
+                " x " + std::to_string(size.height) + ", " + std::to_string(drawable.width) + " x " +
+                std::to_string(drawable.height) + "; replay it with --headless");
+        opts.glRenderer = true;
+        opts.fullDetail = cl.fullDetail;
+        opts.sdlAudio = !screenshot;
+    }
+
+    game::Game g(opts);
+    ls::Host& host = g.host();
+    for (const auto& [key, value] : h.save) {
+        if (const int32_t* i = std::get_if<int32_t>(&value)) {
+            g.prefs().setInt(key, *i);
+        } else {
+            g.prefs().setString(key, std::get<std::string>(value));
+        }
+    }
+    if (g.sdlInput())
+        g.sdlInput()->setSizes({h.windowWidth, h.windowHeight}, {h.screenWidth, h.screenHeight});
+    ls::checkJournalSeed(journal, host.random());
+    openFirstScene(g);
+    ls::checkJournalStart(journal, host, savedProgress(g));
+    ls::JournalPlayer player(journal, host, clock, g.adNetwork());
+    player.setLimit(static_cast<uint64_t>(frames));
+
+    if (autoplay) {
+        ls::CommandLine play;
+        play.seed = h.seed;
+        play.runs = h.driver.runs;
+        try {
+            runAutoplay(g, scripted, play);
+        } catch (const ls::JournalEnded&) {
+        }
+    } else {
+        const uint32_t windowId = window ? SDL_GetWindowID(window->sdl()) : 0;
+        const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+        auto now = [ticks] { return static_cast<double>(SDL_GetPerformanceCounter()) / ticks; };
+        double due = now();
+        while (const ls::JournalFrame* f = player.upcoming()) {
+            if (window) {
+                // The person watching can close the window; the game hears only the journal.
+                SDL_Event e;
+                while (SDL_PollEvent(&e)) window->handleEvent(e);
+                if (window->quitRequested()) break;
+            }
+            for (const ls::JournalEvent& e : f->events) {
+                if (e.kind != ls::JournalEvent::Kind::Resize) continue;
+                host.screen() = ls::portraitScreen(e.dx, e.dy);
+                if (g.sdlInput()) g.sdlInput()->setSizes({e.x, e.y}, {e.dx, e.dy});
+            }
+            for (const SDL_Event& e : ls::sdlEventsOf(*f, windowId)) g.handleEvent(e);
+            const double length = f->length;
+            host.frame(length);
+            if (!window) continue;
+            if (screenshot && player.framesPlayed() == static_cast<uint64_t>(frames) &&
+                !writeScreenshot(g, cl.screenshotFile))
+                return 1;
+            window->swap();
+            if (!screenshot) {
+                // At the pace it was played; a replay that fell behind does not rush to catch up.
+                due += length;
+                const double wait = due - now();
+                if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+                if (wait < -kMaxFrameTime) due = now();
+            }
+        }
+    }
+    std::printf("replay: %llu of %zu frames of %s played as recorded%s\n",
+                static_cast<unsigned long long>(player.framesPlayed()), journal.frames.size(),
+                cl.replayFile.c_str(), journal.cutShort ? " (the journal was cut short)" : "");
+    std::printf("replay: gold %d, level %d, record %d ft\n", g.prefs().getInt("Gold"), g.prefs().getInt("Lv"),
+                g.prefs().getInt("recordDir"));
     return 0;
 }
 
@@ -371,9 +643,13 @@ int main(int argc, char** argv) {
     }
     try {
         if (!cl.tool.empty()) return runTool(cl);
+        if (!cl.replayFile.empty()) return runReplay(cl);
         if (cl.headless) return runHeadless(cl);
         return runWindowed(cl);
     } catch (const ls::SettingsError& e) {
+        std::fprintf(stderr, "longshot: %s\n", e.what());
+        return 1;
+    } catch (const ls::JournalError& e) {
         std::fprintf(stderr, "longshot: %s\n", e.what());
         return 1;
     } catch (const ls::AssetError& e) {

@@ -331,11 +331,14 @@ bool Autoplay::fly(RunResult& result) {
     bool tappedThisDescent = false;
     bool shot = false;
     double shotAt = 0;
+    int birds = UIController::instance ? UIController::instance->birdNum() : 0;
     while (host_.time().time() - kickedAt < kRunLimit) {
         UIController* ui = UIController::instance.get();
         GameController* gc = GameController::instance.get();
         Player* ball = Player::instance.get();
         if (!ui || !gc || !ball) return false;
+        if (ui->birdNum() > birds) result.birds += ui->birdNum() - birds;
+        birds = ui->birdNum();
         if (shown(ui->uiSettlementWindow())) {
             result.gameSeconds = host_.time().time() - kickedAt;
             // Read before the settlement's own tripling advertisement can multiply it again.
@@ -417,6 +420,7 @@ void Autoplay::shootPenalty() {
 void Autoplay::watchRewarded() {
     frame();
     if (!adOnScreen()) return;
+    ++rewardedShown_;
     for (int i = 0; i < 60 * 60 && adOnScreen(); ++i) frame();
     frames(1.2);
 }
@@ -457,6 +461,8 @@ void Autoplay::settle(RunResult& result) {
 
 RunResult Autoplay::playRun() {
     RunResult result;
+    const double began = host_.time().time();
+    const int rewardedBefore = rewardedShown_;
     if (!waitForMenu()) return result;
     UIController* ui = UIController::instance.get();
     result.goldAtStart = ui->gold();
@@ -509,7 +515,30 @@ RunResult Autoplay::playRun() {
             result.rolesOwned += prefs->getInt("Role" + std::to_string(i)) == 1;
     }
     result.finished = ended;
+    result.playSeconds = host_.time().time() - began;
+    result.rewardedAds = rewardedShown_ - rewardedBefore;
     return result;
+}
+
+std::string Autoplay::policyJson() {
+    const nlohmann::json policy = {
+        {"kick", "start at a random moment of the arrow's 2 s sweep"},
+        {"taps", "2 descents in 3, below 3 m"},
+        {"penalty", "a stroke with a random bow to a random point of the goal mouth, now and then wide"},
+        {"spending",
+         "free offers first, then the cheapest affordable level (power first on a tie) until none is"},
+        {"goldOffer", "short of gold, one more press in 2 visits; its advertisement 1 time in 2"},
+        {"offline", "always asks for the tripling advertisement; the viewer decides"},
+        {"tripling", "the settlement's advertisement 1 run in 3"},
+        {"gift", "the gift ball's advertisement 1 time in 2"},
+        {"store",
+         "whenever the next gold ball is affordable, else 1 visit in 4: a character preview, the "
+         "random-item advertisements when offered, the next gold ball when affordable"},
+        {"wheel",
+         "the free spin whenever 3 birds are in, else 1 visit in 5; one more spin by advertisement 1 "
+         "time in 2"},
+        {"viewer", "the simulated viewer of the settings' adNetwork.headlessUser"}};
+    return policy.dump();
 }
 
 std::string Autoplay::format(int index, const RunResult& r) {
@@ -554,6 +583,9 @@ std::string Autoplay::toJson(int index, const RunResult& r) {
                         {"offlineLv", r.offlineLv},
                         {"gameSeconds", r.gameSeconds},
                         {"finished", r.finished},
+                        {"playSeconds", r.playSeconds},
+                        {"rewardedAds", r.rewardedAds},
+                        {"birds", r.birds},
                         {"penalty", r.penalty},
                         {"goal", r.goal},
                         {"ballsBought", r.ballsBought},

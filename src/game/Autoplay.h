@@ -39,6 +39,9 @@ struct RunResult {
     int offlineLv = 0;
     double gameSeconds = 0;  // game time from the kick to the settlement
     bool finished = false;   // false when the run was cut off or the scene lacked a part
+    double playSeconds = 0;  // game time of the whole run: menu, offers, flight, settlement, ads
+    int rewardedAds = 0;     // rewarded advertisements that came on screen during the run
+    int birds = 0;           // birds the run added to the count the game keeps (it holds 3 at most)
     bool penalty = false;    // the ball came to rest on a pitch and the run became a penalty kick
     bool goal = false;       // the penalty shot reached the back of the net
     int ballsBought = 0;     // balls bought with gold in the store before the kick
@@ -66,6 +69,9 @@ public:
 
     // Plays one run from the scene as it is loaded now to the first frame of the next menu.
     RunResult playRun();
+
+    // What the autoplay chooses and how often, as a JSON object: the balance report's header line.
+    static std::string policyJson();
 
     static std::string format(int index, const RunResult& result);
     static std::string toJson(int index, const RunResult& result);
@@ -99,6 +105,7 @@ private:
     // The driver's own choices, kept apart from the game's random numbers.
     ls::Random random_;
     double frameTime_;
+    int rewardedShown_ = 0;
 };
 
 }  // namespace game

@@ -31,6 +31,10 @@ std::string runProgram(const std::string& args, int& status) {
 std::vector<nlohmann::json> readReport(const fs::path& file) {
     std::vector<nlohmann::json> lines;
     std::ifstream in(file);
+    // The header line first, then the runs and the summary.
+    std::string header;
+    std::getline(in, header);
+    EXPECT_TRUE(nlohmann::json::parse(header).value("header", false)) << header;
     for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
     return lines;
 }

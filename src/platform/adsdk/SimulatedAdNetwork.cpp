@@ -45,6 +45,13 @@ public:
           start_(std::chrono::steady_clock::now()),
           random_(config.seed) {}
 
+    void setDelivery(SimulatedAdNetwork::DeliveryListener listener) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        delivery_ = listener
+                        ? std::make_shared<const SimulatedAdNetwork::DeliveryListener>(std::move(listener))
+                        : nullptr;
+    }
+
     void initialise(const std::string& appId) {
         std::lock_guard<std::mutex> lock(mutex_);
         appId_ = appId;
@@ -216,10 +223,11 @@ private:
         return t;
     }
 
-    void raise(const std::weak_ptr<Listeners>& target, Event event) {
-        mainThread_.post([target, event] {
+    void raise(const std::weak_ptr<Listeners>& target, Event event, AdKind kind) {
+        mainThread_.post([target, event, kind, delivery = delivery_] {
             auto listeners = target.lock();
             if (!listeners) return;
+            if (delivery) (*delivery)(kind, event == &Listeners::earned ? "earned" : "closed");
             // A copy: a handler may subscribe again or drop the very object it listens to.
             auto handlers = (*listeners).*event;
             for (auto& h : handlers) h();
@@ -236,9 +244,11 @@ private:
             r.bannerVisible = r.bannerVisible || filled;
             return;
         }
-        mainThread_.post([target = r.listeners, filled] {
+        const AdKind kind = r.format == Format::Rewarded ? AdKind::Rewarded : AdKind::Interstitial;
+        mainThread_.post([target = r.listeners, filled, kind, delivery = delivery_] {
             auto listeners = target.lock();
             if (!listeners) return;
+            if (delivery) (*delivery)(kind, filled ? "loaded" : "unfilled");
             listeners->loading = false;
             listeners->loaded = filled;
         });
@@ -286,13 +296,13 @@ private:
         current_->countdownDone = true;
         if (current_->kind == AdKind::Rewarded) {
             current_->rewardEarned = true;
-            raise(current_->listeners, &Listeners::earned);
+            raise(current_->listeners, &Listeners::earned, current_->kind);
         }
         if (current_->closeAtEnd) close();
     }
 
     void close() {
-        raise(current_->listeners, &Listeners::closed);
+        raise(current_->listeners, &Listeners::closed, current_->kind);
         current_.reset();
         if (!waiting_.empty()) {
             Presentation next = std::move(waiting_.front());
@@ -311,6 +321,8 @@ private:
     double manualNow_ = 0;
     std::mt19937_64 random_;
     std::string appId_;
+    // Shared with the events in flight, so a listener replaced meanwhile does not go under them.
+    std::shared_ptr<const SimulatedAdNetwork::DeliveryListener> delivery_;
     std::map<uint64_t, Record> records_;
     std::optional<Presentation> current_;
     std::deque<Presentation> waiting_;
@@ -418,6 +430,10 @@ void SimulatedAdNetwork::stop() {
 }
 
 void SimulatedAdNetwork::initialise(const std::string& appId) { core_->initialise(appId); }
+
+void SimulatedAdNetwork::setDeliveryListener(DeliveryListener listener) {
+    core_->setDelivery(std::move(listener));
+}
 
 std::string SimulatedAdNetwork::appId() const { return core_->appId(); }
 

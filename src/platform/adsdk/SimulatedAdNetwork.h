@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/adsdk/AdSdk.h"
@@ -71,6 +73,11 @@ public:
     // on its close button closes it.
     bool coversScreen() const override { return screenState().cover.has_value(); }
     void pressCover(Vec2 fraction) override;
+
+    // Runs on the main thread as each event reaches a live advertisement ("loaded", "unfilled",
+    // "earned", "closed"), before its handlers: a journal of the session records these.
+    using DeliveryListener = std::function<void(AdKind kind, std::string_view event)>;
+    void setDeliveryListener(DeliveryListener listener);
 
     // Manual clock only: moves the network's time on by `seconds` and raises what fell due.
     void advance(double seconds);

@@ -47,6 +47,9 @@ std::string usageText() {
            "  --tap F:X,Y         in the window: tap pixel (X, Y) from the lower-left corner at frame F\n"
            "  --drag F:X,Y:X,Y... in the window: press at the first pixel at frame F, move through the\n"
            "                      others one frame each, lift at the last\n"
+           "  --record FILE       write a journal of the session (window or headless) to FILE\n"
+           "  --replay FILE       play a journal back from a fresh save folder (with --headless, without\n"
+           "                      a window; --frames N stops after N of its frames)\n"
            "  --full-detail       in the window: draw every mesh at full detail, culling none\n"
            "  --tool NAME ARGS    run an authoring tool instead of the game:\n"
            "                        change-tree PREFAB.json NODE TREE_TEMPLATE\n";
@@ -93,6 +96,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile) || cl.screenshotFile.empty())
                 return bad("--screenshot needs a file");
+        } else if (a == "--record") {
+            if (!value(cl.recordFile) || cl.recordFile.empty()) return bad("--record needs a file");
+        } else if (a == "--replay") {
+            if (!value(cl.replayFile) || cl.replayFile.empty()) return bad("--replay needs a journal file");
         } else if (a == "--full-detail") {
             cl.fullDetail = true;
         } else if (a == "--assets") {
@@ -133,6 +140,22 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else {
             return bad("unknown option '" + a + "'");
         }
+    }
+    if (!cl.replayFile.empty()) {
+        // A journal carries what the session was made of; nothing may contradict it.
+        const std::pair<bool, const char*> fromJournal[] = {{!cl.recordFile.empty(), "--record"},
+                                                            {cl.seedGiven, "--seed"},
+                                                            {!cl.settingsFile.empty(), "--settings"},
+                                                            {cl.width != 0, "--width"},
+                                                            {cl.height != 0, "--height"},
+                                                            {!cl.taps.empty(), "--tap"},
+                                                            {!cl.drags.empty(), "--drag"},
+                                                            {cl.runs > 0, "--runs"},
+                                                            {!cl.reportFile.empty(), "--report"}};
+        for (const auto& [given, name] : fromJournal)
+            if (given)
+                return bad(std::string(name) +
+                           " cannot go with --replay: the journal says how the session went");
     }
     return ParseResult{cl, {}};
 }

@@ -21,6 +21,9 @@ struct CommandLine {
     std::string settingsFile;
     std::string reportFile;
     std::string screenshotFile;
+    // A journal of the session to write, or one to play back (see Journal.h).
+    std::string recordFile;
+    std::string replayFile;
     std::string assetDir;
     int width = 0, height = 0;
     // Scripted taps of the window: at frame F (counted from 0) the pointer goes down at pixel

@@ -163,6 +163,26 @@ Settings parseSettings(std::string_view text, const std::string& source) {
     return s;
 }
 
+std::string settingsToJson(const Settings& s) {
+    const SimulatedAdConfig& ad = s.adNetwork;
+    const char* user = ad.headlessUser == AdUserPolicy::Watch  ? "watch"
+                       : ad.headlessUser == AdUserPolicy::Skip ? "skip"
+                                                               : "random";
+    const Json root = {{"appId", s.appId},
+                       {"bannerAdUnitId", s.bannerAdUnitId},
+                       {"interstitialAdUnitId", s.interstitialAdUnitId},
+                       {"rewardedAdUnitId", s.rewardedAdUnitId},
+                       {"packageId", s.packageId},
+                       {"adNetwork",
+                        {{"loadDelaySeconds", ad.loadDelaySeconds},
+                         {"fillProbability", ad.fillProbability},
+                         {"showSeconds", ad.showSeconds},
+                         {"headlessUser", user},
+                         {"watchProbability", ad.watchProbability},
+                         {"seed", ad.seed}}}};
+    return root.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 Settings loadSettingsFile(const std::string& path, bool mustExist) {
     namespace fs = std::filesystem;
     std::error_code ec;

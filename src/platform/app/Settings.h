@@ -35,6 +35,10 @@ struct Settings {
 // reported on stderr in one line and otherwise ignored.
 Settings parseSettings(std::string_view text, const std::string& source);
 
+// Every setting as one line of JSON, defaults written out, in the form parseSettings reads back
+// to equal values (a journal keeps the settings it was recorded with this way).
+std::string settingsToJson(const Settings& settings);
+
 // Reads a settings file. One that does not exist gives the defaults, unless `mustExist`.
 Settings loadSettingsFile(const std::string& path, bool mustExist = false);
 

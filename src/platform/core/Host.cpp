@@ -58,6 +58,7 @@ void Host::physicsStep() {
 
 // The frame order. Keep this function in the same order as the architecture notes.
 void Host::frame(double realDt) {
+    if (observer_) observer_->frameBegins(realDt);
     time_.beginFrame(realDt);
     mainThread_.drain();
 
@@ -96,6 +97,7 @@ void Host::frame(double realDt) {
 
     // 6. Render.
     if (presenter_) presenter_->present(*scene_);
+    if (observer_) observer_->frameEnded();
 }
 
 }  // namespace ls

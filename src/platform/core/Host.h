@@ -40,6 +40,15 @@ public:
     virtual void advance(const Time& time) = 0;
 };
 
+// Watches the frame loop from outside the game (a journal being recorded or replayed): told
+// before anything of a frame runs, so it can set what the frame will see, and after all of it.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    virtual void frameBegins(double realDt) = 0;
+    virtual void frameEnded() = 0;
+};
+
 struct HostConfig {
     uint64_t seed = 1;
     int screenWidth = 720;
@@ -79,6 +88,8 @@ public:
     SceneSource* sceneSource() const { return sceneSource_.get(); }
     void addFrameSystem(FrameSystem* system) { frameSystems_.push_back(system); }
     void removeFrameSystem(FrameSystem* system);
+    // One at a time; null removes it.
+    void setFrameObserver(FrameObserver* observer) { observer_ = observer; }
 
     // Loads a scene at once (start-up; during play use Scene::requestLoad).
     void loadScene(const std::string& name);
@@ -117,6 +128,7 @@ private:
     Simulation* simulation_ = nullptr;
     Presenter* presenter_ = nullptr;
     std::vector<FrameSystem*> frameSystems_;
+    FrameObserver* observer_ = nullptr;
     SceneBuilds sceneBuilds_;
     double accumulator_ = 0;
     int stepsLastFrame_ = 0;

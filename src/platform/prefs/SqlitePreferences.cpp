@@ -359,6 +359,22 @@ std::optional<PreferencesStore::Value> SqlitePreferences::read(std::string_view 
     return value;
 }
 
+SqlitePreferences::Entries SqlitePreferences::entries() const {
+    std::set<std::string> keys;
+    for (const auto& [key, value] : unsaved_) keys.insert(key);
+    sqlite3_stmt* stmt = nullptr;
+    if (db_ != nullptr && sqlite3_prepare_v2(db_, "SELECT k FROM kv", -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            if (const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+                keys.emplace(k, static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    Entries out;
+    for (const std::string& key : keys)
+        if (std::optional<Value> v = read(key)) out.emplace(key, std::move(*v));
+    return out;
+}
+
 void SqlitePreferences::write(std::string_view key, Value value) {
     if (savesToDisk()) {
         sqlite3_bind_text(upsert_, 1, textOf(key), static_cast<int>(key.size()), SQLITE_STATIC);

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/prefs/PreferencesStore.h"
@@ -64,6 +65,11 @@ public:
         const std::filesystem::path& database, const std::filesystem::path& target);
     // False once writes no longer reach the file (see above), or if it could never be opened.
     bool savesToDisk() const { return db_ != nullptr && !savingStopped_; }
+
+    // Every key holding a value the game can read, with that value, as the game would read it
+    // now: a journal of a session starts from a copy of them.
+    using Entries = std::map<std::string, std::variant<int32_t, std::string>>;
+    Entries entries() const;
 
 private:
     enum class OpenResult { Ok, Broken, NewerSchema, Failed };

@@ -1,0 +1,269 @@
+#include "platform/app/JournalSession.h"
+
+#include <SDL2/SDL.h>
+
+#include <bit>
+
+#include "platform/adsdk/SimulatedAdNetwork.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Random.h"
+
+namespace ls {
+
+namespace {
+
+const char* kindName(AdKind kind) { return kind == AdKind::Rewarded ? "rewarded" : "interstitial"; }
+
+void addNode(Check& check, const Node& node) {
+    const Vec3& p = node.localPosition();
+    check.add(node.activeSelf());
+    check.add(std::bit_cast<uint32_t>(p.x));
+    check.add(std::bit_cast<uint32_t>(p.y));
+    check.add(std::bit_cast<uint32_t>(p.z));
+    for (const auto& child : node.children()) addNode(check, *child);
+}
+
+}  // namespace
+
+uint32_t seedCheck(const Random& random) {
+    Random copy = random;
+    return static_cast<uint32_t>(copy.range(0, 1 << 30));
+}
+
+uint32_t stateCheck(Host& host, const Journal::Save* saved) {
+    Check check;
+    if (saved) {
+        for (const auto& [key, value] : *saved) {
+            check.add(key.data(), key.size() + 1);
+            if (const int32_t* i = std::get_if<int32_t>(&value)) {
+                check.add(*i);
+            } else {
+                const std::string& text = std::get<std::string>(value);
+                check.add(text.data(), text.size() + 1);
+            }
+        }
+    }
+    check.add(host.time().frameCount());
+    check.add(std::bit_cast<uint64_t>(host.time().time()));
+    check.add(host.totalSteps());
+    check.add(seedCheck(host.random()));
+    for (const auto& root : host.scene().roots()) addNode(check, *root);
+    return check.value();
+}
+
+bool journalEventOf(const SDL_Event& e, JournalEvent& out) {
+    using K = JournalEvent::Kind;
+    out = JournalEvent{};
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT) return false;
+            out.kind = e.type == SDL_MOUSEBUTTONDOWN ? K::Down : K::Up;
+            out.x = e.button.x;
+            out.y = e.button.y;
+            return true;
+        case SDL_MOUSEMOTION:
+            out.kind = K::Move;
+            out.x = e.motion.x;
+            out.y = e.motion.y;
+            out.dx = e.motion.xrel;
+            return true;
+        case SDL_WINDOWEVENT:
+            if (e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED &&
+                e.window.event != SDL_WINDOWEVENT_FOCUS_LOST)
+                return false;
+            out.kind = K::Focus;
+            out.x = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::vector<SDL_Event> sdlEventsOf(const JournalFrame& frame, uint32_t windowId) {
+    using K = JournalEvent::Kind;
+    std::vector<SDL_Event> out;
+    for (const JournalEvent& j : frame.events) {
+        SDL_Event e{};
+        switch (j.kind) {
+            case K::Down:
+            case K::Up:
+                e.type = j.kind == K::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.windowID = windowId;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = j.kind == K::Down ? SDL_PRESSED : SDL_RELEASED;
+                e.button.clicks = 1;
+                e.button.x = j.x;
+                e.button.y = j.y;
+                break;
+            case K::Move:
+                e.type = SDL_MOUSEMOTION;
+                e.motion.windowID = windowId;
+                e.motion.x = j.x;
+                e.motion.y = j.y;
+                e.motion.xrel = j.dx;
+                break;
+            case K::Focus:
+                e.type = SDL_WINDOWEVENT;
+                e.window.windowID = windowId;
+                e.window.event = j.x ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+                break;
+            default:
+                continue;
+        }
+        out.push_back(e);
+    }
+    return out;
+}
+
+JournalRecorder::JournalRecorder(const std::string& path, Host& host, FixedClock& clock,
+                                 SimulatedAdNetwork& ads)
+    : writer_(path), host_(host), clock_(clock), ads_(ads) {}
+
+JournalRecorder::~JournalRecorder() {
+    host_.setFrameObserver(nullptr);
+    ads_.setDeliveryListener(nullptr);
+}
+
+void JournalRecorder::begin(const JournalHeader& header) {
+    writer_.writeHeader(header);
+    ads_.setDeliveryListener([this](AdKind kind, std::string_view event) {
+        JournalEvent e;
+        e.kind = JournalEvent::Kind::Ad;
+        e.text = std::string(kindName(kind)) + " " + std::string(event);
+        frame_.events.push_back(std::move(e));
+    });
+    host_.setFrameObserver(this);
+}
+
+void JournalRecorder::capture(const SDL_Event& e) {
+    JournalEvent j;
+    if (journalEventOf(e, j)) frame_.events.push_back(j);
+}
+
+void JournalRecorder::resized(WindowSize window, WindowSize drawable) {
+    JournalEvent e;
+    e.kind = JournalEvent::Kind::Resize;
+    e.x = window.width;
+    e.y = window.height;
+    e.dx = drawable.width;
+    e.dy = drawable.height;
+    frame_.events.push_back(e);
+}
+
+void JournalRecorder::frameBegins(double realDt) {
+    frame_.length = realDt;
+    // The game sees one time of day per frame, the one the journal keeps.
+    const LocalDateTime now = SystemClock().now();
+    if (!(now == clock_.now())) {
+        clock_.set(now);
+        JournalEvent e;
+        e.kind = JournalEvent::Kind::Clock;
+        e.clock = now;
+        frame_.events.push_back(e);
+    }
+}
+
+void JournalRecorder::frameEnded() {
+    ++frame_.index;
+    frame_.check = stateCheck(host_);
+    writer_.writeFrame(frame_);
+    frame_.events.clear();
+}
+
+JournalPlayer::JournalPlayer(const Journal& journal, Host& host, FixedClock& clock, SimulatedAdNetwork& ads)
+    : journal_(journal), host_(host), clock_(clock), ads_(ads) {
+    clock_.set(journal_.header.clock);
+    ads_.setDeliveryListener([this](AdKind kind, std::string_view event) {
+        delivered_.push_back(std::string(kindName(kind)) + " " + std::string(event));
+    });
+    host_.setFrameObserver(this);
+}
+
+JournalPlayer::~JournalPlayer() {
+    host_.setFrameObserver(nullptr);
+    ads_.setDeliveryListener(nullptr);
+}
+
+const JournalFrame* JournalPlayer::upcoming() const {
+    return next_ < journal_.frames.size() && next_ < limit_ ? &journal_.frames[next_] : nullptr;
+}
+
+void JournalPlayer::fail(int line, const std::string& what) const {
+    throw JournalError(journal_.path + ":" + std::to_string(line) + ": " + what);
+}
+
+void JournalPlayer::frameBegins(double realDt) {
+    const JournalFrame* f = upcoming();
+    if (!f) throw JournalEnded{};
+    if (realDt != f->length)
+        fail(f->line, "frame " + std::to_string(f->index) + " lasted " + std::to_string(f->length) +
+                          " s in the recording and " + std::to_string(realDt) + " s in this replay");
+    for (const JournalEvent& e : f->events)
+        if (e.kind == JournalEvent::Kind::Clock) clock_.set(e.clock);
+    delivered_.clear();
+}
+
+void JournalPlayer::frameEnded() {
+    const JournalFrame& f = journal_.frames[next_];
+    std::vector<std::string> recorded;
+    for (const JournalEvent& e : f.events)
+        if (e.kind == JournalEvent::Kind::Ad) recorded.push_back(e.text);
+    if (recorded != delivered_) {
+        auto list = [](const std::vector<std::string>& v) {
+            std::string s;
+            for (const std::string& x : v) s += (s.empty() ? "\"" : ", \"") + x + "\"";
+            return s.empty() ? std::string("nothing") : s;
+        };
+        fail(f.line, "the advertising network delivered " + list(delivered_) + " in frame " +
+                         std::to_string(f.index) + ", the recording has " + list(recorded) +
+                         ": the replay has gone another way");
+    }
+    if (stateCheck(host_) != f.check)
+        fail(f.line, "after frame " + std::to_string(f.index) +
+                         " the game is not where the recording was: this build or its content plays the "
+                         "journal another way");
+    ++next_;
+}
+
+Settings checkJournal(const Journal& journal, const std::string& assetDir) {
+    const JournalHeader& h = journal.header;
+    auto fail = [&](int line, const std::string& what) {
+        throw JournalError(journal.path + ":" + std::to_string(line) + ": " + what);
+    };
+    if (h.build != LONGSHOT_VERSION)
+        fail(journal.lines.build, "recorded by longshot " + h.build + "; this is longshot " LONGSHOT_VERSION);
+    const std::string digest = contentDigest(assetDir);
+    if (h.content != digest)
+        fail(journal.lines.content, "recorded with other game content (" + h.content + "; the content in " +
+                                        assetDir + " is " + digest + ")");
+    Settings settings;
+    try {
+        settings = parseSettings(h.settings, journal.path + ":" + std::to_string(journal.lines.settings));
+    } catch (const SettingsError& e) {
+        throw JournalError(e.what());
+    }
+    if (settingsToJson(settings) != h.settings)
+        fail(journal.lines.settings,
+             "these settings do not read back as they were recorded (keys this build "
+             "does not know, or values written by hand)");
+    return settings;
+}
+
+void checkJournalSeed(const Journal& journal, const Random& random) {
+    if (seedCheck(random) != journal.header.seedCheck)
+        throw JournalError(journal.path + ":" + std::to_string(journal.lines.seed) + ": seed " +
+                           std::to_string(journal.header.seed) +
+                           " is not the seed this journal was recorded with (its check on line " +
+                           std::to_string(journal.lines.start) + " does not match)");
+}
+
+void checkJournalStart(const Journal& journal, Host& host, const Journal::Save& saved) {
+    if (stateCheck(host, &saved) != journal.header.startCheck)
+        throw JournalError(journal.path + ":" + std::to_string(journal.lines.start) +
+                           ": the game does not start as it did in the recording: its settings (line " +
+                           std::to_string(journal.lines.settings) + ") or saved progress (from line " +
+                           std::to_string(journal.lines.save) + ") are not those it was recorded with");
+}
+
+}  // namespace ls
