@@ -180,7 +180,7 @@ protected:
         EXPECT_EQ(sizeDelta("ImgStoreWindow/ImgRole/ImgGrid"), ls::Vec2(GetParam(), 0));
         EXPECT_EQ(sizeDelta("ImgStoreWindow/ImgBall/ImgGrid"), ls::Vec2(2 * GetParam(), 0));
         EXPECT_EQ(node("ImgStoreWindow/ImgBall/ImgGrid/Page2")->get<ls::GridLayout>()->cellSize(),
-                  ls::Vec2(200, 136) * s);
+                  ls::Vec2(240, 150) * s);
         EXPECT_EQ(node("ImgStoreWindow/ImgBall/ImgGrid")->get<ls::GridLayout>()->cellSize(),
                   ls::Vec2(720, 270) * s);
     }

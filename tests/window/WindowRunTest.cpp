@@ -469,7 +469,7 @@ TEST(WindowStore, ASwipeTurnsTheKickersToTheirSecondPageAndShowsCharacterSix) {
     Picture p;
     SHOOT(mainSceneFrames(180) + kOpenStore + at(130, "--drag") + kSwipeLeft, p);
     // The second page dot lit, the first dimmed; the level note above the banner.
-    const Colour second = p.mean(374, 490, 386, 502), first = p.mean(334, 490, 346, 502);
+    const Colour second = p.mean(374, 506, 386, 518), first = p.mean(334, 506, 346, 518);
     EXPECT_GT(second.r + second.g + second.b, 2.7f);
     EXPECT_LT(first.r + first.g + first.b, 1.8f);
     int note = 0;
