@@ -361,6 +361,8 @@ TEST_F(AnimatorTest, CopiesOfATemplatePlayItsClipsAndReportItsFaultsAsTheirOwn) 
     EXPECT_NEAR(a->localEulerAngles().y, 45.0f, 1e-3f);
     EXPECT_NEAR(b->localEulerAngles().y, 45.0f, 1e-3f);
     EXPECT_EQ(b->get<Animator>()->currentClip(), "Sweep");
+    // A copy written back as a prefab carries the clips it shares.
+    EXPECT_THAT(ls::nodeToJson(*b, *b).dump(), ::testing::HasSubstr("localEulerAngles.y"));
 
     auto bad = ls::buildPrefab(
         {{"name", "Arrow"}, {"components", {{{"type", "Animator"}, {"fields", {{"defaultClip", "Sweep"}}}}}}},

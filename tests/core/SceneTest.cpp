@@ -170,6 +170,31 @@ TEST(SceneFile, HostileNestingAndTemplateCyclesAreRefused) {
     }
 }
 
+// A scene is parsed once and built afresh at every load, until its file changes; a broken file is
+// still an error naming it at every load.
+TEST(SceneLoad, ReloadsBuildFreshNodesAndSeeAChangedFile) {
+    AssetDir dir;
+    dir.write("scenes/s.json", R"({"nodes": [{"name": "A", "position": [1, 0, 0]}]})");
+    auto host = hostFor(dir);
+    host->loadScene("s");
+    ls::Node* first = host->scene().find("A");
+    ASSERT_NE(first, nullptr);
+    const ls::Ref<ls::Node> old(first);
+    first->setLocalPosition({5, 5, 5});
+    host->loadScene("s");
+    EXPECT_FALSE(old) << "the old scene's node is gone";
+    ASSERT_NE(host->scene().find("A"), nullptr);
+    EXPECT_EQ(host->scene().find("A")->localPosition(), ls::Vec3(1, 0, 0)) << "built from the file, not kept";
+
+    dir.write("scenes/s.json", R"({"nodes": [{"name": "B"}, {"name": "C"}]})");
+    host->loadScene("s");
+    EXPECT_EQ(host->scene().find("A"), nullptr);
+    EXPECT_NE(host->scene().find("C"), nullptr);
+
+    dir.write("scenes/s.json", R"({"nodes": [)");
+    EXPECT_THROW(host->loadScene("s"), ls::AssetError);
+}
+
 TEST(SceneLoad, KeptNodesSurviveWithTheirStateOthersAreGone) {
     AssetDir dir;
     dir.write("scenes/s.json", R"({"nodes": [{"name": "Keeper", "components": [{"type": "Probe"}]},

@@ -60,13 +60,13 @@ TEST_F(Birds, FlocksFlyAtTwentyWakeWithinASecondAndVanishBehindTheBall) {
 
 TEST_F(Birds, AHitBirdCountsOnce) {
     kickAndGoLive();
-    const ls::Vec3 p(0, 25, ball().position().z + 100);
-    game::Brid* brid = game::Brid::CreateBrid(g.host(), p + ls::Vec3(0, 0, 0.5f));
+    game::Brid* brid = game::Brid::CreateBrid(g.host(), ls::Vec3(0, 25, ball().position().z + 100));
     ASSERT_NE(brid, nullptr);
     ls::Node* holder = brid->node()->child(0);
     const int birds = holder->childCount();
     const int before = progress().birdNum();
-    place(p, ls::Vec3(0, 0, 5));
+    // Just behind the first bird, wherever the flock's shape puts it.
+    place(holder->child(0)->position() - ls::Vec3(0, 0, 0.5f), ls::Vec3(0, 0, 5));
     g.frames(10);
     EXPECT_EQ(progress().birdNum(), before + 1);
     EXPECT_EQ(played("hitBird"), 1);

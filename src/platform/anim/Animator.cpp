@@ -266,6 +266,8 @@ private:
 }  // namespace
 
 struct Animator::ClipSet {
+    // The clips' data the set was built from, for copies that share it.
+    json sourceClips;
     std::vector<Clip> clips;
     // Trigger name -> clip index.
     std::vector<std::pair<std::string, int>> triggers;
@@ -280,14 +282,35 @@ struct Animator::ClipSet {
 
 Animator::Animator(const Animator& other)
     : Behaviour<Animator>(other),
-      clips(other.clips),
       triggers(other.triggers),
       defaultClip(other.defaultClip),
-      speed(other.speed),
-      clipSet_(other.sharedClipSet()) {}
+      speed(other.speed) {
+    clipSet_ = other.fieldsShared_ ? other.clipSet_ : other.sharedClipSet();
+    fieldsShared_ = clipSet_ != nullptr;
+    if (!fieldsShared_) clips_ = other.clips_;
+}
+
+const json& Animator::clips() const { return fieldsShared_ ? clipSet_->sourceClips : clips_; }
+
+void Animator::setClips(json c) {
+    clips_ = std::move(c);
+    fieldsShared_ = false;
+}
+
+void Animator::unshareFields() {
+    if (!fieldsShared_) return;
+    clips_ = clipSet_->sourceClips;
+    fieldsShared_ = false;
+}
 
 void Animator::reflect(FieldVisitor& f) {
-    f("clips", clips);
+    if (f.visitsValues()) {
+        unshareFields();
+        // The visitor may write the fields (a scene file overriding a template's clips): one not
+        // yet awake builds its own set from them when it wakes.
+        if (!awoken()) clipSet_.reset();
+    }
+    f("clips", clips_);
     f("triggers", triggers);
     f("defaultClip", defaultClip);
     f("speed", speed);
@@ -304,6 +327,7 @@ void Animator::awake() {
 }
 
 void Animator::rebuild() {
+    unshareFields();
     build();
     if (awoken() && isActiveAndEnabled()) onEnable();
 }
@@ -329,7 +353,7 @@ void Animator::build() {
 std::shared_ptr<const Animator::ClipSet> Animator::makeClipSet() const {
     ClipReader reader("node '" + (node() ? node()->path() : std::string("?")) + "' Animator");
     auto set = std::make_shared<ClipSet>();
-    set->clips = reader.readClips(clips);
+    set->clips = reader.readClips(clips_);
     if (!triggers.is_object()) reader.fail("'triggers' must map trigger names to clip names");
     for (auto it = triggers.begin(); it != triggers.end(); ++it) {
         if (!it.value().is_string())
@@ -345,6 +369,7 @@ std::shared_ptr<const Animator::ClipSet> Animator::makeClipSet() const {
         if (set->defaultClip < 0) reader.fail("defaultClip '" + defaultClip + "' names no clip");
     }
     if (!std::isfinite(speed)) reader.fail("speed must be a number");
+    set->sourceClips = clips_;
     return set;
 }
 

@@ -44,9 +44,9 @@ class Scene;
 // Clips advance in game time.
 //
 // The clips are built once and shared: a copy (every tile, bird and tree made from a template)
-// uses the clip set of the animator it was copied from. Code that edits the fields calls
-// rebuild(). The nodes a track names are found by path again only after the scene's tree has
-// changed, and angles a track leaves alone are kept as written while nothing else turns the node.
+// uses the clip set of the animator it was copied from, and the clips' data with it. Code that
+// edits the fields calls rebuild(). The nodes a track names are found by path again only after the scene's
+// tree has changed, and angles a track leaves alone are kept as written while nothing else turns the node.
 class Animator : public Behaviour<Animator> {
 public:
     static constexpr const char* kTypeName = "Animator";
@@ -54,10 +54,13 @@ public:
     Animator() = default;
     Animator(const Animator& other);
 
-    nlohmann::json clips = nlohmann::json::array();
     nlohmann::json triggers = nlohmann::json::object();
     std::string defaultClip;
     float speed = 1.0f;
+
+    // The "clips" field: kept once for a template and all its copies.
+    const nlohmann::json& clips() const;
+    void setClips(nlohmann::json clips);
 
     void reflect(FieldVisitor& f) override;
     void awake() override;
@@ -88,6 +91,8 @@ private:
     };
 
     std::shared_ptr<const ClipSet> makeClipSet() const;
+    // Gives a copy its own clips' data, taken from the set it was shared through.
+    void unshareFields();
     // The set of this animator's fields, built on first use; null when they are faulty (the
     // animator then reports the fault when it wakes).
     const std::shared_ptr<const ClipSet>& sharedClipSet() const;
@@ -98,6 +103,9 @@ private:
     Target& target(int clip, size_t b);
 
     mutable std::shared_ptr<const ClipSet> clipSet_;
+    nlohmann::json clips_ = nlohmann::json::array();
+    // This copy's clips are the data its clip set was built from, not held in clips_.
+    bool fieldsShared_ = false;
     int current_ = -1;
     float clipTime_ = 0;
     std::vector<Target> targets_;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -34,8 +38,14 @@ public:
     std::unique_ptr<SceneBuild> sceneBuild(const std::string& name) override;
 
 private:
+    struct SceneDocument {
+        nlohmann::json document;
+        uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+    };
     ComponentRegistry registry_;
     Resources resources_;
+    std::map<std::string, SceneDocument> sceneDocuments_;
 };
 
 }  // namespace ls

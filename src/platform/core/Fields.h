@@ -31,6 +31,9 @@ struct RefListSlot {
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
+    // False for a visitor that only looks at references (redirecting them in a copy): a
+    // component may then skip handing over values it keeps shared.
+    virtual bool visitsValues() const { return true; }
     virtual void value(const char* name, bool& v) = 0;
     virtual void value(const char* name, int& v) = 0;
     virtual void value(const char* name, float& v) = 0;

@@ -296,6 +296,7 @@ namespace {
 class RemapVisitor final : public FieldVisitor {
 public:
     explicit RemapVisitor(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
+    bool visitsValues() const override { return false; }
     void value(const char*, bool&) override {}
     void value(const char*, int&) override {}
     void value(const char*, float&) override {}

@@ -60,9 +60,10 @@ void ParticleSystem::reflect(FieldVisitor& f) {
 }
 
 void ParticleSystem::awake() {
-    const std::string where = "node '" + node()->path() + "' ParticleSystem: ";
+    // Every tile wakes a few of these: the path is built once, and the message only on a fault.
+    const std::string path = node()->path();
     auto require = [&](bool ok, const std::string& fault) {
-        if (!ok) throw AssetError(where + fault);
+        if (!ok) throw AssetError("node '" + path + "' ParticleSystem: " + fault);
     };
     if (stopAction == "None")
         action_ = StopAction::None;
@@ -81,7 +82,7 @@ void ParticleSystem::awake() {
 
     // Jitter has a stream of its own, derived from the host's seed: a run is still the same for
     // the same seed, and effects never shift the draws of the game's own random source.
-    uint64_t seed = fnv1a(node()->path(), 1469598103934665603ull) ^ host().config().seed;
+    uint64_t seed = fnv1a(path, 1469598103934665603ull) ^ host().config().seed;
     seed ^= host().time().frameCount() * 0x9E3779B97F4A7C15ull;
     const Vec3 p = node()->position();
     uint32_t bits[3];
