@@ -52,7 +52,8 @@ void kickAndFly(game::Game& g, ls::Window& window) {
     warmUp(g, window, 90);
 }
 
-void frames(benchmark::State& state, const std::string& assetDir, Moment moment, bool fullDetail = false) {
+void frames(benchmark::State& state, const std::string& assetDir, Moment moment, bool fullDetail = false,
+            bool plainLook = false) {
     // No display: SDL's offscreen driver renders through EGL without an X server.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -86,6 +87,7 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
         int framesLeft = 240;
         double draws = 0, triangles = 0, culled = 0;
         auto* gl = dynamic_cast<ls::GlRenderer*>(g.renderer());
+        if (gl) gl->setPlainLook(plainLook);
         double cpu = 0;
         for (auto _ : state) {
             const double c0 = processSeconds();
@@ -123,9 +125,22 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
 void BM_MainSceneFrame(benchmark::State& state) { frames(state, LONGSHOT_ASSET_DIR, Moment::Menu); }
 BENCHMARK(BM_MainSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same menu without blob shadows and text outlines and shadows: what the look costs. Run the
+// pair interleaved so both see the same machine: --benchmark_filter='BM_MainSceneFrame'
+// --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true
+void BM_MainSceneFramePlainLook(benchmark::State& state) {
+    frames(state, LONGSHOT_ASSET_DIR, Moment::Menu, false, true);
+}
+BENCHMARK(BM_MainSceneFramePlainLook)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The main scene with the ball in flight: the row of the table.
 void BM_FlightFrame(benchmark::State& state) { frames(state, LONGSHOT_ASSET_DIR, Moment::Flight); }
 BENCHMARK(BM_FlightFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FlightFramePlainLook(benchmark::State& state) {
+    frames(state, LONGSHOT_ASSET_DIR, Moment::Flight, false, true);
+}
+BENCHMARK(BM_FlightFramePlainLook)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same flight drawn at full detail with nothing culled: what culling and levels of detail save.
 void BM_FlightFrameFullDetail(benchmark::State& state) {

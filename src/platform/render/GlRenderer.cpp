@@ -451,7 +451,7 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     std::stable_sort(opaque_.begin(), opaque_.end(),
                      [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
     for (const MeshDraw& d : opaque_) drawMesh(d);
-    if (!shadows_.empty()) drawShadows();
+    if (!shadows_.empty() && !plainLook_) drawShadows();
 
     // The sky behind them: its pixels are shaded only where no opaque mesh stands.
     drawSky(camera, aspect);
@@ -482,6 +482,11 @@ void GlRenderer::drawMesh(const MeshDraw& d) {
     if (d.texture) glBindTexture(GL_TEXTURE_2D, d.texture->id);
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GlRenderer::setPlainLook(bool on) {
+    plainLook_ = on;
+    ui_->setTextEffects(!on);
 }
 
 void GlRenderer::drawShadows() {

@@ -48,6 +48,9 @@ public:
     // Draws every mesh at its finest level of detail, culling none: the picture culling and
     // levels of detail are checked against.
     void setFullDetail(bool on) { fullDetail_ = on; }
+    // Leaves out the blob shadows and the texts' outlines and shadows: the bare frame the render
+    // benchmark weighs them against.
+    void setPlainLook(bool on);
     // What the last frame drew of the world's meshes.
     struct MeshStats {
         int draws = 0;
@@ -118,6 +121,7 @@ private:
     // Radius of the sphere around each unit shape, centred on the node.
     std::array<float, kPrimitiveShapeCount> shapeRadius_{};
     bool fullDetail_ = false;
+    bool plainLook_ = false;
     View view_;
     MeshStats stats_;
     unsigned emptyVao_ = 0;

@@ -230,7 +230,7 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
     const Rect letters{at, size};
 
     // A thin outline still shows: at least one pixel once asked for.
-    const int outline = style.outlineWidth > 0 && style.outlineColor.w > 0
+    const int outline = textEffects_ && style.outlineWidth > 0 && style.outlineColor.w > 0
                             ? std::clamp(static_cast<int>(std::lround(style.outlineWidth * scale)), 1, 32)
                             : 0;
     const GlTexture* ring = outline > 0 ? texts_.get(s, pixels, outline) : nullptr;
@@ -240,7 +240,7 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
         const Vec2 ringSize = Vec2(static_cast<float>(ring->width), static_cast<float>(ring->height)) / scale;
         ringRect = {letters.center() - ringSize * 0.5f, ringSize};
     }
-    if (style.shadowOffset != Vec2(0) && style.shadowColor.w > 0) {
+    if (textEffects_ && style.shadowOffset != Vec2(0) && style.shadowColor.w > 0) {
         const Rect& shape = ring ? ringRect : letters;
         quad(toScreen, {shape.min + style.shadowOffset, shape.size}, ring ? *ring : *t, style.shadowColor);
     }

@@ -38,6 +38,8 @@ public:
         originX_ = left;
         originY_ = bottom;
     }
+    // Off: texts without their outlines and shadows (to measure what those cost).
+    void setTextEffects(bool on) { textEffects_ = on; }
     // `canvases` in scene order; drawn by sort order.
     void draw(std::vector<Canvas*>& canvases, int width, int height);
     // The simulated ad network's banner and full-screen cover, over everything.
@@ -73,6 +75,7 @@ private:
     Mat4 projection_{1.0f};
     int width_ = 0, height_ = 0;
     int originX_ = 0, originY_ = 0;
+    bool textEffects_ = true;
     // The screen factor of the canvas being drawn (Canvas::fontScale).
     float fontScale_ = 1;
     // What the colours of the subtree being drawn are multiplied by (a held button darkens).
