@@ -15,8 +15,8 @@ public:
 
     static ls::Ref<BannerViewADS> instance;
 
-    std::string appId = "ca-app-pub-3940256099942544~3347511713";
-    std::string adUnitId1 = "ca-app-pub-3940256099942544/6300978111";
+    std::string appId = "longshot-app-0001";
+    std::string adUnitId1 = "longshot-banner-0001";
     // Empty before the first OpenBanner. A closed banner stays here: the next OpenBanner takes
     // it down once more before it makes a new one.
     std::unique_ptr<ls::BannerAd> bannerView;

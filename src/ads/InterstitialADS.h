@@ -15,8 +15,8 @@ public:
 
     static ls::Ref<InterstitialADS> instance;
 
-    std::string appId = "ca-app-pub-3940256099942544~3347511713";
-    std::string adUnitId2 = "ca-app-pub-3940256099942544/1033173712";
+    std::string appId = "longshot-app-0001";
+    std::string adUnitId2 = "longshot-interstitial-0001";
     // The one being loaded or ready. Replaced by a fresh one at every load.
     std::unique_ptr<ls::InterstitialAd> interstitial;
 

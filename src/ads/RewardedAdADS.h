@@ -36,8 +36,8 @@ public:
 
     static ls::Ref<RewardedAdADS> instance;
 
-    std::string appId = "ca-app-pub-3940256099942544~3347511713";
-    std::string adUnitId3 = "ca-app-pub-3940256099942544/5224354917";
+    std::string appId = "longshot-app-0001";
+    std::string adUnitId3 = "longshot-rewarded-0001";
     // The callback of the advertisement on show, if any.
     AdsReward reward;
     std::unique_ptr<ls::RewardedAd> rewardedAd;

@@ -75,6 +75,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (!audio_) audio_ = std::make_unique<ls::SilentAudio>();
     if (options_.sdlDevice) {
         auto sdl = std::make_unique<ls::SdlDevice>();
+        sdl->setStoreWebAddress(settings_.storeWebAddress);
         sdlDevice_ = sdl.get();
         device_ = std::move(sdl);
     } else {

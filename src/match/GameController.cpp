@@ -2,6 +2,7 @@
 
 #include "ads/InterstitialADS.h"
 #include "menu/UISettlementWindow.h"
+#include "progress/SavedKeys.h"
 #include "progress/UIController.h"
 
 namespace game {
@@ -28,10 +29,10 @@ ls::Sequence GameController::IEGameOver() {
     if (!settlement) co_return;
     // The interstitial pacing: a slot at the 6th and 12th ended run, then every 4th. A slot is
     // used up whether or not an advertisement is ready.
-    settlement->setAdsTime(settlement->adsTime() + 1);
+    settlement->setAdsTime(plusOne(settlement->adsTime()));
     const int threshold = settlement->adsNum() < 2 ? 6 : 4;
     if (settlement->adsTime() >= threshold) {
-        settlement->setAdsNum(settlement->adsNum() + 1);
+        settlement->setAdsNum(plusOne(settlement->adsNum()));
         settlement->setAdsTime(0);
         InterstitialADS::OpenInterstitial();
     }

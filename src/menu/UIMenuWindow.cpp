@@ -1,8 +1,10 @@
 #include "menu/UIMenuWindow.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "ads/RewardedAdADS.h"
 #include "match/AudioController.h"
@@ -124,19 +126,38 @@ int UIMenuWindow::GetPrice(int level) {
     return static_cast<int>(price);
 }
 
-int UIMenuWindow::PowerValueOf(int level) { return 15 * level + 85; }
+int UIMenuWindow::PowerValueOf(int level) {
+    // Wide, then held in range; for every level a player reaches it is the 32-bit value.
+    return static_cast<int>(std::clamp<int64_t>(15 * int64_t{level} + 85, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
 
 float UIMenuWindow::BounceValueOf(int level) {
-    float x = 0.7f;
-    for (int i = 1; i < level; ++i) x *= 0.98f;
-    return 1.0f - x;
+    // 1 - 0.7 x 0.98^(level - 1), as the repeated single-precision product of the design. The
+    // product soon makes no difference to the result (from about level 840 on it is 1), so the
+    // values up to there are worked out once, step by step, and a higher level costs nothing.
+    static const std::vector<float> values = [] {
+        std::vector<float> v;
+        float x = 0.7f;
+        v.push_back(1.0f - x);
+        while (v.back() != 1.0f) {
+            x *= 0.98f;
+            v.push_back(1.0f - x);
+        }
+        return v;
+    }();
+    if (level <= 1) return values.front();
+    return static_cast<size_t>(level - 1) < values.size() ? values[static_cast<size_t>(level - 1)] : 1.0f;
 }
 
 int UIMenuWindow::OfflineValueOf(int level) {
     // The product is taken wide only so that absurd levels cannot overflow; for every level a
-    // player can reach it is the 32-bit product of the design.
+    // player can reach it is the 32-bit product of the design. Above 65536 the value no longer
+    // fits an int, and stays at the largest.
     const int64_t product = static_cast<int64_t>(level) * (level - 1);
-    return static_cast<int>(static_cast<float>(product) * 0.5f + 1.0f);
+    const float value = static_cast<float>(product) * 0.5f + 1.0f;
+    if (!(value < 2147483648.0f)) return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
 }
 
 void UIMenuWindow::setTrack(int& level, int& price, const char* key, const char* button, int v) {
@@ -191,12 +212,12 @@ void UIMenuWindow::LevelUp(int index) {
         return;
     }
     ui->setGold(ui->gold() - price);
-    (this->*t.setLevel)((this->*t.level)() + 1);
-    (this->*t.setAdsTime)((this->*t.adsTime)() + 1);
+    (this->*t.setLevel)(plusOne((this->*t.level)()));
+    (this->*t.setAdsTime)(plusOne((this->*t.adsTime)()));
     const int every = (this->*t.adsNum)() < kFirstOffers ? kFirstOffersEvery : kLaterOffersEvery;
     if ((this->*t.adsTime)() >= every) {
         (this->*t.setAdsTime)(0);
-        (this->*t.setAdsNum)((this->*t.adsNum)() + 1);
+        (this->*t.setAdsNum)(plusOne((this->*t.adsNum)()));
         (this->*t.setAdsCD)(kOfferMenuStarts);
     }
     if (AudioController* audio = AudioController::instance.get()) audio->Play(audio->hitLevelUp);
@@ -204,7 +225,7 @@ void UIMenuWindow::LevelUp(int index) {
 }
 
 void UIMenuWindow::grantFreeLevel(const Track& t) {
-    (this->*t.setLevel)((this->*t.level)() + 1);
+    (this->*t.setLevel)(plusOne((this->*t.level)()));
     (this->*t.setAdsCD)(0);
     Refresh();
 }
@@ -222,13 +243,16 @@ void UIMenuWindow::WindowStart() {
     // Loading the tracks: a fresh install starts every track at level 1, then each level is read
     // back through its setter, which rewrites the key and the price label.
     ls::PreferencesStore* store = savedProgress(*this);
-    if (!store || !store->hasKey("PowerLv")) setPowerLv(1);
-    if (!store || !store->hasKey("BounceLv")) setBounceLv(1);
-    if (!store || !store->hasKey("OfflineLv")) setOfflineLv(1);
+    auto saved = [store](const char* key) {
+        return store ? readSavedInt(*store, key, 1, kMaxUpgradeLevel) : std::nullopt;
+    };
+    if (!saved("PowerLv")) setPowerLv(1);
+    if (!saved("BounceLv")) setBounceLv(1);
+    if (!saved("OfflineLv")) setOfflineLv(1);
     if (store) {
-        setPowerLv(store->getInt("PowerLv"));
-        setBounceLv(store->getInt("BounceLv"));
-        setOfflineLv(store->getInt("OfflineLv"));
+        setPowerLv(saved("PowerLv").value_or(1));
+        setBounceLv(saved("BounceLv").value_or(1));
+        setOfflineLv(saved("OfflineLv").value_or(1));
     }
     // An open free offer survives this menu start and the next one.
     if (powerADSCD() >= 1) setPowerADSCD(powerADSCD() - 1);

@@ -237,7 +237,7 @@ ls::Sequence UISettlementWindow::CountGoldCounter(int from, int to) {
 
 void UISettlementWindow::LoadScence() {
     if (UIController* ui = UIController::instance.get())
-        if (ui->exp() >= static_cast<float>(ui->maxExp())) ui->setLv(ui->lv() + 1);
+        if (ui->exp() >= static_cast<float>(ui->maxExp())) ui->setLv(plusOne(ui->lv()));
     // The next scene's run state and ground register afresh.
     GameController::instance = nullptr;
     TheGround::instance = nullptr;

@@ -1,5 +1,6 @@
 #include "progress/UIController.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <stdexcept>
@@ -68,12 +69,12 @@ void UIController::start() {
     instance = this;
     ls::PreferencesStore& store = prefs();
     // 2. The level first, so the target is known before anything is shown against it.
-    setLv(store.getInt("Lv"));
+    setLv(readSavedInt(store, "Lv", 0, kMaxLevel).value_or(0));
     // 3.
-    if (!store.hasKey("Gold")) setGold(500);
-    setGold(store.getInt("Gold"));
+    if (!readSavedInt(store, "Gold", 0, kMaxCount)) setGold(500);
+    setGold(readSavedInt(store, "Gold", 0, kMaxCount).value_or(0));
     // 4.-6.
-    setRecordDir(store.getInt("recordDir"));
+    setRecordDir(readSavedInt(store, "recordDir", 0, kMaxCount).value_or(0));
     setCanPlaySound(store.getInt("canPlaySound") == 0);
     setCanShock(store.getInt("canShock") == 0);
     setBirdNum(store.getInt("birdNum"));
@@ -124,7 +125,9 @@ void UIController::update() {
 // ---- Properties ----
 
 void UIController::setLv(int v) {
-    setMaxExp(v * 1000);
+    // Wide, then held in range: a level no player reaches must not wrap the target negative.
+    setMaxExp(static_cast<int>(std::clamp<int64_t>(int64_t{v} * 1000, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max())));
     prefs().setInt("Lv", v);
     if (UIGameWindow* hud = uiGameWindow())
         if (ls::Text* t = hud->txtLv()) t->setText(std::to_string(v));

@@ -33,7 +33,7 @@ void UIEvaluateWinodw::OpenWindow() {
     setEvaluateNum(loadInt(*this, "evaluateNum"));
     if (evaluateNum() <= 2) node()->setActive(true);
     // Counted whether or not it showed: an installation is asked three times in all.
-    setEvaluateNum(evaluateNum() + 1);
+    setEvaluateNum(plusOne(evaluateNum()));
 }
 
 void UIEvaluateWinodw::Evaluste() {

@@ -23,7 +23,7 @@ namespace {
 // The game in a window of `width` x `height` points (as many pixels), fed SDL's mouse events.
 class WindowedMenu {
 public:
-    WindowedMenu(int width, int height) : width_(width), height_(height) {
+    WindowedMenu(int width, int height) : height_(height) {
         game::UIController::lastLv = 0;
         game::UIController::curTim = 0;
         game::GameOptions o;
@@ -85,7 +85,7 @@ public:
     }
 
 private:
-    int width_, height_;
+    int height_;
     ls::FixedClock clock_{{2024, 6, 1, 12, 0, 0}};
     std::unique_ptr<game::Game> game_;
 };
@@ -138,9 +138,9 @@ TEST_P(ScreenShapes, ClicksOnTheBarsReachNothing) {
     }
     if (s.bottom > 0) onBars.push_back({shape.width / 4, shape.height - s.bottom / 2});
     ASSERT_FALSE(onBars.empty());
-    for (auto [x, y] : onBars) {
-        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-        EXPECT_TRUE(menu.clickedBy([&] { menu.click(x, y); }).empty());
+    for (const std::pair<int, int>& at : onBars) {
+        SCOPED_TRACE(std::to_string(at.first) + "," + std::to_string(at.second));
+        EXPECT_TRUE(menu.clickedBy([&] { menu.click(at.first, at.second); }).empty());
     }
     // And the game goes on taking clicks on its screen.
     const ls::Vec2 store = ls::frameOf(*menu.node(kButtons[0])).bounds().center() /

@@ -79,11 +79,12 @@ std::string errorOf(F load) {
 
 TEST_F(SettingsFiles, NoFileGivesTheBuiltInDefaults) {
     const Settings s = ls::loadSettings("");
-    EXPECT_EQ(s.appId, "ca-app-pub-3940256099942544~3347511713");
+    EXPECT_EQ(s.appId, "longshot-app-0001");
     EXPECT_FALSE(s.bannerAdUnitId.empty());
     EXPECT_FALSE(s.interstitialAdUnitId.empty());
     EXPECT_FALSE(s.rewardedAdUnitId.empty());
     EXPECT_EQ(s.packageId, "com.longshot.game");
+    EXPECT_EQ(s.storeWebAddress, "");
     EXPECT_EQ(s.adNetwork.loadDelaySeconds, 2.0);
     EXPECT_EQ(s.adNetwork.fillProbability, 1.0);
     EXPECT_EQ(s.adNetwork.showSeconds, 5.0);
@@ -96,6 +97,7 @@ TEST_F(SettingsFiles, DefaultFileOverridesEveryKey) {
     write("config/longshot/settings.json", R"({
         "appId": "app~1", "bannerAdUnitId": "b/1", "interstitialAdUnitId": "i/1",
         "rewardedAdUnitId": "r/1", "packageId": "org.example.kick",
+        "storeWebAddress": "https://store.example.com/apps/{id}",
         "adNetwork": {"loadDelaySeconds": 0.5, "fillProbability": 0.25, "showSeconds": 3,
                       "headlessUser": "random", "watchProbability": 0.1, "seed": 42}
     })");
@@ -106,6 +108,7 @@ TEST_F(SettingsFiles, DefaultFileOverridesEveryKey) {
     EXPECT_EQ(s.interstitialAdUnitId, "i/1");
     EXPECT_EQ(s.rewardedAdUnitId, "r/1");
     EXPECT_EQ(s.packageId, "org.example.kick");
+    EXPECT_EQ(s.storeWebAddress, "https://store.example.com/apps/{id}");
     EXPECT_EQ(s.adNetwork.loadDelaySeconds, 0.5);
     EXPECT_EQ(s.adNetwork.fillProbability, 0.25);
     EXPECT_EQ(s.adNetwork.showSeconds, 3.0);
@@ -166,6 +169,10 @@ TEST(SettingsValues, WrongTypesAndRangesNameKeyAndExpectation) {
         {R"({"appId": 5})", R"("appId" must be a non-empty string, not 5)"},
         {R"({"rewardedAdUnitId": ""})", R"("rewardedAdUnitId" must be a non-empty string, not "")"},
         {R"({"packageId": null})", R"("packageId" must be a string, not null)"},
+        {R"({"storeWebAddress": "file:///{id}"})",
+         R"("storeWebAddress" must be empty or a web address (https://...) holding {id}, not "file:///{id}")"},
+        {R"({"storeWebAddress": "https://store.example.com/"})",
+         R"("storeWebAddress" must be empty or a web address (https://...) holding {id}, not "https://store.example.com/")"},
         {R"({"adNetwork": [1]})", R"("adNetwork" must be an object, not [1])"},
         {R"({"adNetwork": {"loadDelaySeconds": "2"}})",
          R"("adNetwork.loadDelaySeconds" must be a number of seconds from 0 to 3600, not "2")"},
@@ -243,19 +250,6 @@ TEST(StoreAddress, BadPackageIdWarnsOnceAndGivesNothing) {
     EXPECT_EQ(err,
               "longshot: warning: packageId \"com.x;rm\" (my.json) is not a reverse-domain name like "
               "\"com.example.game\"; the rating button will not open the store\n");
-}
-
-TEST(StoreAddress, WebAddressForDesktops) {
-    struct Case {
-        std::string in, out;
-    };
-    for (const Case& c : {Case{"market://details?id=com.example.app",
-                               "https://play.google.com/store/apps/details?id=com.example.app"},
-                          Case{"https://example.com/page", "https://example.com/page"},
-                          Case{"market://details?id=com.x;rm", ""}, Case{"", ""},
-                          Case{"file:///etc/passwd", ""}, Case{"market://search?q=x", ""}}) {
-        EXPECT_EQ(ls::webStoreAddress(c.in), c.out) << c.in;
-    }
 }
 
 }  // namespace

@@ -257,21 +257,28 @@ TEST(FrameLimiter, KeepsAnEvenCadenceWithoutCatchingUpAfterAStall) {
     EXPECT_NEAR(limiter.delay(2.001), 0.019, 1e-9);
 }
 
-TEST(SdlDevice, StoreAddressesOpenAsWebPagesAndNothingElseIsLaunched) {
+TEST(SdlDevice, StoreAddressesOpenThroughTheConfiguredWebPageAndNothingElseIsLaunched) {
     struct Case {
         const char* url;
+        const char* web;
         const char* address;
     };
+    const char* const web = "https://store.example.com/apps/{id}?from=game";
     const Case cases[] = {
-        {"market://details?id=com.example.longshot",
-         "https://play.google.com/store/apps/details?id=com.example.longshot"},
-        {"https://example.com/page", "https://example.com/page"},
-        {"market://details?id=", ""},
-        {"file:///etc/passwd", ""},
-        {"/usr/bin/xterm", ""},
-        {"", ""},
+        {"market://details?id=com.example.longshot", web,
+         "https://store.example.com/apps/com.example.longshot?from=game"},
+        // No web page configured: the store address is printed instead.
+        {"market://details?id=com.example.longshot", "", ""},
+        {"https://example.com/page", "", "https://example.com/page"},
+        {"market://details?id=", web, ""},
+        {"market://details?id=com.x&evil=1", web, ""},
+        {"market://search?q=x", web, ""},
+        {"file:///etc/passwd", web, ""},
+        {"/usr/bin/xterm", web, ""},
+        {"", web, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ls::desktopAddress(c.url), c.address) << c.url;
+    for (const Case& c : cases)
+        EXPECT_EQ(ls::desktopAddress(c.url, c.web), c.address) << c.url << " " << c.web;
 }
 
 TEST(Screenshot, WritesTheFrameAsPngAndReportsAFileItCannotWrite) {

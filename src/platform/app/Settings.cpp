@@ -19,7 +19,6 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::string_view kMarketPrefix = "market://details?id=";
-constexpr std::string_view kWebStorePrefix = "https://play.google.com/store/apps/details?id=";
 // Longer waits than this are a typo, not a test of patience; they would also overflow the
 // worker's timed waits.
 constexpr double kMaxSeconds = 3600;
@@ -146,6 +145,15 @@ Settings parseSettings(std::string_view text, const std::string& source) {
         {"rewardedAdUnitId", id(s.rewardedAdUnitId)},
         // Checked where it is used, so a bad one costs only the rating button.
         {"packageId", [&](const std::string& k, const Json& v) { r.text(k, v, s.packageId, true); }},
+        {"storeWebAddress",
+         [&](const std::string& k, const Json& v) {
+             const std::string expected = "empty or a web address (https://...) holding {id}";
+             r.text(k, v, s.storeWebAddress, true);
+             const std::string& a = s.storeWebAddress;
+             const bool web = a.rfind("https://", 0) == 0 || a.rfind("http://", 0) == 0;
+             if (!a.empty() && (!web || a.find(kStoreWebAddressId) == std::string::npos))
+                 r.fail(k, expected, v);
+         }},
         {"adNetwork",
          [&](const std::string& k, const Json& v) {
              if (!v.is_object()) r.fail(k, "an object", v);
@@ -220,25 +228,6 @@ Settings loadSettings(const std::string& commandLineFile) {
     return path.empty() ? Settings{} : loadSettingsFile(path);
 }
 
-bool isReverseDomainName(std::string_view id) {
-    int parts = 0;
-    size_t start = 0;
-    while (true) {
-        const size_t dot = id.find('.', start);
-        const std::string_view part = id.substr(start, dot == std::string_view::npos ? id.npos : dot - start);
-        if (part.empty() || (part[0] >= '0' && part[0] <= '9')) return false;
-        for (char c : part) {
-            const bool ok =
-                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-            if (!ok) return false;
-        }
-        ++parts;
-        if (dot == std::string_view::npos) break;
-        start = dot + 1;
-    }
-    return parts >= 2;
-}
-
 std::string storeAddress(const Settings& settings) {
     if (isReverseDomainName(settings.packageId)) return std::string(kMarketPrefix) + settings.packageId;
     if (!settings.storeAddressWarned) {
@@ -253,14 +242,6 @@ std::string storeAddress(const Settings& settings) {
             from.c_str());
     }
     return {};
-}
-
-std::string webStoreAddress(const std::string& storeAddress) {
-    if (storeAddress.rfind("https://", 0) == 0) return storeAddress;
-    if (storeAddress.rfind(kMarketPrefix, 0) != 0) return {};
-    const std::string id = storeAddress.substr(kMarketPrefix.size());
-    if (!isReverseDomainName(id)) return {};
-    return std::string(kWebStorePrefix) + id;
 }
 
 }  // namespace ls

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/adsdk/SimulatedAdConfig.h"
+#include "platform/device/StoreAddress.h"
 
 namespace ls {
 
@@ -17,12 +18,16 @@ public:
 // The product's configuration: the ad network account and the package identifier of the store
 // page, plus how the built-in ad network behaves. Every key has a built-in default.
 struct Settings {
-    // The ad network's public test identifiers: they always serve test advertisements.
-    std::string appId = "ca-app-pub-3940256099942544~3347511713";
-    std::string bannerAdUnitId = "ca-app-pub-3940256099942544/6300978111";
-    std::string interstitialAdUnitId = "ca-app-pub-3940256099942544/1033173712";
-    std::string rewardedAdUnitId = "ca-app-pub-3940256099942544/5224354917";
+    // Placeholders of our own: the built-in simulated network serves anything, and a real
+    // network's account comes from the settings file.
+    std::string appId = "longshot-app-0001";
+    std::string bannerAdUnitId = "longshot-banner-0001";
+    std::string interstitialAdUnitId = "longshot-interstitial-0001";
+    std::string rewardedAdUnitId = "longshot-rewarded-0001";
     std::string packageId = "com.longshot.game";
+    // The web page a desktop opens for a store address: "{id}" stands for the package identifier
+    // ("https://store.example.com/apps/{id}"). Empty: the address is printed, not opened.
+    std::string storeWebAddress;
     SimulatedAdConfig adNetwork;
 
     // The file these came from; empty for the built-in defaults.
@@ -50,17 +55,9 @@ std::string defaultSettingsPath();
 // default file if there is one.
 Settings loadSettings(const std::string& commandLineFile);
 
-// Letters, digits and underscores in at least two non-empty dot-separated parts, none starting
-// with a digit: "com.example.app".
-bool isReverseDomainName(std::string_view id);
-
 // "market://details?id=" + packageId, or empty when the package identifier is not a reverse-domain
 // name (anything else could smuggle more into the address). The first empty answer prints one
 // warning line on stderr.
 std::string storeAddress(const Settings& settings);
-
-// A desktop cannot open market: addresses, so the same page on the store's web site; an https
-// address is returned as it is, anything else gives an empty string.
-std::string webStoreAddress(const std::string& storeAddress);
 
 }  // namespace ls

@@ -16,17 +16,6 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 }  // namespace
 
-std::string desktopAddress(const std::string& url) {
-    const std::string market = "market://details?id=";
-    if (startsWith(url, market.c_str())) {
-        const std::string id = url.substr(market.size());
-        if (id.empty()) return {};
-        return "https://play.google.com/store/apps/details?id=" + id;
-    }
-    if (startsWith(url, "https://") || startsWith(url, "http://")) return url;
-    return {};
-}
-
 SdlDevice::SdlDevice() {
     initialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) == 0;
     if (!initialised_) return;
@@ -70,7 +59,12 @@ void SdlDevice::vibrate() {
 }
 
 void SdlDevice::openUrl(const std::string& url) {
-    const std::string address = desktopAddress(url);
+    const std::string address = desktopAddress(url, storeWebAddress_);
+    if (address.empty() && startsWith(url, "market://") && storeWebAddress_.empty()) {
+        // No web page configured for the store: the player can still see where it points.
+        std::printf("longshot: store page: %s\n", url.c_str());
+        return;
+    }
     if (address.empty()) {
         std::fprintf(stderr, "longshot: not opening '%s': not a store or web address\n", url.c_str());
         return;

@@ -5,16 +5,12 @@
 #include <vector>
 
 #include "platform/device/Device.h"
+#include "platform/device/StoreAddress.h"
 
 union SDL_Event;
 struct _SDL_GameController;
 
 namespace ls {
-
-// The address to hand to the desktop for a store address: "market://details?id=X" becomes the
-// store's web page for X; web addresses pass unchanged; anything else (files, other schemes that
-// would start some program) yields "" and is not opened.
-std::string desktopAddress(const std::string& url);
 
 // The desktop as the game's device. Vibration rumbles every connected game controller (none:
 // nothing happens); addresses open in the desktop's browser. SDL cannot tell whether that
@@ -27,6 +23,8 @@ public:
     SdlDevice(const SdlDevice&) = delete;
     SdlDevice& operator=(const SdlDevice&) = delete;
 
+    // The web page for store addresses (see desktopAddress); empty: they are printed instead.
+    void setStoreWebAddress(std::string address) { storeWebAddress_ = std::move(address); }
     void vibrate() override;
     void openUrl(const std::string& url) override;
     // Controllers arriving and leaving.
@@ -37,6 +35,7 @@ private:
     void openController(int deviceIndex);
     std::vector<_SDL_GameController*> controllers_;
     bool initialised_ = false;
+    std::string storeWebAddress_;
 };
 
 }  // namespace ls
