@@ -147,7 +147,7 @@ Settings parseSettings(std::string_view text, const std::string& source) {
         {"packageId", [&](const std::string& k, const Json& v) { r.text(k, v, s.packageId, true); }},
         {"storeWebAddress",
          [&](const std::string& k, const Json& v) {
-             const std::string expected = "empty or a web address (https://...) holding {id}";
+             const std::string expected = "empty or an http or https web address holding {id}";
              r.text(k, v, s.storeWebAddress, true);
              const std::string& a = s.storeWebAddress;
              const bool web = a.rfind("https://", 0) == 0 || a.rfind("http://", 0) == 0;
