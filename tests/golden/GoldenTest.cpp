@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/BuildPaths.h"
+#include "support/Files.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -18,12 +19,7 @@ namespace fs = std::filesystem;
 // and a few records: enough of the game that a change of behaviour shows in the lines.
 constexpr const char* kSession = "--headless --runs 30 --seed 7";
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 // The peak memory ends the summary line; it is a measurement, not behaviour.
 std::string maskMeasurements(const std::string& out) {

@@ -11,6 +11,7 @@
 #include "platform/app/Journal.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "support/BuildPaths.h"
+#include "support/Files.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -25,12 +26,7 @@ fs::path scratch(const std::string& name) {
     return dir;
 }
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 

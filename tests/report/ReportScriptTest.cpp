@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/BuildPaths.h"
+#include "support/Files.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -23,12 +24,7 @@ fs::path scratch() {
     return dir;
 }
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 // The script runs on Debian's python3 with its matplotlib, which scripts/bootstrap installs.
 bool haveMatplotlib() {

@@ -9,6 +9,7 @@
 
 #include "platform/prefs/SqlitePreferences.h"
 #include "support/BuildPaths.h"
+#include "support/Files.h"
 #include "window/ProgramRun.h"
 
 namespace {
@@ -28,12 +29,7 @@ const char* const kSession =
     "2050:180,192 "
     "--tap 2250:65,177";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 TEST(WindowReplay, ARecordedWindowSessionReplaysToTheSameSaveAndPicture) {
     const fs::path dir = fs::temp_directory_path() / ("longshot-replay-test-" + std::to_string(::getpid()));
