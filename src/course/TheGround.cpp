@@ -26,8 +26,9 @@ void TheGround::CreateTheGround(int index) {
     const ls::Vec3 at = base + ls::Vec3(0, 0, kTileLength);
     // A kind without a file still takes its place in the rotation, as an empty tile. Tiles are
     // copied from the pool: a passed tile, or one of the last scene's, comes back as a new copy.
-    ls::Node* tile = templ ? scene().instantiate(resources.pooledCopy(*templ), at, templ->localRotation(), node())
-                           : scene().createNode("TheGround", node());
+    ls::Node* tile =
+        templ ? scene().instantiate(resources.pooledCopy(*templ), at, templ->localRotation(), node())
+              : scene().createNode("TheGround", node());
     tile->setPosition(at);
     theGroundList.emplace_back(tile);
     ++tgNum;

@@ -334,8 +334,9 @@ private:
         const Object* target = r.object();
         if (!target) return;
         if (!sorted_) {
-            std::sort(pairs_.begin(), pairs_.end(),
-                      [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
+            std::sort(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) {
+                return std::less<const Object*>()(a.first, b.first);
+            });
             sorted_ = true;
         }
         auto it = std::lower_bound(pairs_.begin(), pairs_.end(), target, [](const auto& p, const Object* o) {

@@ -38,7 +38,8 @@ Node* Scene::instantiate(const Node& templ, const Vec3& position, const Quat& ro
     return instantiate(templ.clone(), position, rotation, parent);
 }
 
-Node* Scene::instantiate(std::unique_ptr<Node> copy, const Vec3& position, const Quat& rotation, Node* parent) {
+Node* Scene::instantiate(std::unique_ptr<Node> copy, const Vec3& position, const Quat& rotation,
+                         Node* parent) {
     copy->setLocalPosition(position);
     copy->setLocalRotation(rotation);
     Node* raw = copy.get();
