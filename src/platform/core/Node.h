@@ -101,7 +101,7 @@ public:
     template <class T>
     T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -198,7 +198,7 @@ template <class T>
 void Node::getAllInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = componentAs<T>(c.get())) out.push_back(t);
     for (auto& c : children_) c->getAllInChildren<T>(out, includeInactive);
 }
 
