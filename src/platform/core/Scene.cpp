@@ -35,7 +35,11 @@ void Scene::adoptSubtree(Node* n) {
 }
 
 Node* Scene::instantiate(const Node& templ, const Vec3& position, const Quat& rotation, Node* parent) {
-    auto copy = templ.clone();
+    return instantiate(templ.clone(), position, rotation, parent);
+}
+
+Node* Scene::instantiate(std::unique_ptr<Node> copy, const Vec3& position, const Quat& rotation,
+                         Node* parent) {
     copy->setLocalPosition(position);
     copy->setLocalRotation(rotation);
     Node* raw = copy.get();
