@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <random>
+
 #include "core/Probe.h"
 
 namespace {
@@ -29,6 +33,23 @@ TEST(Euler, RoundTripsAndWrapsIntoZeroTo360) {
         expectNear(n.localEulerAngles(), c.out, 2e-3f);
         n.setLocalEulerAngles(n.localEulerAngles());
         expectNear(n.localEulerAngles(), c.out, 2e-3f);
+    }
+}
+
+// The builder that keeps the turns of unchanged angles gives quatFromEuler's rotation to the bit,
+// whichever angles change from one call to the next (zeros of either sign included).
+TEST(Euler, RotationBuiltFromKeptTurnsIsQuatFromEulersToTheBit) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> angle(-720.0f, 720.0f);
+    const float specials[] = {0.0f, -0.0f, 90.0f, -180.0f, 1e-30f, 123456.7f};
+    ls::EulerRotation build;
+    Vec3 e(0.0f);
+    for (int i = 0; i < 3000; ++i) {
+        const int axes = static_cast<int>(rng() % 7) + 1;  // which angles change: at least one
+        for (int a = 0; a < 3; ++a)
+            if (axes & (1 << a)) e[a] = rng() % 5 == 0 ? specials[rng() % std::size(specials)] : angle(rng);
+        const ls::Quat kept = build(e), fresh = ls::quatFromEuler(e);
+        ASSERT_EQ(std::memcmp(&kept, &fresh, sizeof kept), 0) << e.x << ", " << e.y << ", " << e.z;
     }
 }
 

@@ -35,7 +35,11 @@ void Scene::adoptSubtree(Node* n) {
 }
 
 Node* Scene::instantiate(const Node& templ, const Vec3& position, const Quat& rotation, Node* parent) {
-    auto copy = templ.clone();
+    return instantiate(templ.clone(), position, rotation, parent);
+}
+
+Node* Scene::instantiate(std::unique_ptr<Node> copy, const Vec3& position, const Quat& rotation,
+                         Node* parent) {
     copy->setLocalPosition(position);
     copy->setLocalRotation(rotation);
     Node* raw = copy.get();
@@ -279,7 +283,8 @@ void Scene::fixedUpdateAll() {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c && c->started() && c->isActiveAndEnabled()) c->fixedUpdate();
+        if (c && c->started() && c->enabled() && c->node() && c->node()->activeInHierarchy())
+            c->fixedUpdate();
     }
 }
 
@@ -288,7 +293,8 @@ void Scene::updateAll() {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c && c->started() && c->isActiveAndEnabled()) c->update();
+        if (c && c->updating() && c->started() && c->enabled() && c->node() && c->node()->activeInHierarchy())
+            c->update();
     }
 }
 

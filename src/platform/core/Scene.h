@@ -61,6 +61,9 @@ public:
     // A copy of `templ` placed at a world position and rotation.
     Node* instantiate(const Node& templ, const Vec3& position, const Quat& rotation, Node* parent = nullptr);
     Node* instantiate(const Node& templ, Node* parent = nullptr);
+    // The same for a copy made beforehand (a pooled one, say).
+    Node* instantiate(std::unique_ptr<Node> copy, const Vec3& position, const Quat& rotation,
+                      Node* parent = nullptr);
 
     // The first node of that name anywhere in the scene, active or not.
     Node* find(std::string_view name) const;
