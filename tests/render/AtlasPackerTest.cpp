@@ -1,9 +1,9 @@
-#include "platform/render/AtlasPacker.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
+
+#include "platform/render/AtlasPacker.h"
 
 namespace {
 
@@ -93,7 +93,8 @@ TEST(AtlasPacker, ARandomChurnNeverOverlapsAndEndsEmpty) {
             const size_t i = random() % held.size();
             packer.release(held[i]);
             held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
-        } else if (auto s = packer.place(static_cast<int>(8 + random() % 120), static_cast<int>(10 + random() % 50))) {
+        } else if (auto s = packer.place(static_cast<int>(8 + random() % 120),
+                                         static_cast<int>(10 + random() % 50))) {
             held.push_back(*s);
         } else {
             ++failures;

@@ -51,8 +51,8 @@ void AtlasPacker::release(const Slot& slot) {
     auto it = std::find_if(shelves_.begin(), shelves_.end(), [&](const Shelf& s) { return s.y == slot.y; });
     if (it == shelves_.end()) return;
     auto& free = it->free;
-    auto at = std::lower_bound(free.begin(), free.end(), slot.x,
-                               [](const Span& s, int x) { return s.x < x; });
+    auto at =
+        std::lower_bound(free.begin(), free.end(), slot.x, [](const Span& s, int x) { return s.x < x; });
     at = free.insert(at, {slot.x, slot.width});
     // Join the neighbours it touches.
     if (at + 1 != free.end() && at->x + at->width == (at + 1)->x) {

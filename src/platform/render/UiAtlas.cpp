@@ -24,8 +24,7 @@ int mirrored(int i, int size) {
 
 }  // namespace
 
-UiAtlas::UiAtlas()
-    : sprites_(kSize, kTextBottom, kGutter), texts_(kSize, kTextRows, 2) {
+UiAtlas::UiAtlas() : sprites_(kSize, kTextBottom, kGutter), texts_(kSize, kTextRows, 2) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -58,7 +57,8 @@ void UiAtlas::upload(const uint8_t* rows, int width, int height, int x, int y, i
     const int w = width + 2 * border, h = height + 2 * border;
     std::vector<uint8_t> framed(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     for (int fy = 0; fy < h; ++fy) {
-        const uint8_t* src = rows + static_cast<size_t>(mirrored(fy - border, height)) * static_cast<size_t>(width) * 4;
+        const uint8_t* src =
+            rows + static_cast<size_t>(mirrored(fy - border, height)) * static_cast<size_t>(width) * 4;
         uint8_t* dst = framed.data() + static_cast<size_t>(fy) * static_cast<size_t>(w) * 4;
         for (int fx = 0; fx < w; ++fx)
             std::copy_n(src + static_cast<size_t>(mirrored(fx - border, width)) * 4, 4,
