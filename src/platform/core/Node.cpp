@@ -45,6 +45,7 @@ void Node::refreshActiveInHierarchy() {
 void Node::markWorldDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
+    matrixDirty_ = true;
     ++transformStamp_;
     for (auto& c : children_) c->markWorldDirty();
 }
@@ -52,21 +53,25 @@ void Node::markWorldDirty() {
 // The same arithmetic, in the same order, as computing each value up the ancestor chain: the
 // cache changes how often the numbers are computed, never the numbers.
 void Node::refreshWorld() const {
-    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                       glm::scale(Mat4(1.0f), localScale_);
     if (parent_) {
         const World& p = parent_->world();
-        world_.matrix = p.matrix * local;
-        world_.position = Vec3(p.matrix * Vec4(localPosition_, 1.0f));
+        const Mat4& parentMatrix = parent_->localToWorld();
+        world_.position = Vec3(parentMatrix * Vec4(localPosition_, 1.0f));
         world_.rotation = glm::normalize(p.rotation * localRotation_);
         world_.scale = p.scale * localScale_;
     } else {
-        world_.matrix = local;
         world_.position = localPosition_;
         world_.rotation = localRotation_;
         world_.scale = localScale_;
     }
     worldDirty_ = false;
+}
+
+void Node::refreshMatrix() const {
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    world_.matrix = parent_ ? parent_->localToWorld() * local : local;
+    matrixDirty_ = false;
 }
 
 void Node::setLocalPosition(const Vec3& p) {

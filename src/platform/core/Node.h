@@ -70,7 +70,11 @@ public:
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
     Vec3 lossyScale() const { return world().scale; }
-    const Mat4& localToWorld() const { return world().matrix; }
+    const Mat4& localToWorld() const {
+        const World& w = world();
+        if (matrixDirty_) refreshMatrix();
+        return w.matrix;
+    }
     // Changes whenever the world transform of this node may have changed (its own local values,
     // an ancestor's, or its place in the tree): a value read now differs after any such change.
     uint64_t transformStamp() const {
@@ -133,6 +137,9 @@ private:
         return world_;
     }
     void refreshWorld() const;
+    // The matrix is built only when asked for: most moving nodes (birds, the ball) are read for
+    // their position and rotation alone, and a full matrix product costs more than both.
+    void refreshMatrix() const;
     // Marks this node's world values and those of every descendant out of date. A dirty node's
     // descendants are all dirty (refreshing a node refreshes its ancestors first), so the walk
     // stops at the first one already marked.
@@ -153,6 +160,9 @@ private:
     Vec3 localScale_{1, 1, 1};
     mutable World world_;
     mutable bool worldDirty_ = true;
+    // Set with worldDirty_; cleared after it, by refreshMatrix. A child's refresh builds its
+    // parent's matrix, so a node with a clean child has a clean matrix.
+    mutable bool matrixDirty_ = true;
     bool activeInHierarchy_ = true;
     uint64_t transformStamp_ = 0;
 };
