@@ -47,7 +47,23 @@ void Node::markWorldDirty() {
     worldDirty_ = true;
     matrixDirty_ = true;
     ++transformStamp_;
+    for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->worldTransformMayHaveChanged();
     for (auto& c : children_) c->markWorldDirty();
+}
+
+void Node::addTransformWatcher(TransformWatcher* w) {
+    w->nextWatcher_ = watchers_;
+    watchers_ = w;
+}
+
+void Node::removeTransformWatcher(TransformWatcher* w) {
+    for (TransformWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_) {
+        if (*at == w) {
+            *at = w->nextWatcher_;
+            w->nextWatcher_ = nullptr;
+            return;
+        }
+    }
 }
 
 // The same arithmetic, in the same order, as computing each value up the ancestor chain: the

@@ -14,6 +14,22 @@ namespace ls {
 
 class Scene;
 
+// Told when the world transform of a watched node may have changed: at the first write after the
+// node's world values were last brought up to date (by reading them or its transform stamp).
+// The physics world keeps the bodies that moved this way, instead of looking at every body at
+// every step. A node may have several watchers; each leaves before it dies.
+class TransformWatcher {
+public:
+    virtual void worldTransformMayHaveChanged() = 0;
+
+protected:
+    ~TransformWatcher() = default;
+
+private:
+    friend class Node;
+    TransformWatcher* nextWatcher_ = nullptr;
+};
+
 // A named node of the scene tree: transform, children, components.
 class Node : public Object {
 public:
@@ -87,6 +103,8 @@ public:
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    void addTransformWatcher(TransformWatcher* w);
+    void removeTransformWatcher(TransformWatcher* w);
     // Turns the node so that forward points at `target`.
     void lookAt(const Vec3& target, const Vec3& worldUp = Vec3(0, 1, 0));
     void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
@@ -165,6 +183,7 @@ private:
     mutable bool matrixDirty_ = true;
     bool activeInHierarchy_ = true;
     uint64_t transformStamp_ = 0;
+    TransformWatcher* watchers_ = nullptr;
 };
 
 template <class T>
