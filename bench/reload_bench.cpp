@@ -32,7 +32,7 @@ public:
     // which the next scene's menu is up: the settlement and the level check of the old scene, the
     // load of scene "0" with its ground and windows, and the start-up of every component of the
     // new scene are all inside. False when the scene lacks what a claim needs.
-    bool claimToMenu(int& frames) {
+    [[gnu::noinline]] bool claimToMenu(int& frames) {
         game::UIController* before = game::UIController::instance.get();
         if (!before || !before->uiSettlementWindow()) return false;
         // A Ref: the new controller may well sit where the old one was.

@@ -19,14 +19,16 @@ void TheGround::start() {
 }
 
 void TheGround::CreateTheGround(int index) {
-    const ls::Node* templ =
-        ResManager::theGround(ls::Assets::of(host()).resources())[static_cast<size_t>(index)];
+    ls::Resources& resources = ls::Assets::of(host()).resources();
+    const ls::Node* templ = ResManager::theGround(resources)[static_cast<size_t>(index)];
     ls::Vec3 base(0, 0, -kTileLength);
     if (!theGroundList.empty() && theGroundList.back()) base = theGroundList.back()->position();
     const ls::Vec3 at = base + ls::Vec3(0, 0, kTileLength);
-    // A kind without a file still takes its place in the rotation, as an empty tile.
-    ls::Node* tile = templ ? scene().instantiate(*templ, at, templ->localRotation(), node())
-                           : scene().createNode("TheGround", node());
+    // A kind without a file still takes its place in the rotation, as an empty tile. Tiles are
+    // copied from the pool: a passed tile, or one of the last scene's, comes back as a new copy.
+    ls::Node* tile =
+        templ ? scene().instantiate(resources.pooledCopy(*templ), at, templ->localRotation(), node())
+              : scene().createNode("TheGround", node());
     tile->setPosition(at);
     theGroundList.emplace_back(tile);
     ++tgNum;

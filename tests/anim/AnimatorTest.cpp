@@ -196,6 +196,39 @@ TEST_F(AnimatorTriggerTest, UnknownTriggersAndDisabledAnimatorsIgnoreTriggers) {
     EXPECT_EQ(animator->currentClip(), "Idle");
 }
 
+// An animator with nothing playing sits out the frames until a trigger; a held pose is written
+// again over whatever else turned the node, and only then.
+TEST_F(AnimatorTest, IdleAnimatorWakesOnATriggerAndAHeldPoseIsKept) {
+    Node* n = spawn(
+        {{"name", "Lever"},
+         {"components",
+          {{{"type", "Animator"},
+            {"fields",
+             {{"clips",
+               {{{"name", "Tilt"},
+                 {"hold", true},
+                 {"tracks", {{{"property", "localEulerAngles.x"}, {"keys", {{0, 0}, {0.5, 30}}}}}}}}}}}}}}});
+    auto* animator = n->get<Animator>();
+    n->setLocalEulerAngles({10, 0, 0});
+    advance(1.0);
+    EXPECT_EQ(animator->currentClip(), "");
+    EXPECT_NEAR(n->localEulerAngles().x, 10.0f, 1e-4f);
+    animator->setTrigger("Tilt");
+    EXPECT_NEAR(n->localEulerAngles().x, 0.0f, 1e-4f);
+    advance(0.25);
+    EXPECT_NEAR(animator->clipTime(), 0.25f, 1e-4f);
+    EXPECT_NEAR(n->localEulerAngles().x, 15.0f, 1e-3f);
+    advance(1.0);
+    EXPECT_NEAR(n->localEulerAngles().x, 30.0f, 1e-3f);
+    const ls::Quat held = n->localRotation();
+    advance(0.1);
+    EXPECT_EQ(n->localRotation(), held);
+    n->setLocalEulerAngles({0, 45, 0});
+    advance(0.05);
+    EXPECT_NEAR(n->localEulerAngles().x, 30.0f, 1e-3f);
+    EXPECT_NEAR(n->localEulerAngles().y, 45.0f, 1e-3f);
+}
+
 // Freezing the arrow for the kick and restarting a camera move by disabling and enabling.
 TEST_F(AnimatorTest, DisablingFreezesAndEnablingRestartsTheDefaultClip) {
     Node* arrow = spawnArrow();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Probe.h"
+#include "platform/core/MeshRenderer.h"
 
 namespace {
 
@@ -90,6 +91,42 @@ TEST(Hierarchy, LookupByIndexPathNameAndLastActiveMatch) {
     EXPECT_EQ(root->findLastActive("Bip001 R Toe0"), toeA) << "inactive branches are skipped";
     EXPECT_FALSE(toeB->activeInHierarchy());
     EXPECT_TRUE(toeB->activeSelf());
+}
+
+// The scene's index of one component class answers what a search of the whole tree would, after
+// every kind of change to the tree.
+TEST(Hierarchy, ComponentsOfAClassComeInTreeOrderAfterEveryChange) {
+    ls::Host host;
+    auto& s = host.scene();
+    const ls::ComponentType& probe = Probe::staticType();
+    auto all = [&] {
+        std::vector<ls::Component*> found;
+        for (auto& r : s.roots()) {
+            std::vector<Probe*> some;
+            r->getAllInChildren<Probe>(some, true);
+            found.insert(found.end(), some.begin(), some.end());
+        }
+        return found;
+    };
+    Node* a = s.createNode("A");
+    Node* b = s.createNode("B");
+    Node* a1 = s.createNode("A1", a);
+    b->add<Probe>();
+    a1->add<Probe>();
+    EXPECT_EQ(s.componentsOfType(probe), all()) << "tree order, not the order of creation";
+    ASSERT_EQ(s.componentsOfType(probe).size(), 2u);
+    a->add<Probe>();
+    a->setActive(false);
+    EXPECT_EQ(s.componentsOfType(probe), all()) << "a component added, inactive nodes kept";
+    b->setParent(a1, false);
+    EXPECT_EQ(s.componentsOfType(probe), all());
+    s.createNode("A2", a)->add<Probe>();
+    a1->setName("Renamed");
+    EXPECT_EQ(s.componentsOfType(probe), all());
+    a1->destroyNow();
+    EXPECT_EQ(s.componentsOfType(probe), all());
+    EXPECT_EQ(s.componentsOfType(probe).size(), 2u);
+    EXPECT_TRUE(s.componentsOfType(ls::MeshRenderer::staticType()).empty());
 }
 
 TEST(Lifecycle, AwakeOnCreationStartBeforeTheFirstFrameEnableFollowsActivation) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -39,6 +40,52 @@ std::unique_ptr<ls::Host> hostFor(const AssetDir& dir) {
     auto h = std::make_unique<ls::Host>();
     ls::Assets::install(*h, dir.path()).registry().add<Probe>();
     return h;
+}
+
+bool sameBits(const ls::Quat& a, const ls::Quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(const ls::Vec3& a, const ls::Vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Two trees as alike as a fresh build and a copy must be: names, tags, activity, every transform
+// bit for bit, component types and the probes' fields, and references to the same paths. With
+// `unused`, the second tree must also be as no scene has touched it: detached, its components
+// neither woken nor started and the probes' counters at zero.
+void expectSameTree(const ls::Node& a, const ls::Node& b, bool unused) {
+    SCOPED_TRACE(b.path());
+    ASSERT_EQ(a.name(), b.name());
+    EXPECT_EQ(a.tag(), b.tag());
+    EXPECT_EQ(a.activeSelf(), b.activeSelf());
+    EXPECT_EQ(a.activeInHierarchy(), b.activeInHierarchy());
+    EXPECT_TRUE(sameBits(a.localPosition(), b.localPosition()));
+    EXPECT_TRUE(sameBits(a.localRotation(), b.localRotation()));
+    EXPECT_TRUE(sameBits(a.localScale(), b.localScale()));
+    if (unused) {
+        EXPECT_EQ(b.scene(), nullptr);
+    }
+    ASSERT_EQ(a.components().size(), b.components().size());
+    for (size_t i = 0; i < a.components().size(); ++i) {
+        const ls::Component& ca = *a.components()[i];
+        const ls::Component& cb = *b.components()[i];
+        ASSERT_EQ(&ca.type(), &cb.type());
+        EXPECT_EQ(cb.node(), &b);
+        EXPECT_EQ(ca.enabled(), cb.enabled());
+        if (unused) {
+            EXPECT_FALSE(cb.awoken() || cb.started());
+        }
+        auto* pa = dynamic_cast<const Probe*>(&ca);
+        auto* pb = dynamic_cast<const Probe*>(&cb);
+        if (!pa || !pb) continue;
+        EXPECT_EQ(pa->value, pb->value);
+        EXPECT_EQ(pa->label, pb->label);
+        if (unused) {
+            EXPECT_EQ(pb->awakes + pb->starts + pb->updates + pb->enables + pb->disables + pb->destroys, 0);
+        }
+        ASSERT_EQ(static_cast<bool>(pa->target), static_cast<bool>(pb->target));
+        if (pa->target) {
+            EXPECT_EQ(pa->target->path(), pb->target->path());
+        }
+    }
+    ASSERT_EQ(a.childCount(), b.childCount());
+    for (int i = 0; i < a.childCount(); ++i) expectSameTree(*a.child(i), *b.child(i), unused);
 }
 
 TEST(SceneFile, BuildsNodesComponentsTemplatesAndPathReferences) {
@@ -170,7 +217,7 @@ TEST(SceneFile, HostileNestingAndTemplateCyclesAreRefused) {
     }
 }
 
-// A scene is parsed once and built afresh at every load, until its file changes; a broken file is
+// A scene file is built once and copied at every load, until the file changes; a broken file is
 // still an error naming it at every load.
 TEST(SceneLoad, ReloadsBuildFreshNodesAndSeeAChangedFile) {
     AssetDir dir;
@@ -193,6 +240,125 @@ TEST(SceneLoad, ReloadsBuildFreshNodesAndSeeAChangedFile) {
 
     dir.write("scenes/s.json", R"({"nodes": [)");
     EXPECT_THROW(host->loadScene("s"), ls::AssetError);
+}
+
+// The nodes a load puts in the scene are what building the file gives, bit for bit: rotations
+// from odd angles (a copy does not normalise them again), template copies with their own
+// overrides, inactive nodes, and references between roots, which point into the new scene.
+TEST(SceneLoad, EachLoadIsTheFileBuiltAgainBitForBit) {
+    AssetDir dir;
+    dir.write("resources/Things/Crate.json", R"({"name": "Crate", "rotation": [33.3, 71.7, 12.9],
+        "components": [{"type": "Probe", "fields": {"value": 4, "target": "Lid"}}],
+        "children": [{"name": "Lid", "rotation": [1.1, 2.2, 3.3], "scale": [0.3, 0.7, 1.9]}]})");
+    dir.write("scenes/s.json", R"({"nodes": [
+        {"name": "A", "position": [1.1, 2.2, 3.3], "rotation": [17.1, -5.3, 211.9],
+         "components": [{"type": "Probe", "fields": {"label": "hello", "target": "B/Inner"}}]},
+        {"name": "B", "active": false, "children": [{"name": "Inner", "tag": "Tree", "rotation": [89.9, 0.1, 0]}]},
+        {"name": "C", "template": "Things/Crate", "rotation": [0, 123.4, 0],
+         "components": [{"type": "Probe", "fields": {"target": "A"}}]}]})");
+    auto host = hostFor(dir);
+    ls::Assets& assets = ls::Assets::of(*host);
+    const auto built =
+        ls::loadSceneFile(dir.path() + "/scenes/s.json", assets.registry(), assets.resources());
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        host->loadScene("s");
+        host->frame(0.02);
+        ASSERT_EQ(host->scene().roots().size(), built.size());
+        for (size_t i = 0; i < built.size(); ++i) expectSameTree(*built[i], *host->scene().roots()[i], false);
+        auto* a = host->scene().findPath("A")->get<Probe>();
+        EXPECT_EQ(a->target.get(), host->scene().findPath("B/Inner"));
+        EXPECT_EQ(a->starts, 1);
+        EXPECT_EQ(host->scene().findPath("C")->components()[1].get()->node(), host->scene().findPath("C"));
+        EXPECT_EQ(static_cast<Probe*>(host->scene().findPath("C")->components()[1].get())->target.get(),
+                  host->scene().findPath("A"));
+        host->scene().findPath("A")->setLocalPosition({7, 7, 7});
+        a->value = 99;
+    }
+}
+
+// A pooled copy, used and destroyed, comes back as a fresh clone of its template would be: the
+// same nodes (no new ones), every value the run changed set back, children it lost or gained
+// put right, components copied afresh (their counters at zero, their references inside the
+// copy), and every ref taken during its run still null. Destroyed with its parent it comes back
+// too; the pool keeps no more than a few.
+TEST(NodePool, AUsedCopyComesBackAsAFreshOne) {
+    AssetDir dir;
+    dir.write("resources/Tile.json", R"({"name": "Tile",
+        "components": [{"type": "Probe", "fields": {"value": 3, "target": "Tree/Top"}}],
+        "children": [{"name": "Tree", "rotation": [10.3, 20.7, 30.1],
+                      "children": [{"name": "Top", "components": [{"type": "Probe", "fields": {"label": "top"}}]}]},
+                     {"name": "Rock", "active": false, "position": [1, 0, 2]}]})");
+    dir.write("scenes/s.json", R"({"nodes": [{"name": "Ground"}]})");
+    auto host = hostFor(dir);
+    host->loadScene("s");
+    ls::Scene& scene = host->scene();
+    ls::Resources& resources = ls::Assets::of(*host).resources();
+    const ls::Node* templ = resources.loadTemplate("Tile");
+    ASSERT_NE(templ, nullptr);
+
+    ls::Node* tile = scene.instantiate(resources.pooledCopy(*templ), {0, 0, 5}, ls::Quat(1, 0, 0, 0),
+                                       scene.findPath("Ground"));
+    host->frame(0.02);
+    // A run touches everything it can.
+    auto* probe = tile->get<Probe>();
+    EXPECT_EQ(probe->starts, 1);
+    probe->value = 99;
+    probe->label = "dirty";
+    ls::Node* tree = tile->find("Tree");
+    tree->setLocalPosition({9, 9, 9});
+    tree->setLocalEulerAngles({0, 45, 0});
+    tree->find("Top")->add<Probe>();
+    tree->find("Top")->setName("Renamed");
+    tile->setTag("Moved");
+    tile->find("Rock")->setActive(true);
+    tile->find("Rock")->destroyNow();
+    scene.createNode("Extra", tile);
+    scene.createNode("Extra2", tile);
+    scene.createNode("Below", tree);
+    tree->setActive(false);
+    (void)tile->position();
+    const ls::Ref<ls::Node> oldTree(tree);
+    const ls::Ref<Probe> oldProbe(probe);
+    const ls::Node* address = tile;
+
+    tile->destroy();
+    host->frame(0.02);
+    EXPECT_FALSE(oldTree);
+    EXPECT_FALSE(oldProbe);
+    EXPECT_EQ(resources.pooledCopies(*templ), 1u);
+
+    auto copy = resources.pooledCopy(*templ);
+    EXPECT_EQ(copy.get(), address) << "the same nodes serve again";
+    EXPECT_EQ(resources.pooledCopies(*templ), 0u);
+    EXPECT_FALSE(oldTree) << "refs from the last run stay null";
+    auto fresh = templ->clone();
+    expectSameTree(*fresh, *copy, true);
+    EXPECT_EQ(copy->get<Probe>()->target.get(), copy->find("Tree/Top"));
+    EXPECT_EQ(copy->transformStamp(), fresh->transformStamp());
+
+    // In the scene again it wakes and starts like any copy.
+    tile = scene.instantiate(std::move(copy), {0, 0, 10}, ls::Quat(1, 0, 0, 0), scene.findPath("Ground"));
+    host->frame(0.02);
+    EXPECT_EQ(tile->get<Probe>()->awakes, 1);
+    EXPECT_EQ(tile->get<Probe>()->starts, 1);
+    EXPECT_EQ(tile->position(), ls::Vec3(0, 0, 10));
+    EXPECT_TRUE(tile->find("Tree")->activeInHierarchy());
+    EXPECT_FALSE(tile->find("Rock")->activeInHierarchy());
+
+    // Destroyed with the node it sits under.
+    scene.findPath("Ground")->destroy();
+    host->frame(0.02);
+    EXPECT_EQ(resources.pooledCopies(*templ), 1u);
+
+    ls::Node* ground = scene.createNode("Ground2");
+    for (int i = 0; i < 6; ++i)
+        scene.instantiate(resources.pooledCopy(*templ), {0, 0, 0}, ls::Quat(1, 0, 0, 0), ground);
+    host->frame(0.02);
+    for (int i = 0; i < 5; ++i) ground->child(i)->destroy();
+    host->frame(0.02);
+    EXPECT_EQ(resources.pooledCopies(*templ), 3u) << "no more than a few wait";
+    // One stays in the scene as the host goes: it is deleted with it, not pooled.
 }
 
 TEST(SceneLoad, KeptNodesSurviveWithTheirStateOthersAreGone) {

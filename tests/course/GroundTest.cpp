@@ -1,5 +1,10 @@
+#include <set>
+
+#include "course/ResManager.h"
 #include "course/TheGround.h"
 #include "match/RunFixture.h"
+#include "platform/assets/Assets.h"
+#include "platform/assets/SceneLoader.h"
 
 namespace course_tests {
 namespace {
@@ -57,6 +62,43 @@ TEST_F(Ground, OneReplacementPerFrame) {
     EXPECT_EQ(ground().theGroundList.front()->position().z, 300.0f);
     g.frames(1);
     EXPECT_EQ(ground().theGroundList.front()->position().z, 600.0f);
+}
+
+// A reload takes the last scene's tiles back from the pool instead of copying the template again,
+// and they come back as fresh copies would: the tiles of a game that has only just started,
+// field for field and transform for transform, though the run moved parts of them.
+TEST_F(Ground, AReloadReusesTheLastScenesTilesAsFreshCopies) {
+    std::set<const ls::Node*> before;
+    for (auto& t : ground().theGroundList) before.insert(t.get());
+    ls::Node* first = ground().theGroundList.front().get();
+    const ls::Ref<ls::Node> oldFirst(first);
+    first->child(0)->setLocalPosition(first->child(0)->localPosition() + ls::Vec3(0, 5, 0));
+    first->child(1)->setActive(!first->child(1)->activeSelf());
+    holdBallAt(250);
+    g.frames(30);
+
+    load();
+    EXPECT_FALSE(oldFirst);
+    std::set<const ls::Node*> after;
+    std::vector<ls::Node*> tiles;
+    for (auto& t : ground().theGroundList) {
+        after.insert(t.get());
+        tiles.push_back(t.get());
+    }
+    EXPECT_EQ(after, before) << "the same three tiles serve again";
+    ASSERT_EQ(tiles.size(), 3u);
+
+    testing_support::HeadlessGame fresh;
+    fresh.load("0");
+    fresh.frames(2);
+    ASSERT_TRUE(game::TheGround::instance);
+    const auto& freshTiles = game::TheGround::instance->theGroundList;
+    ASSERT_EQ(freshTiles.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ls::nodeToJson(*freshTiles[i], *freshTiles[i]).dump(),
+                  ls::nodeToJson(*tiles[i], *tiles[i]).dump());
+    }
 }
 
 }  // namespace

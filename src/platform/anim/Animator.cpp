@@ -380,7 +380,11 @@ void Animator::onEnable() {
 }
 
 void Animator::update() {
-    if (!clipSet_ || current_ < 0) return;
+    if (!clipSet_ || current_ < 0) {
+        // Nothing plays until a clip starts, which puts the animator back in the walk.
+        setUpdating(false);
+        return;
+    }
     const Clip& clip = clipSet_->clips[static_cast<size_t>(current_)];
     clipTime_ += time().deltaTime() * speed;
     if (clip.wrap == Wrap::Once && clipTime_ >= clip.length) {
@@ -426,6 +430,7 @@ const std::string& Animator::currentClip() const {
 void Animator::startClip(int index) {
     current_ = index;
     clipTime_ = 0;
+    setUpdating(true);
     // The first pose shows at once, not one frame late.
     evaluate(index, 0);
 }
@@ -467,15 +472,16 @@ void Animator::evaluate(int index, float t) {
                 break;
             }
             case Family::Euler: {
+                // Whether the node still has the rotation this track last wrote, nothing else having
+                // turned it since.
+                const Quat& now = n->localRotation();
+                const bool untouched =
+                    target.wroteEuler && std::memcmp(&now, &target.written, sizeof now) == 0;
                 Vec3 v(0);
-                if (binding.curves.size() < 3) {
-                    // The angles this track wrote, while nothing else has turned the node since.
-                    const Quat& now = n->localRotation();
-                    const bool unchanged =
-                        target.wroteEuler && std::memcmp(&now, &target.written, sizeof now) == 0;
-                    v = unchanged ? target.euler : n->localEulerAngles();
-                }
+                if (binding.curves.size() < 3) v = untouched ? target.euler : n->localEulerAngles();
                 for (const Curve& c : binding.curves) v[c.component] = sampleLinear(c, t);
+                // The same angles on an untouched node build the rotation it already has.
+                if (untouched && std::memcmp(&v, &target.euler, sizeof v) == 0) break;
                 n->setLocalEulerAngles(v);
                 target.written = n->localRotation();
                 target.euler = v;

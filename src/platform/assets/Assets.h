@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -38,14 +37,15 @@ public:
     std::unique_ptr<SceneBuild> sceneBuild(const std::string& name) override;
 
 private:
-    struct SceneDocument {
-        nlohmann::json document;
+    // The roots a scene file built, never woken: each load copies them.
+    struct BuiltScene {
+        std::vector<std::unique_ptr<Node>> roots;
         uintmax_t size = 0;
         std::filesystem::file_time_type written;
     };
     ComponentRegistry registry_;
     Resources resources_;
-    std::map<std::string, SceneDocument> sceneDocuments_;
+    std::map<std::string, BuiltScene> builtScenes_;
 };
 
 }  // namespace ls

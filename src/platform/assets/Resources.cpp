@@ -7,6 +7,37 @@
 
 namespace ls {
 
+// Copies of one template given back when destroyed. At most a few wait: as many as are ever
+// placed at once, which is all that is ever taken back.
+class Resources::Pool final : public NodePool {
+public:
+    explicit Pool(const Node& templ) : templ_(templ) {}
+
+    std::unique_ptr<Node> take() {
+        std::unique_ptr<Node> copy;
+        if (spares_.empty()) {
+            copy = templ_.clone();
+        } else {
+            copy = std::move(spares_.back());
+            spares_.pop_back();
+        }
+        copy->setPool(this);
+        return copy;
+    }
+
+    void giveBack(std::unique_ptr<Node> node) override {
+        // Made fresh now, while its scene is torn down, as a delete would: nothing of it lingers.
+        if (spares_.size() < kMaxSpares && node->recycleAs(templ_)) spares_.push_back(std::move(node));
+    }
+
+    size_t size() const { return spares_.size(); }
+
+private:
+    static constexpr size_t kMaxSpares = 3;
+    const Node& templ_;
+    std::vector<std::unique_ptr<Node>> spares_;
+};
+
 Resources::Resources(std::string assetDir, const ComponentRegistry& registry)
     : assetDir_(std::move(assetDir)), registry_(registry) {}
 
@@ -54,6 +85,17 @@ std::vector<std::string> Resources::templateFiles() const {
     for (const auto& [path, node] : templates_)
         if (node) files.push_back(findFile(path, "json"));
     return files;
+}
+
+std::unique_ptr<Node> Resources::pooledCopy(const Node& templ) {
+    auto& pool = pools_[&templ];
+    if (!pool) pool = std::make_unique<Pool>(templ);
+    return pool->take();
+}
+
+size_t Resources::pooledCopies(const Node& templ) const {
+    auto it = pools_.find(&templ);
+    return it == pools_.end() ? 0 : it->second->size();
 }
 
 const Sprite* Resources::loadSprite(std::string_view path) {

@@ -33,7 +33,15 @@ public:
     // Paths asked for so far, found or not.
     size_t spritesLoaded() const { return sprites_.size(); }
 
+    // A copy of a loaded template to place in a scene: one of the copies destroyed so far, made
+    // again into what a clone would be, or a new clone. Destroyed, it comes back here. For what
+    // is copied over and over (the ground tiles).
+    std::unique_ptr<Node> pooledCopy(const Node& templ);
+    // Copies waiting in the pool of `templ`.
+    size_t pooledCopies(const Node& templ) const;
+
 private:
+    class Pool;
     // Templates built from templates, outermost first, while they load.
     static constexpr size_t kMaxTemplateChain = 32;
     std::vector<std::string> loading_;
@@ -41,6 +49,8 @@ private:
     const ComponentRegistry& registry_;
     std::map<std::string, std::unique_ptr<Node>, std::less<>> templates_;
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+    // Declared after the templates, so the pooled copies are deleted before them.
+    std::map<const Node*, std::unique_ptr<Pool>> pools_;
 };
 
 }  // namespace ls

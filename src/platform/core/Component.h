@@ -129,15 +129,24 @@ public:
     size_t sceneSlots[3] = {kNoSlot, kNoSlot, kNoSlot};
     bool started() const { return started_; }
     bool awoken() const { return awoken_; }
+    // Whether the per-frame walk calls update(): a component with nothing to do for a while (an
+    // animator with no clip playing) leaves the walk until it has work again.
+    bool updating() const { return updating_; }
     void attach(Node* n) { node_ = n; }
     void markAwoken() { awoken_ = true; }
     void markStarted() { started_ = true; }
+
+protected:
+    // Read by the walk at each visit, so a component switched back on before the walk reaches
+    // it still runs this frame, exactly as if it had stayed in.
+    void setUpdating(bool on) { updating_ = on; }
 
 private:
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool updating_ = true;
 };
 
 // Base for concrete components: T must define `static constexpr const char* kTypeName` and may
@@ -169,5 +178,17 @@ public:
         return std::unique_ptr<Component>(new T(static_cast<const T&>(*this)));
     }
 };
+
+// `c` as a T, or null: dynamic_cast's answer. A Behaviour class is a leaf (its copies are made as
+// exactly that class), so for one of those the class's type entry answers without the walk of
+// the class hierarchy, which the lookups of every frame would pay for each component they pass.
+template <class T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Behaviour<T>, T>) {
+        return c && &c->type() == &T::staticType() ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace ls

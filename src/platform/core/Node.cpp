@@ -1,7 +1,8 @@
 #include "platform/core/Node.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <functional>
 
 #include "platform/core/Scene.h"
 
@@ -12,6 +13,12 @@ Node::Node(std::string name) : name_(std::move(name)) {}
 Node::~Node() {
     // Children and components go first, so their refs to us read null while they are torn down.
     invalidate();
+    // A pooled child destroyed with this node (its scene released them together) goes back.
+    for (auto& c : children_)
+        if (c->pool_ && c->invalidated()) {
+            c->parent_ = nullptr;
+            release(std::move(c));
+        }
     children_.clear();
     for (auto& c : components_) c->invalidate();
     components_.clear();
@@ -261,14 +268,21 @@ void Node::destroy() {
 void Node::destroyNow() {
     if (scene_) scene_->release(this);
     if (parent_) {
-        auto self = parent_->detachChild(this);
-        return;  // `self` deletes this node
+        release(parent_->detachChild(this));
+        return;
     }
     if (scene_) {
-        auto self = scene_->detachRoot(this);
+        release(scene_->detachRoot(this));
         return;
     }
     // A detached root belongs to whoever holds it; it stays, emptied of its scene role.
+}
+
+void Node::release(std::unique_ptr<Node> self) {
+    if (self && self->pool_ && self->invalidated()) {
+        NodePool* pool = self->pool_;
+        pool->giveBack(std::move(self));
+    }
 }
 
 std::unique_ptr<Node> Node::detachChild(Node* child) {
@@ -313,10 +327,12 @@ void Node::setScene(Scene* s) {
 
 namespace {
 
-// Redirects references that point into the copied subtree to the copies.
+// Redirects references that point into the copied subtrees to the copies. The pairs (original,
+// copy) come in the order the copy made them and are sorted once, at the first reference met:
+// most copied components (shapes, colliders) hold none.
 class RemapVisitor final : public FieldVisitor {
 public:
-    explicit RemapVisitor(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
+    explicit RemapVisitor(std::vector<std::pair<const Object*, Object*>>& pairs) : pairs_(pairs) {}
     bool visitsValues() const override { return false; }
     void value(const char*, bool&) override {}
     void value(const char*, int&) override {}
@@ -336,40 +352,125 @@ public:
 
 private:
     void remap(RefBase& r) {
-        auto it = map_.find(r.object());
-        if (it != map_.end()) r.assign(it->second);
+        const Object* target = r.object();
+        if (!target) return;
+        if (!sorted_) {
+            std::sort(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) {
+                return std::less<const Object*>()(a.first, b.first);
+            });
+            sorted_ = true;
+        }
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), target, [](const auto& p, const Object* o) {
+            return std::less<const Object*>()(p.first, o);
+        });
+        if (it != pairs_.end() && it->first == target) r.assign(it->second);
     }
-    const std::unordered_map<const Object*, Object*>& map_;
+    std::vector<std::pair<const Object*, Object*>>& pairs_;
+    bool sorted_ = false;
 };
-
-std::unique_ptr<Node> copyTree(const Node& src, std::unordered_map<const Object*, Object*>& map,
-                               std::vector<Component*>& copies) {
-    auto n = std::make_unique<Node>(src.name());
-    map[&src] = n.get();
-    n->setTag(src.tag());
-    n->setLocalPosition(src.localPosition());
-    n->setLocalRotation(src.localRotation());
-    n->setLocalScale(src.localScale());
-    if (!src.activeSelf()) n->setActive(false);
-    for (auto& c : src.components()) {
-        auto copy = c->clone();
-        map[c.get()] = copy.get();
-        copies.push_back(copy.get());
-        n->addComponent(std::move(copy));
-    }
-    for (auto& ch : src.children()) n->adoptChild(copyTree(*ch, map, copies));
-    return n;
-}
 
 }  // namespace
 
-std::unique_ptr<Node> Node::clone() const {
-    std::unordered_map<const Object*, Object*> map;
+struct Node::Copying {
+    // Keep each local rotation bit for bit instead of normalising it again as a clone does.
+    bool exact = false;
+    std::vector<std::pair<const Object*, Object*>> pairs;
     std::vector<Component*> copies;
-    auto root = copyTree(*this, map, copies);
-    RemapVisitor remap(map);
-    for (Component* c : copies) c->reflect(remap);
+
+    void redirectReferences() {
+        RemapVisitor remap(pairs);
+        for (Component* c : copies) c->reflect(remap);
+    }
+};
+
+// The same values, in the same order, as a new node given each value through its setters and
+// its children through adoptChild, without the bookkeeping a detached node does not need.
+std::unique_ptr<Node> Node::copyTree(const Node& src, Node* parent, Copying& copying) {
+    auto n = std::make_unique<Node>(src.name_);
+    copying.pairs.emplace_back(&src, n.get());
+    n->parent_ = parent;
+    n->tag_ = src.tag_;
+    n->localPosition_ = src.localPosition_;
+    n->localRotation_ = copying.exact ? src.localRotation_ : glm::normalize(src.localRotation_);
+    n->localScale_ = src.localScale_;
+    n->activeSelf_ = src.activeSelf_;
+    n->activeInHierarchy_ = n->activeSelf_ && (!parent || parent->activeInHierarchy_);
+    n->components_.reserve(src.components_.size());
+    for (auto& c : src.components_) {
+        auto copy = c->clone();
+        copying.pairs.emplace_back(c.get(), copy.get());
+        copying.copies.push_back(copy.get());
+        copy->attach(n.get());
+        n->components_.push_back(std::move(copy));
+    }
+    n->children_.reserve(src.children_.size());
+    for (auto& ch : src.children_) n->children_.push_back(copyTree(*ch, n.get(), copying));
+    return n;
+}
+
+std::unique_ptr<Node> Node::clone() const {
+    Copying copying;
+    copying.pairs.reserve(64);
+    auto root = copyTree(*this, nullptr, copying);
+    copying.redirectReferences();
     return root;
+}
+
+// What copyTree makes, in the same order, over the nodes already here: each keeps its place and
+// takes the source's values; components are copied afresh (the old ones, already released, are
+// deleted); surplus children are deleted and missing ones copied.
+void Node::resetAs(const Node& src, Node* parent, Copying& copying) {
+    renew();
+    copying.pairs.emplace_back(&src, this);
+    name_ = src.name_;
+    tag_ = src.tag_;
+    parent_ = parent;
+    scene_ = nullptr;
+    pool_ = nullptr;
+    destroyPending_ = false;
+    localPosition_ = src.localPosition_;
+    localRotation_ = copying.exact ? src.localRotation_ : glm::normalize(src.localRotation_);
+    localScale_ = src.localScale_;
+    world_ = World{};
+    worldDirty_ = true;
+    matrixDirty_ = true;
+    transformStamp_ = 0;
+    activeSelf_ = src.activeSelf_;
+    activeInHierarchy_ = activeSelf_ && (!parent || parent->activeInHierarchy_);
+    components_.clear();
+    components_.reserve(src.components_.size());
+    for (auto& c : src.components_) {
+        auto copy = c->clone();
+        copying.pairs.emplace_back(c.get(), copy.get());
+        copying.copies.push_back(copy.get());
+        copy->attach(this);
+        components_.push_back(std::move(copy));
+    }
+    const size_t kept = std::min(children_.size(), src.children_.size());
+    for (size_t i = 0; i < kept; ++i) children_[i]->resetAs(*src.children_[i], this, copying);
+    children_.resize(kept);
+    for (size_t i = kept; i < src.children_.size(); ++i)
+        children_.push_back(copyTree(*src.children_[i], this, copying));
+}
+
+bool Node::recycleAs(const Node& source) {
+    if (parent_ || !invalidated()) return false;
+    Copying copying;
+    copying.pairs.reserve(64);
+    resetAs(source, nullptr, copying);
+    copying.redirectReferences();
+    return true;
+}
+
+std::vector<std::unique_ptr<Node>> Node::copyTrees(const std::vector<std::unique_ptr<Node>>& roots) {
+    Copying copying;
+    copying.exact = true;
+    copying.pairs.reserve(256);
+    std::vector<std::unique_ptr<Node>> out;
+    out.reserve(roots.size());
+    for (auto& r : roots) out.push_back(copyTree(*r, nullptr, copying));
+    copying.redirectReferences();
+    return out;
 }
 
 }  // namespace ls

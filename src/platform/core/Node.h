@@ -13,6 +13,16 @@
 namespace ls {
 
 class Scene;
+class Node;
+
+// Takes back a destroyed copy of a template instead of letting it be deleted, so that the nodes can
+// serve as a later copy (Node::recycleAs). It must outlive every node that names it.
+class NodePool {
+public:
+    virtual ~NodePool() = default;
+    // `node` has left its scene: its hooks have run and every ref to it reads null.
+    virtual void giveBack(std::unique_ptr<Node> node) = 0;
+};
 
 // Told when the world transform of a watched node may have changed: at the first write after the
 // node's world values were last brought up to date (by reading them or its transform stamp).
@@ -113,7 +123,7 @@ public:
     template <class T>
     T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -136,6 +146,17 @@ public:
     // Deep copy of the subtree with its components, detached from any scene; references between
     // objects inside the subtree are redirected to their copies.
     std::unique_ptr<Node> clone() const;
+    // Copies of several trees at once (the roots of a built scene), references between them
+    // redirected to the copies and every transform kept bit for bit: the copy of a scene built from
+    // its file is that scene as the file builds it.
+    static std::vector<std::unique_ptr<Node>> copyTrees(const std::vector<std::unique_ptr<Node>>& roots);
+    // Turns this subtree, destroyed and detached, into what `source.clone()` would make, keeping
+    // its nodes and giving each component a fresh copy; refs taken before still read null. False,
+    // with nothing changed, unless the subtree is destroyed and detached.
+    bool recycleAs(const Node& source);
+    // A subtree given a pool goes back to it when destroyed instead of being deleted.
+    void setPool(NodePool* pool) { pool_ = pool; }
+    NodePool* pool() const { return pool_; }
 
     // Scene bookkeeping.
     void setScene(Scene* s);
@@ -144,6 +165,12 @@ public:
     void markDestroyPending() { destroyPending_ = true; }
 
 private:
+    struct Copying;
+    static std::unique_ptr<Node> copyTree(const Node& src, Node* parent, Copying& copying);
+    void resetAs(const Node& source, Node* parent, Copying& copying);
+    // Hands a destroyed node to its pool, if it has one; otherwise `self` deletes it.
+    static void release(std::unique_ptr<Node> self);
+
     struct World {
         Mat4 matrix{1.0f};
         Vec3 position{0.0f};
@@ -184,6 +211,7 @@ private:
     bool activeInHierarchy_ = true;
     uint64_t transformStamp_ = 0;
     TransformWatcher* watchers_ = nullptr;
+    NodePool* pool_ = nullptr;
 };
 
 template <class T>
@@ -199,7 +227,7 @@ template <class T>
 void Node::getAllInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = componentAs<T>(c.get())) out.push_back(t);
     for (auto& c : children_) c->getAllInChildren<T>(out, includeInactive);
 }
 

@@ -18,6 +18,16 @@ public:
     // destructor chain runs.
     void invalidate() { *alive_ = nullptr; }
     const std::shared_ptr<Object*>& token() const { return alive_; }
+    // True once invalidated: every ref to the object reads null.
+    bool invalidated() const { return *alive_ == nullptr; }
+    // Lets an invalidated object be used again as a new one: refs taken before still read null.
+    // The token is reused when no ref holds it.
+    void renew() {
+        if (alive_.use_count() == 1)
+            *alive_ = this;
+        else
+            alive_ = std::make_shared<Object*>(this);
+    }
 
 private:
     std::shared_ptr<Object*> alive_;

@@ -35,7 +35,11 @@ void Scene::adoptSubtree(Node* n) {
 }
 
 Node* Scene::instantiate(const Node& templ, const Vec3& position, const Quat& rotation, Node* parent) {
-    auto copy = templ.clone();
+    return instantiate(templ.clone(), position, rotation, parent);
+}
+
+Node* Scene::instantiate(std::unique_ptr<Node> copy, const Vec3& position, const Quat& rotation,
+                         Node* parent) {
     copy->setLocalPosition(position);
     copy->setLocalRotation(rotation);
     Node* raw = copy.get();
@@ -154,6 +158,7 @@ void Scene::enlist(Component* c) {
 }
 
 void Scene::componentAdded(Component* c) {
+    noteStructureChange();
     enlist(c);
     if (c->node()->activeInHierarchy()) {
         if (!c->awoken()) {
@@ -227,7 +232,36 @@ void Scene::releaseSubtree(Node* n) {
     n->invalidate();
 }
 
-void Scene::release(Node* n) { releaseSubtree(n); }
+void Scene::release(Node* n) {
+    // Its components leave the scene's indexes now, before the hooks of their going run.
+    noteStructureChange();
+    releaseSubtree(n);
+}
+
+namespace {
+void collectOfType(const Node& n, const ComponentType& type, std::vector<Component*>& out) {
+    for (const auto& c : n.components())
+        if (&c->type() == &type) out.push_back(c.get());
+    for (const auto& ch : n.children()) collectOfType(*ch, type, out);
+}
+}  // namespace
+
+const std::vector<Component*>& Scene::componentsOfType(const ComponentType& type) const {
+    TypeIndex* index = nullptr;
+    for (TypeIndex& t : typeIndexes_)
+        if (t.type == &type) index = &t;
+    if (!index) {
+        index = &typeIndexes_.emplace_back();
+        index->type = &type;
+        index->version = structureVersion_ - 1;
+    }
+    if (index->version != structureVersion_) {
+        index->components.clear();
+        for (const auto& r : roots_) collectOfType(*r, type, index->components);
+        index->version = structureVersion_;
+    }
+    return index->components;
+}
 
 void Scene::queueDestroy(Node* n) { pendingDestroy_.emplace_back(n); }
 
@@ -279,7 +313,8 @@ void Scene::fixedUpdateAll() {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c && c->started() && c->isActiveAndEnabled()) c->fixedUpdate();
+        if (c && c->started() && c->enabled() && c->node() && c->node()->activeInHierarchy())
+            c->fixedUpdate();
     }
 }
 
@@ -288,7 +323,8 @@ void Scene::updateAll() {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c && c->started() && c->isActiveAndEnabled()) c->update();
+        if (c && c->updating() && c->started() && c->enabled() && c->node() && c->node()->activeInHierarchy())
+            c->update();
     }
 }
 

@@ -88,8 +88,10 @@ void ParticleSystem::awake() {
     uint32_t bits[3];
     std::memcpy(bits, &p.x, sizeof bits);
     seed ^= (uint64_t{bits[0]} << 32 | bits[1]) * 31 + bits[2];
-    random_.reseed(seed);
-    particles_.reserve(static_cast<size_t>(maxParticles));
+    // Seeding the generator costs more than most systems ever draw: it happens at the first draw,
+    // from this same seed, so the stream is the one it always was.
+    seed_ = seed;
+    seedPending_ = true;
 }
 
 void ParticleSystem::onEnable() {
@@ -100,6 +102,11 @@ void ParticleSystem::onEnable() {
 }
 
 void ParticleSystem::update() {
+    if (!emitting_ && !burstDue_ && !stopActionArmed_ && particles_.empty()) {
+        // Nothing to move, emit or finish until play() starts a cycle again.
+        setUpdating(false);
+        return;
+    }
     const Time& t = Component::time();
     if (static_cast<int64_t>(t.frameCount()) - lastManualFrame_ <= 1) return;
     advanceBy(useUnscaledTime ? t.unscaledDeltaTime() : t.deltaTime());
@@ -112,6 +119,7 @@ void ParticleSystem::play(bool withChildren) {
     if (particles_.capacity() < static_cast<size_t>(std::max(maxParticles, 0)))
         particles_.reserve(static_cast<size_t>(maxParticles));
     playing_ = true;
+    setUpdating(true);
     emitting_ = true;
     burstDue_ = true;
     stopActionArmed_ = true;
@@ -226,6 +234,10 @@ bool ParticleSystem::step(float h) {
 
 void ParticleSystem::emit(int count) {
     const size_t room = static_cast<size_t>(std::max(maxParticles, 0));
+    if (count > 0 && particles_.size() < room && seedPending_) {
+        random_.reseed(seed_);
+        seedPending_ = false;
+    }
     const Vec3 origin = node()->position();
     for (int i = 0; i < count && particles_.size() < room; ++i) {
         const Vec3 dir = randomDirection();

@@ -90,6 +90,10 @@ private:
     // running system allocates nothing.
     std::vector<Particle> particles_;
     Random random_;
+    // The jitter stream's seed, taken when the node wakes; the generator is seeded from it at the
+    // first draw.
+    uint64_t seed_ = 0;
+    bool seedPending_ = false;
     StopAction action_ = StopAction::None;
     float cycleTime_ = 0;
     float emissionDebt_ = 0;

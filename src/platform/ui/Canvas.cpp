@@ -62,15 +62,16 @@ Canvas::Target Canvas::targetAt(Vec2 screenPoint) const {
 
 // Whether a canvas drawn over this one takes presses at the point.
 bool Canvas::coveredAt(Vec2 screenPoint) const {
-    std::vector<Canvas*> all;
-    for (auto& root : scene().roots()) root->getAllInChildren<Canvas>(all);
+    // Every canvas of the scene in tree order, the hidden ones skipped, as a search of the active
+    // tree would find them.
     bool later = false;
-    for (Canvas* c : all) {
+    for (Component* each : scene().componentsOfType(staticType())) {
+        auto* c = static_cast<Canvas*>(each);
         if (c == this) {
             later = true;
             continue;
         }
-        if (!c->enabled()) continue;
+        if (!c->enabled() || !c->node()->activeInHierarchy()) continue;
         const bool over = c->sortOrder() > sortOrder_ || (c->sortOrder() == sortOrder_ && later);
         if (over && c->raycast(screenPoint)) return true;
     }

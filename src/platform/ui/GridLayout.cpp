@@ -18,12 +18,19 @@ const EnumNames<GridConstraint> kConstraints = {
     {"FixedRowCount", GridConstraint::FixedRowCount},
 };
 
-std::vector<RectTransform*> laidOut(const Node& n) {
-    std::vector<RectTransform*> out;
+// The children laid out, in order; kept in a list the grid reuses, as it lays out every frame.
+void laidOut(const Node& n, std::vector<RectTransform*>& out) {
+    out.clear();
     for (auto& c : n.children())
         if (c->activeSelf())
             if (auto* rt = c->get<RectTransform>()) out.push_back(rt);
-    return out;
+}
+
+int laidOutCount(const Node& n) {
+    int count = 0;
+    for (auto& c : n.children())
+        if (c->activeSelf() && c->get<RectTransform>()) ++count;
+    return count;
 }
 
 }  // namespace
@@ -52,7 +59,7 @@ void GridLayout::setConstraint(GridConstraint c, int count) {
 }
 
 int GridLayout::columns() const {
-    const int n = static_cast<int>(laidOut(*node()).size());
+    const int n = laidOutCount(*node());
     const int count = std::max(1, constraintCount_);
     switch (constraint_) {
         case GridConstraint::FixedColumnCount:
@@ -71,7 +78,8 @@ int GridLayout::columns() const {
 
 void GridLayout::layout() {
     if (!node()) return;
-    const std::vector<RectTransform*> cells = laidOut(*node());
+    std::vector<RectTransform*>& cells = cells_;
+    laidOut(*node(), cells);
     const int cols = columns();
     for (size_t i = 0; i < cells.size(); ++i) {
         RectTransform* rt = cells[i];

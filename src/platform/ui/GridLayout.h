@@ -1,9 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace ls {
+
+class RectTransform;
 
 // How many columns a grid has.
 enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
@@ -40,6 +44,8 @@ private:
     Vec2 spacing_{0, 0};
     GridConstraint constraint_ = GridConstraint::Flexible;
     int constraintCount_ = 2;
+    // Filled afresh by each layout.
+    std::vector<RectTransform*> cells_;
 };
 
 }  // namespace ls
