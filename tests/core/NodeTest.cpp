@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <random>
+
 #include "core/Probe.h"
-#include "platform/core/MeshRenderer.h"
 
 namespace {
 
@@ -30,6 +33,23 @@ TEST(Euler, RoundTripsAndWrapsIntoZeroTo360) {
         expectNear(n.localEulerAngles(), c.out, 2e-3f);
         n.setLocalEulerAngles(n.localEulerAngles());
         expectNear(n.localEulerAngles(), c.out, 2e-3f);
+    }
+}
+
+// The builder that keeps the turns of unchanged angles gives quatFromEuler's rotation to the bit,
+// whichever angles change from one call to the next (zeros of either sign included).
+TEST(Euler, RotationBuiltFromKeptTurnsIsQuatFromEulersToTheBit) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> angle(-720.0f, 720.0f);
+    const float specials[] = {0.0f, -0.0f, 90.0f, -180.0f, 1e-30f, 123456.7f};
+    ls::EulerRotation build;
+    Vec3 e(0.0f);
+    for (int i = 0; i < 3000; ++i) {
+        const int axes = static_cast<int>(rng() % 7) + 1;  // which angles change: at least one
+        for (int a = 0; a < 3; ++a)
+            if (axes & (1 << a)) e[a] = rng() % 5 == 0 ? specials[rng() % std::size(specials)] : angle(rng);
+        const ls::Quat kept = build(e), fresh = ls::quatFromEuler(e);
+        ASSERT_EQ(std::memcmp(&kept, &fresh, sizeof kept), 0) << e.x << ", " << e.y << ", " << e.z;
     }
 }
 
@@ -91,42 +111,6 @@ TEST(Hierarchy, LookupByIndexPathNameAndLastActiveMatch) {
     EXPECT_EQ(root->findLastActive("Bip001 R Toe0"), toeA) << "inactive branches are skipped";
     EXPECT_FALSE(toeB->activeInHierarchy());
     EXPECT_TRUE(toeB->activeSelf());
-}
-
-// The scene's index of one component class answers what a search of the whole tree would, after
-// every kind of change to the tree.
-TEST(Hierarchy, ComponentsOfAClassComeInTreeOrderAfterEveryChange) {
-    ls::Host host;
-    auto& s = host.scene();
-    const ls::ComponentType& probe = Probe::staticType();
-    auto all = [&] {
-        std::vector<ls::Component*> found;
-        for (auto& r : s.roots()) {
-            std::vector<Probe*> some;
-            r->getAllInChildren<Probe>(some, true);
-            found.insert(found.end(), some.begin(), some.end());
-        }
-        return found;
-    };
-    Node* a = s.createNode("A");
-    Node* b = s.createNode("B");
-    Node* a1 = s.createNode("A1", a);
-    b->add<Probe>();
-    a1->add<Probe>();
-    EXPECT_EQ(s.componentsOfType(probe), all()) << "tree order, not the order of creation";
-    ASSERT_EQ(s.componentsOfType(probe).size(), 2u);
-    a->add<Probe>();
-    a->setActive(false);
-    EXPECT_EQ(s.componentsOfType(probe), all()) << "a component added, inactive nodes kept";
-    b->setParent(a1, false);
-    EXPECT_EQ(s.componentsOfType(probe), all());
-    s.createNode("A2", a)->add<Probe>();
-    a1->setName("Renamed");
-    EXPECT_EQ(s.componentsOfType(probe), all());
-    a1->destroyNow();
-    EXPECT_EQ(s.componentsOfType(probe), all());
-    EXPECT_EQ(s.componentsOfType(probe).size(), 2u);
-    EXPECT_TRUE(s.componentsOfType(ls::MeshRenderer::staticType()).empty());
 }
 
 TEST(Lifecycle, AwakeOnCreationStartBeforeTheFirstFrameEnableFollowsActivation) {

@@ -231,38 +231,6 @@ TEST_F(PointerTest, CanvasDrawnOverAnotherTakesThePressFirst) {
     EXPECT_EQ(ballLog(), (Log{"Press", "TouchUp"}));
 }
 
-// Which canvases lie over the play area is kept between presses: every way one comes or goes
-// must show at the next press.
-TEST_F(PointerTest, CanvasThatComesOrGoesCoversFromTheNextPress) {
-    json holder = node("Holder", {},
-                       {node("Overlay", {component("Canvas", {{"sortOrder", 2}})},
-                             {node("Img", {box({720, 640}), component("Image")})})});
-    holder["active"] = false;
-    load({node("Ball", {component("Recorder")}), node("Canvas", {component("Canvas")}, {playArea()}),
-          node("Shade", {}, {node("Img", {box({720, 640}), component("Image")})}), holder});
-    game.frames(1);
-    size_t presses = 0;
-    auto pressReachesThePlayArea = [&] {
-        gesture({100, 100});
-        const bool reached = ballLog().size() > presses;
-        presses = ballLog().size();
-        return reached;
-    };
-    EXPECT_TRUE(pressReachesThePlayArea());
-    // A canvas added to a node already in the scene.
-    find("Shade")->add<ls::Canvas>()->setSortOrder(1);
-    EXPECT_FALSE(pressReachesThePlayArea());
-    find("Shade")->setActive(false);
-    EXPECT_TRUE(pressReachesThePlayArea());
-    find("Shade")->setActive(true);
-    EXPECT_FALSE(pressReachesThePlayArea());
-    find("Shade")->destroyNow();
-    EXPECT_TRUE(pressReachesThePlayArea());
-    // Out from under an inactive node.
-    find("Holder/Overlay")->setParent(nullptr, false);
-    EXPECT_FALSE(pressReachesThePlayArea());
-}
-
 TEST_F(PointerTest, SurfaceThatGoesAwayMidGestureGetsNoMore) {
     loadMenu();
     game.frames(1);

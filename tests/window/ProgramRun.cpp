@@ -6,7 +6,10 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "support/BuildPaths.h"
 
@@ -30,16 +33,38 @@ bool saysNoDisplay(const RunResult& r) {
 
 bool haveXvfb() { return runCommand("command -v xvfb-run >/dev/null").exitCode == 0; }
 
+// A home folder that exists only for one run of the program, so saves and settings are never the
+// user's and never those of an earlier run. A save left behind would have the game offer its
+// offline earnings over whatever a test taps once its stamp is a minute old: a home named after
+// the test's process came back with the process number, and the two runs of one test can be a
+// minute apart on a loaded machine.
+class FreshHome {
+public:
+    FreshHome() {
+        std::string name = (std::filesystem::temp_directory_path() / "longshot-home-XXXXXX").string();
+        if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a home folder under " + name);
+        path_ = name;
+    }
+    ~FreshHome() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    FreshHome(const FreshHome&) = delete;
+    FreshHome& operator=(const FreshHome&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 }  // namespace
 
 RunResult runOnDisplay(const std::string& arguments, bool& noDisplay) {
     noDisplay = false;
-    // Saves and settings go to a folder of the test's own, never the user's.
-    const std::filesystem::path home =
-        std::filesystem::temp_directory_path() / ("longshot-home-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
-    const std::string program = "env HOME=" + home.string() + " XDG_DATA_HOME=" + home.string() +
-                                "/data XDG_CONFIG_HOME=" + home.string() + "/config " +
+    const FreshHome fresh;
+    const std::string home = fresh.path().string();
+    const std::string program = "env HOME=" + home + " XDG_DATA_HOME=" + home +
+                                "/data XDG_CONFIG_HOME=" + home + "/config " +
                                 testing_support::longshotBinary() + " " + arguments;
     if (haveXvfb()) {
         // Test programs run side by side: start each one's search for a free X display at a
@@ -89,9 +114,14 @@ bool loadPicture(const std::string& file, Picture& out) {
 
 std::string tempFile(const std::string& stem) {
     static std::atomic<int> counter{0};
-    return (std::filesystem::temp_directory_path() /
-            ("longshot-" + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".png"))
-        .string();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("longshot-" + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".png");
+    // Process numbers come round again: what a failed test of an earlier process left under this
+    // name (a save folder, say) must not become this test's starting point.
+    std::error_code ignored;
+    std::filesystem::remove_all(file, ignored);
+    return file.string();
 }
 
 std::string testSceneArguments() {

@@ -482,7 +482,7 @@ void Animator::evaluate(int index, float t) {
                 for (const Curve& c : binding.curves) v[c.component] = sampleLinear(c, t);
                 // The same angles on an untouched node build the rotation it already has.
                 if (untouched && std::memcmp(&v, &target.euler, sizeof v) == 0) break;
-                n->setLocalEulerAngles(v);
+                n->setLocalEulerRotation(target.rotation(v));
                 target.written = n->localRotation();
                 target.euler = v;
                 target.wroteEuler = true;

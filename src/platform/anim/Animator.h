@@ -88,6 +88,9 @@ private:
         Quat written{0, 0, 0, 0};
         Vec3 euler{0.0f};
         bool wroteEuler = false;
+        // Builds the rotations of the angles it writes, keeping the turns of the angles that
+        // stay.
+        EulerRotation rotation;
     };
 
     std::shared_ptr<const ClipSet> makeClipSet() const;

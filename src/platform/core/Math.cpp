@@ -1,6 +1,7 @@
 #include "platform/core/Math.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace ls {
 
@@ -9,11 +10,29 @@ constexpr float kDegToRad = 0.017453292519943295f;
 constexpr float kRadToDeg = 57.29577951308232f;
 }  // namespace
 
+namespace {
+Quat turnX(float degrees) { return glm::angleAxis(degrees * kDegToRad, Vec3(1, 0, 0)); }
+Quat turnY(float degrees) { return glm::angleAxis(degrees * kDegToRad, Vec3(0, 1, 0)); }
+Quat turnZ(float degrees) { return glm::angleAxis(degrees * kDegToRad, Vec3(0, 0, 1)); }
+// Bit for bit: an angle of -0 builds a turn of its own.
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
 Quat quatFromEuler(const Vec3& degrees) {
-    const Quat qx = glm::angleAxis(degrees.x * kDegToRad, Vec3(1, 0, 0));
-    const Quat qy = glm::angleAxis(degrees.y * kDegToRad, Vec3(0, 1, 0));
-    const Quat qz = glm::angleAxis(degrees.z * kDegToRad, Vec3(0, 0, 1));
+    const Quat qx = turnX(degrees.x);
+    const Quat qy = turnY(degrees.y);
+    const Quat qz = turnZ(degrees.z);
     return glm::normalize(qy * qx * qz);
+}
+
+Quat EulerRotation::operator()(const Vec3& degrees) {
+    // The same products in the same order as quatFromEuler: (yaw * pitch) * roll.
+    if (!valid_ || !sameBits(degrees.x, degrees_.x) || !sameBits(degrees.y, degrees_.y))
+        yx_ = turnY(degrees.y) * turnX(degrees.x);
+    if (!valid_ || !sameBits(degrees.z, degrees_.z)) z_ = turnZ(degrees.z);
+    degrees_ = degrees;
+    valid_ = true;
+    return glm::normalize(yx_ * z_);
 }
 
 float wrapDegrees(float degrees) {

@@ -116,8 +116,9 @@ void Node::setLocalScale(const Vec3& s) {
     markWorldDirty();
 }
 
-void Node::setLocalEulerAngles(const Vec3& e) {
-    const Quat q = quatFromEuler(e);
+void Node::setLocalEulerAngles(const Vec3& e) { setLocalEulerRotation(quatFromEuler(e)); }
+
+void Node::setLocalEulerRotation(const Quat& q) {
     if (sameBits(q, localRotation_)) return;
     localRotation_ = q;
     markWorldDirty();

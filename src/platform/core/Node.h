@@ -88,6 +88,9 @@ public:
     void setLocalScale(const Vec3& s);
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& e);
+    // What setLocalEulerAngles does with the rotation quatFromEuler built from the angles: it is
+    // stored as it is (setLocalRotation would normalise it once more).
+    void setLocalEulerRotation(const Quat& fromEuler);
 
     Vec3 position() const { return world().position; }
     void setPosition(const Vec3& p);

@@ -158,7 +158,6 @@ void Scene::enlist(Component* c) {
 }
 
 void Scene::componentAdded(Component* c) {
-    noteStructureChange();
     enlist(c);
     if (c->node()->activeInHierarchy()) {
         if (!c->awoken()) {
@@ -232,36 +231,7 @@ void Scene::releaseSubtree(Node* n) {
     n->invalidate();
 }
 
-void Scene::release(Node* n) {
-    // Its components leave the scene's indexes now, before the hooks of their going run.
-    noteStructureChange();
-    releaseSubtree(n);
-}
-
-namespace {
-void collectOfType(const Node& n, const ComponentType& type, std::vector<Component*>& out) {
-    for (const auto& c : n.components())
-        if (&c->type() == &type) out.push_back(c.get());
-    for (const auto& ch : n.children()) collectOfType(*ch, type, out);
-}
-}  // namespace
-
-const std::vector<Component*>& Scene::componentsOfType(const ComponentType& type) const {
-    TypeIndex* index = nullptr;
-    for (TypeIndex& t : typeIndexes_)
-        if (t.type == &type) index = &t;
-    if (!index) {
-        index = &typeIndexes_.emplace_back();
-        index->type = &type;
-        index->version = structureVersion_ - 1;
-    }
-    if (index->version != structureVersion_) {
-        index->components.clear();
-        for (const auto& r : roots_) collectOfType(*r, type, index->components);
-        index->version = structureVersion_;
-    }
-    return index->components;
-}
+void Scene::release(Node* n) { releaseSubtree(n); }
 
 void Scene::queueDestroy(Node* n) { pendingDestroy_.emplace_back(n); }
 

@@ -94,14 +94,10 @@ public:
     // A requested load, else the next piece of a background load or its activation.
     void applyPendingLoad();
     size_t componentCount() const;
-    // Changes whenever a node of the scene is added, removed, moved in the tree or renamed, or a
-    // component is added, so what was found by path can be kept until the tree changes.
+    // Changes whenever a node of the scene is added, removed, moved in the tree or renamed, so
+    // what was found by path can be kept until the tree changes.
     uint64_t structureVersion() const { return structureVersion_; }
     void noteStructureChange() { ++structureVersion_; }
-    // Every component of exactly this class in the scene, active or not, in tree order (a node's
-    // components, then its children's, roots in order): what a depth-first search of the whole
-    // scene finds, kept until the tree changes.
-    const std::vector<Component*>& componentsOfType(const ComponentType& type) const;
 
     // Node side.
     void componentAdded(Component* c);
@@ -143,12 +139,6 @@ private:
     std::vector<Ref<Node>> pendingDestroy_;
     bool needsCompact_ = false;
     uint64_t structureVersion_ = 0;
-    struct TypeIndex {
-        const ComponentType* type = nullptr;
-        uint64_t version = 0;
-        std::vector<Component*> components;
-    };
-    mutable std::vector<TypeIndex> typeIndexes_;
 };
 
 }  // namespace ls

@@ -62,16 +62,15 @@ Canvas::Target Canvas::targetAt(Vec2 screenPoint) const {
 
 // Whether a canvas drawn over this one takes presses at the point.
 bool Canvas::coveredAt(Vec2 screenPoint) const {
-    // Every canvas of the scene in tree order, the hidden ones skipped, as a search of the active
-    // tree would find them.
+    std::vector<Canvas*> all;
+    for (auto& root : scene().roots()) root->getAllInChildren<Canvas>(all);
     bool later = false;
-    for (Component* each : scene().componentsOfType(staticType())) {
-        auto* c = static_cast<Canvas*>(each);
+    for (Canvas* c : all) {
         if (c == this) {
             later = true;
             continue;
         }
-        if (!c->enabled() || !c->node()->activeInHierarchy()) continue;
+        if (!c->enabled()) continue;
         const bool over = c->sortOrder() > sortOrder_ || (c->sortOrder() == sortOrder_ && later);
         if (over && c->raycast(screenPoint)) return true;
     }
