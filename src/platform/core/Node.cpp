@@ -47,28 +47,49 @@ void Node::refreshActiveInHierarchy() {
 void Node::markWorldDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
+    matrixDirty_ = true;
     ++transformStamp_;
+    for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->worldTransformMayHaveChanged();
     for (auto& c : children_) c->markWorldDirty();
+}
+
+void Node::addTransformWatcher(TransformWatcher* w) {
+    w->nextWatcher_ = watchers_;
+    watchers_ = w;
+}
+
+void Node::removeTransformWatcher(TransformWatcher* w) {
+    for (TransformWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_) {
+        if (*at == w) {
+            *at = w->nextWatcher_;
+            w->nextWatcher_ = nullptr;
+            return;
+        }
+    }
 }
 
 // The same arithmetic, in the same order, as computing each value up the ancestor chain: the
 // cache changes how often the numbers are computed, never the numbers.
 void Node::refreshWorld() const {
-    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                       glm::scale(Mat4(1.0f), localScale_);
     if (parent_) {
         const World& p = parent_->world();
-        world_.matrix = p.matrix * local;
-        world_.position = Vec3(p.matrix * Vec4(localPosition_, 1.0f));
+        const Mat4& parentMatrix = parent_->localToWorld();
+        world_.position = Vec3(parentMatrix * Vec4(localPosition_, 1.0f));
         world_.rotation = glm::normalize(p.rotation * localRotation_);
         world_.scale = p.scale * localScale_;
     } else {
-        world_.matrix = local;
         world_.position = localPosition_;
         world_.rotation = localRotation_;
         world_.scale = localScale_;
     }
     worldDirty_ = false;
+}
+
+void Node::refreshMatrix() const {
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    world_.matrix = parent_ ? parent_->localToWorld() * local : local;
+    matrixDirty_ = false;
 }
 
 void Node::setLocalPosition(const Vec3& p) {
@@ -418,6 +439,7 @@ void Node::resetAs(const Node& src, Node* parent, Copying& copying) {
     localScale_ = src.localScale_;
     world_ = World{};
     worldDirty_ = true;
+    matrixDirty_ = true;
     transformStamp_ = 0;
     activeSelf_ = src.activeSelf_;
     activeInHierarchy_ = activeSelf_ && (!parent || parent->activeInHierarchy_);
