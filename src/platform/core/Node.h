@@ -151,12 +151,17 @@ public:
     std::unique_ptr<Node> clone() const;
     // Copies of several trees at once (the roots of a built scene), references between them
     // redirected to the copies and every transform kept bit for bit: the copy of a scene built from
-    // its file is that scene as the file builds it.
-    static std::vector<std::unique_ptr<Node>> copyTrees(const std::vector<std::unique_ptr<Node>>& roots);
+    // its file is that scene as the file builds it. Where `recycled[i]` holds a subtree made ready
+    // by recycleAsSceneRoot(*roots[i]), that subtree is the copy of root i.
+    static std::vector<std::unique_ptr<Node>> copyTrees(const std::vector<std::unique_ptr<Node>>& roots,
+                                                        std::vector<std::unique_ptr<Node>> recycled = {});
     // Turns this subtree, destroyed and detached, into what `source.clone()` would make, keeping
     // its nodes and giving each component a fresh copy; refs taken before still read null. False,
     // with nothing changed, unless the subtree is destroyed and detached.
     bool recycleAs(const Node& source);
+    // The same for a root of a built scene, transforms bit for bit; its references still point
+    // at the source's objects until copyTrees takes it.
+    bool recycleAsSceneRoot(const Node& source);
     // A subtree given a pool goes back to it when destroyed instead of being deleted.
     void setPool(NodePool* pool) { pool_ = pool; }
     NodePool* pool() const { return pool_; }
@@ -173,6 +178,8 @@ private:
     void resetAs(const Node& source, Node* parent, Copying& copying);
     // Hands a destroyed node to its pool, if it has one; otherwise `self` deletes it.
     static void release(std::unique_ptr<Node> self);
+    static void dropChild(std::unique_ptr<Node>& child);
+    static void listCopy(const Node& src, Node& copy, Copying& copying);
 
     struct World {
         Mat4 matrix{1.0f};
