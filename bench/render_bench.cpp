@@ -85,7 +85,7 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
         };
         start();
         int framesLeft = 240;
-        double draws = 0, triangles = 0, culled = 0;
+        double draws = 0, batches = 0, triangles = 0, culled = 0;
         auto* gl = dynamic_cast<ls::GlRenderer*>(g.renderer());
         if (gl) gl->setPlainLook(plainLook);
         double cpu = 0;
@@ -105,6 +105,7 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
             cpu += processSeconds() - c0;
             if (gl) {
                 draws += gl->meshStats().draws;
+                batches += gl->meshStats().batches;
                 triangles += gl->meshStats().triangles;
                 culled += gl->meshStats().culled;
             }
@@ -114,6 +115,8 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["cpu_ms"] = 1000 * cpu / n;
         state.counters["draws"] = draws / n;
+        // The instanced draw calls the meshes took.
+        state.counters["batches"] = batches / n;
         state.counters["triangles"] = triangles / n;
         state.counters["culled"] = culled / n;
         const char* threads = std::getenv("LP_NUM_THREADS");

@@ -22,82 +22,120 @@ namespace ls {
 
 namespace {
 
+// The lit programs are built from one source: PIXEL_LIGHT lights each fragment (round shapes,
+// whose normals turn across a face), without it the vertices are lit, and a face whose vertices
+// share one normal (flat faces, and every face of an unlit mesh) comes out the same at every
+// pixel. TEXTURED fetches the sprite. Branches on uniforms would not save the fetch or the
+// lighting in a software rasteriser, which runs both sides under a mask.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormalMatrix;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in float iLit;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vWorldPosition;
+uniform vec3 uEye;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+out vec3 vFromEye;
+// The same for the three corners of every face this program draws.
+flat out vec4 vColor;
+#ifdef PIXEL_LIGHT
 out vec3 vNormal;
+#endif
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorldPosition = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    vFromEye = world.xyz - uEye;
+    vec3 n = iNormalMatrix * aNormal;
+#ifdef PIXEL_LIGHT
+    vNormal = n;
+    vColor = iColor;
+#else
+    vec3 light = vec3(1.0);
+    if (iLit != 0.0) {
+        n = normalize(n);
+        // Single-sided shapes seen from behind (a quad's back) are lit as their front. The corners
+        // of a flat face agree on the side the eye is on.
+        if (dot(n, vFromEye) > 0.0) n = -n;
+        light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    }
+    vColor = vec4(iColor.rgb * light, iColor.a);
+#endif
+#ifdef TEXTURED
     vUv = aUv;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 constexpr const char* kLitFragment = R"(
 precision highp float;
-in vec3 vWorldPosition;
+in vec3 vFromEye;
+flat in vec4 vColor;
+#ifdef PIXEL_LIGHT
 in vec3 vNormal;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform sampler2D uTexture;
-// Untextured meshes skip the fetch (of a white texel, which would leave the colour as it is).
-uniform int uTextured;
-uniform int uLit;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform vec3 uEye;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+// The distance the fog starts at, and one over the distance it takes to thicken.
 uniform vec2 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec4 base = uTextured != 0 ? uColor * texture(uTexture, vUv) : uColor;
+    vec4 base = vColor;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
     vec3 rgb = base.rgb;
-    if (uLit != 0) {
-        vec3 n = normalize(vNormal);
-        // Single-sided shapes seen from behind (a quad's back) are lit as their front.
-        if (!gl_FrontFacing) n = -n;
-        rgb *= uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
-    }
-    float d = distance(vWorldPosition, uEye);
-    float fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+#ifdef PIXEL_LIGHT
+    vec3 n = normalize(vNormal);
+    // Single-sided shapes seen from behind (a quad's back) are lit as their front.
+    if (!gl_FrontFacing) n = -n;
+    rgb *= uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+#endif
+    float fog = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(rgb, uFogColor, fog), base.a);
 }
 )";
 
-// The sky: one triangle over the whole screen, coloured by the height of the view ray.
+// The sky: a grid over the whole screen, coloured by the height of the view ray at its corners.
+// Across a cell the colour changes by less than a quarter of a step of 255 from what each pixel
+// would compute for itself, and a pixel that only passes on its colour costs a third as much.
 constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    // On the far plane: drawn after the opaque meshes, it fills only what they left uncovered.
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-constexpr const char* kSkyFragment = R"(
-precision highp float;
-in vec2 vNdc;
+layout(location = 0) in vec2 aNdc;
 // The camera's axes, the side ones scaled to the edges of the view.
 uniform vec3 uForward;
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
+out vec3 vColor;
+void main() {
+    vec3 dir = normalize(uForward + aNdc.x * uRight + aNdc.y * uUp);
+    float t = smoothstep(0.0, 0.6, dir.y);
+    vColor = mix(uHorizon, uZenith, t);
+    // On the far plane: drawn after the opaque meshes, it fills only what they left uncovered.
+    gl_Position = vec4(aNdc, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+precision highp float;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp);
-    float t = smoothstep(0.0, 0.6, dir.y);
-    fragColor = vec4(mix(uHorizon, uZenith, t), 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -136,6 +174,10 @@ void main() {
     fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
 }
 )";
+
+// The instance attributes of the lit programs: the model matrix's columns, the normal matrix's
+// columns, the colour and the lit flag.
+constexpr unsigned kFirstInstanceAttribute = 3, kLastInstanceAttribute = 11;
 
 // Around the game's screen in a window of another shape: a dark neutral that frames the bright
 // field without competing with it.
@@ -180,16 +222,23 @@ Camera* namedCamera(Node& n) {
 }  // namespace
 
 GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(resources) {
-    litShader_ = std::make_unique<GlShader>("lit", kLitVertex, kLitFragment, dialect);
+    for (int i = 0; i < kLitPrograms; ++i) {
+        std::string defines;
+        if (i & kPixelLight) defines += "#define PIXEL_LIGHT 1\n";
+        if (i & kTextured) defines += "#define TEXTURED 1\n";
+        LitProgram& p = lit_[static_cast<size_t>(i)];
+        p.shader = std::make_unique<GlShader>("lit", defines + kLitVertex, defines + kLitFragment, dialect);
+        const GlShader& l = *p.shader;
+        p.u = {l.uniform("uViewProjection"),
+               l.uniform("uTexture"),
+               l.uniform("uSunDirection"),
+               l.uniform("uSunColor"),
+               l.uniform("uAmbient"),
+               l.uniform("uEye"),
+               l.uniform("uFog"),
+               l.uniform("uFogColor")};
+    }
     skyShader_ = std::make_unique<GlShader>("sky", kSkyVertex, kSkyFragment, dialect);
-    const GlShader& l = *litShader_;
-    lit_ = {l.uniform("uModel"),        l.uniform("uViewProjection"),
-            l.uniform("uNormalMatrix"), l.uniform("uColor"),
-            l.uniform("uTexture"),      l.uniform("uLit"),
-            l.uniform("uSunDirection"), l.uniform("uSunColor"),
-            l.uniform("uAmbient"),      l.uniform("uEye"),
-            l.uniform("uFog"),          l.uniform("uFogColor"),
-            l.uniform("uTextured")};
     const GlShader& s = *skyShader_;
     sky_ = {s.uniform("uForward"), s.uniform("uRight"), s.uniform("uUp"), s.uniform("uHorizon"),
             s.uniform("uZenith")};
@@ -212,7 +261,40 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(EffectVertex, uv)));
     glBindVertexArray(0);
-    glGenVertexArrays(1, &emptyVao_);
+    {
+        // Cells about 40 pixels high on a phone's portrait screen (the colour changes mostly with
+        // height) and 90 across.
+        constexpr int kRows = 32, kColumns = 8;
+        std::vector<Vec2> corners;
+        for (int r = 0; r <= kRows; ++r)
+            for (int c = 0; c <= kColumns; ++c)
+                corners.push_back({-1.0f + 2.0f * static_cast<float>(c) / kColumns,
+                                   -1.0f + 2.0f * static_cast<float>(r) / kRows});
+        std::vector<uint16_t> indices;
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c) {
+                const auto at = [&](int rr, int cc) {
+                    return static_cast<uint16_t>(rr * (kColumns + 1) + cc);
+                };
+                indices.insert(indices.end(), {at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r, c),
+                                               at(r + 1, c + 1), at(r + 1, c)});
+            }
+        glGenVertexArrays(1, &skyGrid_.vao);
+        glBindVertexArray(skyGrid_.vao);
+        glGenBuffers(1, &skyGrid_.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, skyGrid_.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vec2)), corners.data(),
+                     GL_STATIC_DRAW);
+        glGenBuffers(1, &skyGrid_.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyGrid_.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+        skyGrid_.indexCount = static_cast<int>(indices.size());
+        glBindVertexArray(0);
+    }
+    glGenBuffers(1, &instanceVbo_);
     uploadMeshes();
     {
         constexpr int kSize = 64;
@@ -240,7 +322,10 @@ GlRenderer::~GlRenderer() {
             glDeleteBuffers(1, &m.ibo);
             glDeleteVertexArrays(1, &m.vao);
         }
-    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteBuffers(1, &skyGrid_.vbo);
+    glDeleteBuffers(1, &skyGrid_.ibo);
+    glDeleteVertexArrays(1, &skyGrid_.vao);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &effectVbo_);
     glDeleteVertexArrays(1, &effectVao_);
 }
@@ -273,6 +358,11 @@ void GlRenderer::uploadMeshes() {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+        // One step of the instance attributes per mesh drawn; where they start is set per batch.
+        for (unsigned a = kFirstInstanceAttribute; a <= kLastInstanceAttribute; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
         m.indexCount = static_cast<int>(data.indices.size());
     }
     glBindVertexArray(0);
@@ -293,7 +383,11 @@ void GlRenderer::present(Scene& scene) {
     drawableWidth_ = std::max(screen.fullWidth(), 1);
     drawableHeight_ = std::max(screen.fullHeight(), 1);
     glDepthMask(GL_TRUE);
-    Camera* camera = mainCamera(scene);
+    const auto* network = scene.host().services().get<SimulatedAdNetwork>();
+    const AdScreenState ads = network ? network->screenState() : AdScreenState{};
+    // An advertisement on show covers the whole screen with its opaque card: the world would not
+    // be seen.
+    Camera* camera = ads.cover ? nullptr : mainCamera(scene);
     const Vec4 clear = camera ? camera->clearColor : Camera().clearColor;
     const bool bars = width_ != drawableWidth_ || height_ != drawableHeight_;
     if (bars) {
@@ -309,7 +403,8 @@ void GlRenderer::present(Scene& scene) {
     }
     glViewport(screen.left, screen.bottom, width_, height_);
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Under a camera the sky fills every pixel the world leaves.
+    glClear(camera ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 
     opaque_.clear();
@@ -325,14 +420,23 @@ void GlRenderer::present(Scene& scene) {
     stats_ = {};
     for (auto& root : scene.roots()) collect(*root, eye, false, nullptr);
     if (camera) {
+        // The banner's strip is opaque and drawn over everything: the world is not drawn under it.
+        int bottom = screen.bottom, height = height_;
+        if (ads.banner) {
+            const int strip = std::min(SimulatedAdNetwork::bannerHeightPixels(width_, height_), height_);
+            height -= strip;
+            if (ads.banner->position != AdPosition::Top) bottom += strip;
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(screen.left, bottom, width_, height);
         drawMeshes(*camera, aspect);
         drawEffects(*camera, aspect);
+        glDisable(GL_SCISSOR_TEST);
     }
     ui_->setScreenOrigin(screen.left, screen.bottom);
     ui_->draw(canvases_, width_, height_);
     drawOverlayTrails();
-    if (auto* ads = scene.host().services().get<SimulatedAdNetwork>())
-        ui_->drawAds(ads->screenState(), width_, height_);
+    if (network) ui_->drawAds(ads, width_, height_);
     glDepthMask(GL_TRUE);
     ++frames_;
 }
@@ -391,7 +495,22 @@ void GlRenderer::collect(Node& node, const Vec3& eye, bool inUi, const Camera* o
             const GlTexture* texture = nullptr;
             if (!r->sprite.empty()) texture = spriteTexture(r->sprite);
             const bool blended = r->color.w < 0.999f || (texture && texture->translucent);
-            const MeshDraw d{r, model, texture, mesh, distance};
+            const glm::mat3 linear(model);
+            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+            const PrimitiveShape shape = r->shape();
+            // Round shapes are lit per pixel; flat faces are the same lit at their corners.
+            const bool pixelLight = !r->unlit && hasDetailLevels(shape);
+            const int program = (pixelLight ? kPixelLight : 0) | (texture ? kTextured : 0);
+            const Vec3 up = normalMatrix[1];
+            const bool ground = shape == PrimitiveShape::Plane && !blended && up.y > 0 &&
+                                up.x * up.x + up.z * up.z < 1e-8f * up.y * up.y && eye.y > model[3].y;
+            const MeshDraw d{{model, normalMatrix, r->color, r->unlit ? 0.0f : 1.0f},
+                             texture,
+                             mesh,
+                             distance,
+                             program,
+                             glm::determinant(linear) < 0,
+                             ground};
             (blended ? translucent_ : opaque_).push_back(d);
             ++stats_.draws;
             stats_.triangles += mesh->indexCount / 3;
@@ -425,21 +544,124 @@ void GlRenderer::drawSky(const Camera& camera, float aspect) {
     setUniform(sky_.up, n.up() * tanHalf);
     setUniform(sky_.horizon, horizon);
     setUniform(sky_.zenith, zenith);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(skyGrid_.vao);
+    glDrawElements(GL_TRIANGLES, skyGrid_.indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GlRenderer::useLit(int program) {
+    if (program == litInUse_) return;
+    lit_[static_cast<size_t>(program)].shader->use();
+    litInUse_ = program;
+}
+
+void GlRenderer::addBatches(std::vector<MeshDraw>& draws, size_t first, size_t last, bool regroup) {
+    const auto sameBatch = [](const MeshDraw& a, const MeshDraw& b) {
+        return a.mesh == b.mesh && a.texture == b.texture && a.program == b.program &&
+               a.mirrored == b.mirrored;
+    };
+    grouping_.clear();
+    if (regroup) {
+        groupFirst_.clear();
+        for (size_t i = first; i < last; ++i) {
+            size_t g = 0;
+            while (g < groupFirst_.size() && !sameBatch(draws[groupFirst_[g]], draws[i])) ++g;
+            if (g == groupFirst_.size()) groupFirst_.push_back(i);
+            grouping_.push_back({g, i});
+        }
+        // Groups in the order their first members came, each keeping its members' order.
+        std::sort(grouping_.begin(), grouping_.end());
+    } else {
+        for (size_t i = first; i < last; ++i) grouping_.push_back({0, i});
+    }
+    const size_t firstBatch = batches_.size();
+    const MeshDraw* previous = nullptr;
+    for (const auto& entry : grouping_) {
+        const MeshDraw& d = draws[entry.second];
+        if (batches_.size() > firstBatch && sameBatch(*previous, d)) {
+            ++batches_.back().count;
+        } else {
+            batches_.push_back({d.mesh, d.texture, d.program, d.mirrored, instances_.size(), 1});
+        }
+        instances_.push_back(d.instance);
+        previous = &d;
+    }
+}
+
+void GlRenderer::uploadInstances() {
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance));
+    // A fresh store every frame: writing over the one the last frame's draws read from would
+    // first wait for them to be drawn.
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
+}
+
+void GlRenderer::drawBatches(size_t first, size_t last) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (size_t i = first; i < last; ++i) {
+        const Batch& b = batches_[i];
+        useLit(b.program);
+        glFrontFace(b.mirrored ? GL_CW : GL_CCW);
+        if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture->id);
+        glBindVertexArray(b.mesh->vao);
+        const size_t base = b.first * sizeof(Instance);
+        const auto at = [&](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+        for (unsigned c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, model) + c * sizeof(Vec4)));
+        for (unsigned c = 0; c < 3; ++c)
+            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(Instance, normalMatrix) + c * sizeof(Vec3)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+        glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, lit)));
+        glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(b.count));
+        ++stats_.batches;
+    }
 }
 
 void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     const Mat4 viewProjection = camera.projection(aspect) * camera.view();
-    litShader_->use();
-    setUniform(lit_.viewProjection, viewProjection);
-    setUniform(lit_.texture, 0);
-    setUniform(lit_.sunDirection, glm::normalize(lighting_.sunDirection));
-    setUniform(lit_.sunColor, lighting_.sunColor);
-    setUniform(lit_.ambient, lighting_.ambient);
-    setUniform(lit_.eye, camera.node()->position());
-    setUniform(lit_.fog, Vec2(camera.fogStart, camera.fogEnd));
-    setUniform(lit_.fogColor, Vec3(camera.clearColor));
+    const float fogRange = std::max(camera.fogEnd - camera.fogStart, 0.001f);
+    for (LitProgram& p : lit_) {
+        p.shader->use();
+        setUniform(p.u.viewProjection, viewProjection);
+        setUniform(p.u.texture, 0);
+        setUniform(p.u.sunDirection, glm::normalize(lighting_.sunDirection));
+        setUniform(p.u.sunColor, lighting_.sunColor);
+        setUniform(p.u.ambient, lighting_.ambient);
+        setUniform(p.u.eye, camera.node()->position());
+        setUniform(p.u.fog, Vec2(camera.fogStart, 1.0f / fogRange));
+        setUniform(p.u.fogColor, Vec3(camera.clearColor));
+    }
+    litInUse_ = -1;
+
+    // Nearest first, so the depth test turns away what lies behind before it is shaded. The
+    // ground's layers come last, highest first: seen from above, a higher one hides a lower one
+    // and never the other way round, so no pixel of the ground is shaded twice.
+    std::stable_sort(opaque_.begin(), opaque_.end(),
+                     [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
+    const auto groundBegin =
+        std::stable_partition(opaque_.begin(), opaque_.end(), [](const MeshDraw& d) { return !d.ground; });
+    std::stable_sort(groundBegin, opaque_.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        return a.instance.model[3].y > b.instance.model[3].y;
+    });
+    std::sort(translucent_.begin(), translucent_.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
+    instances_.clear();
+    batches_.clear();
+    const auto groundFirst = static_cast<size_t>(groundBegin - opaque_.begin());
+    addBatches(opaque_, 0, groundFirst, true);
+    const size_t groundBatches = batches_.size();
+    addBatches(opaque_, groundFirst, opaque_.size(), true);
+    const size_t shadowBatches = batches_.size();
+    if (!plainLook_) addShadows();
+    const size_t translucentBatches = batches_.size();
+    addBatches(translucent_, 0, translucent_.size(), false);
+    uploadInstances();
+
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -447,41 +669,38 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    // Nearest first, so the depth test turns away what lies behind before it is shaded.
-    std::stable_sort(opaque_.begin(), opaque_.end(),
-                     [](const MeshDraw& a, const MeshDraw& b) { return a.distance < b.distance; });
-    for (const MeshDraw& d : opaque_) drawMesh(d);
-    if (!shadows_.empty() && !plainLook_) drawShadows();
+    drawBatches(0, groundBatches);
+    // Where a layer meets one drawn before it at the same depth, the earlier (higher) one stays.
+    glDepthFunc(GL_LESS);
+    drawBatches(groundBatches, shadowBatches);
+    glDepthFunc(GL_LEQUAL);
+    if (translucentBatches > shadowBatches) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        // Pulled towards the camera so the ground it lies on never hides it.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2.0f, -2.0f);
+        glDisable(GL_CULL_FACE);
+        drawBatches(shadowBatches, translucentBatches);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
 
     // The sky behind them: its pixels are shaded only where no opaque mesh stands.
     drawSky(camera, aspect);
-    litShader_->use();
+    litInUse_ = -1;
     glEnable(GL_CULL_FACE);
-    std::sort(translucent_.begin(), translucent_.end(),
-              [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const MeshDraw& d : translucent_) drawMesh(d);
+    drawBatches(translucentBatches, batches_.size());
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
-}
-
-void GlRenderer::drawMesh(const MeshDraw& d) {
-    const GpuMesh& m = *d.mesh;
-    const glm::mat3 linear(d.model);
-    // A mirroring scale turns the winding inside out.
-    glFrontFace(glm::determinant(linear) < 0 ? GL_CW : GL_CCW);
-    setUniform(lit_.model, d.model);
-    setUniform(lit_.normalMatrix, glm::transpose(glm::inverse(linear)));
-    setUniform(lit_.color, d.renderer->color);
-    setUniform(lit_.lit, d.renderer->unlit ? 0 : 1);
-    setUniform(lit_.textured, d.texture ? 1 : 0);
-    if (d.texture) glBindTexture(GL_TEXTURE_2D, d.texture->id);
-    glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
 }
 
 void GlRenderer::setPlainLook(bool on) {
@@ -489,35 +708,19 @@ void GlRenderer::setPlainLook(bool on) {
     ui_->setTextEffects(!on);
 }
 
-void GlRenderer::drawShadows() {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    // Pulled towards the camera so the ground it lies on never hides it.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-2.0f, -2.0f);
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
-    setUniform(lit_.lit, 0);
-    setUniform(lit_.textured, 1);
-    glBindTexture(GL_TEXTURE_2D, blobTexture_.id);
+void GlRenderer::addShadows() {
     const GpuMesh& plane = meshes_[static_cast<size_t>(PrimitiveShape::Plane)][0];
-    glBindVertexArray(plane.vao);
+    const size_t first = instances_.size();
     for (const BlobShadow* shadow : shadows_) {
         const auto p = shadow->placement();
         if (!p || p->opacity <= 0) continue;
         const Vec3 n = glm::length(p->normal) > 1e-4f ? glm::normalize(p->normal) : Vec3(0, 1, 0);
         const Mat4 model = glm::translate(Mat4(1.0f), p->point + n * 0.01f) * glm::mat4_cast(turnUpTo(n)) *
                            glm::scale(Mat4(1.0f), Vec3(2 * p->radius, 1, 2 * p->radius));
-        setUniform(lit_.model, model);
-        setUniform(lit_.normalMatrix, glm::mat3(1.0f));
-        setUniform(lit_.color, Vec4(0, 0, 0, p->opacity));
-        glDrawElements(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        instances_.push_back({model, glm::mat3(1.0f), Vec4(0, 0, 0, p->opacity), 0.0f});
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    if (instances_.size() > first)
+        batches_.push_back({&plane, &blobTexture_, kTextured, false, first, instances_.size() - first});
 }
 
 void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec3* towardsViewer) {

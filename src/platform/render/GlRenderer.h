@@ -53,7 +53,8 @@ public:
     void setPlainLook(bool on);
     // What the last frame drew of the world's meshes.
     struct MeshStats {
-        int draws = 0;
+        int draws = 0;    // meshes drawn
+        int batches = 0;  // the instanced draw calls they took
         int triangles = 0;
         int culled = 0;
     };
@@ -72,12 +73,33 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
     };
-    struct MeshDraw {
-        const MeshRenderer* renderer;
+    // What one mesh of an instanced draw brings: the vertex attributes 3 to 11 of the lit programs.
+    struct Instance {
         Mat4 model;
+        glm::mat3 normalMatrix;
+        Vec4 color;
+        float lit;  // 1 lit by the sun and ambient, 0 its own colour
+    };
+    // The lit programs: lighting per fragment (round shapes) or per vertex (flat faces and unlit
+    // meshes, where it is the same for every pixel of a face), with a texture or without.
+    static constexpr int kPixelLight = 1, kTextured = 2, kLitPrograms = 4;
+    struct MeshDraw {
+        Instance instance;
         const GlTexture* texture;
         const GpuMesh* mesh;
         float distance;  // from the camera, for back-to-front blending
+        int program;
+        bool mirrored;  // a mirroring scale turns the winding inside out
+        // A horizontal plane facing up at the camera, drawn with the other ground layers.
+        bool ground;
+    };
+    // Consecutive instances drawn with one call.
+    struct Batch {
+        const GpuMesh* mesh;
+        const GlTexture* texture;
+        int program;
+        bool mirrored;
+        size_t first, count;
     };
     // What the main camera sees this frame, for culling and levels of detail.
     struct View {
@@ -97,10 +119,15 @@ private:
     const GpuMesh* visibleMesh(const MeshRenderer& r, const Mat4& model, float distance);
     void drawSky(const Camera& camera, float aspect);
     void drawMeshes(const Camera& camera, float aspect);
-    void drawMesh(const MeshDraw& d);
-    // Blob shadows on the ground: after the opaque world, which hides them where it stands in
-    // front, before anything blended.
-    void drawShadows();
+    // Appends the batches of draws[first, last), in order; `regroup` first gathers the draws that
+    // share a mesh, texture and program, each group where its first member stood.
+    void addBatches(std::vector<MeshDraw>& draws, size_t first, size_t last, bool regroup);
+    void drawBatches(size_t first, size_t last);
+    // Uploads the frame's instances at once, so no draw already queued refers to what changes.
+    void uploadInstances();
+    // Blob shadows on the ground, one batch: after the opaque world, which hides them where it
+    // stands in front, before anything blended.
+    void addShadows();
     // Trails as ribbons turned towards the camera, particles as camera-facing quads; blended.
     void drawEffects(const Camera& camera, float aspect);
     // The ribbon turns towards the eye, or towards `towardsViewer` where that is given.
@@ -115,7 +142,16 @@ private:
     Lighting lighting_;
     TextureCache textures_;
     std::unordered_set<std::string> brokenSprites_;
-    std::unique_ptr<GlShader> litShader_;
+    struct LitUniforms {
+        int viewProjection, texture, sunDirection, sunColor, ambient, eye, fog, fogColor;
+    };
+    struct LitProgram {
+        std::unique_ptr<GlShader> shader;
+        LitUniforms u{};
+    };
+    std::array<LitProgram, kLitPrograms> lit_;
+    void useLit(int program);
+    int litInUse_ = -1;
     std::unique_ptr<GlShader> skyShader_;
     std::array<std::array<GpuMesh, kDetailLevels>, kPrimitiveShapeCount> meshes_{};
     // Radius of the sphere around each unit shape, centred on the node.
@@ -124,10 +160,14 @@ private:
     bool plainLook_ = false;
     View view_;
     MeshStats stats_;
-    unsigned emptyVao_ = 0;
     // Kept between frames so collecting the scene does not allocate once they have grown.
     std::vector<MeshDraw> opaque_;
     std::vector<MeshDraw> translucent_;
+    std::vector<Instance> instances_;
+    std::vector<Batch> batches_;
+    std::vector<std::pair<size_t, size_t>> grouping_;  // (group, position) while regrouping
+    std::vector<size_t> groupFirst_;                   // each group's first draw
+    unsigned instanceVbo_ = 0;
     std::vector<Canvas*> canvases_;
     std::vector<const BlobShadow*> shadows_;
     // A white disc whose alpha falls softly from the centre to the rim.
@@ -154,13 +194,10 @@ private:
     int drawableWidth_ = 0, drawableHeight_ = 0;
     uint64_t frames_ = 0;
 
-    struct LitUniforms {
-        int model, viewProjection, normalMatrix, color, texture, lit, sunDirection, sunColor, ambient, eye,
-            fog, fogColor, textured;
-    } lit_{};
     struct SkyUniforms {
         int forward, right, up, horizon, zenith;
     } sky_{};
+    GpuMesh skyGrid_;
 };
 
 }  // namespace ls

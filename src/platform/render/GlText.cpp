@@ -19,7 +19,7 @@ constexpr uint64_t kKeepFrames = 120;
 
 }  // namespace
 
-TextCache::TextCache(const std::string& assetDir) {
+TextCache::TextCache(const std::string& assetDir, UiAtlas& atlas) : atlas_(atlas) {
     const std::filesystem::path shipped = std::filesystem::path(assetDir) / "fonts" / "DejaVuSans.ttf";
     std::error_code ec;
     fontFile_ = std::filesystem::is_regular_file(shipped, ec) ? shipped.string() : kSystemFont;
@@ -27,7 +27,7 @@ TextCache::TextCache(const std::string& assetDir) {
 }
 
 TextCache::~TextCache() {
-    for (auto& [key, e] : entries_) TextureCache::release(e.texture);
+    for (auto& [key, e] : entries_) TextureCache::release(e.own);
     for (auto& [size, f] : fonts_)
         if (f) TTF_CloseFont(f);
     if (ttfReady_) TTF_Quit();
@@ -47,13 +47,39 @@ TTF_Font* TextCache::font(int pixelSize, int outline) {
     return f;
 }
 
-const GlTexture* TextCache::get(const std::string& text, int pixelSize, int outline) {
+void TextCache::release(Entry& e) {
+    if (e.slot) atlas_.releaseText(*e.slot);
+    e.slot.reset();
+    if (e.own.id) --outside_;
+    TextureCache::release(e.own);
+}
+
+std::optional<UiAtlas::TextSlot> TextCache::placeEvicting(const uint8_t* rgba, int width, int height) {
+    if (auto placed = atlas_.addText(rgba, width, height)) return placed;
+    std::vector<std::pair<uint64_t, Entry*>> idle;
+    for (auto& [key, e] : entries_)
+        if (e.slot && e.lastUsed + 1 < frame_) idle.push_back({e.lastUsed, &e});
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [lastUsed, e] : idle) {
+        // Still cached: drawn again, it is rendered again.
+        atlas_.releaseText(*e->slot);
+        e->slot.reset();
+        e->image = {};
+        e->evicted = true;
+        if (auto placed = atlas_.addText(rgba, width, height)) return placed;
+    }
+    return std::nullopt;
+}
+
+const TextImage* TextCache::get(const std::string& text, int pixelSize, int outline) {
     if (text.empty()) return nullptr;
     outline = std::max(outline, 0);
     auto it = entries_.find(Key<std::string_view>{pixelSize, outline, text});
     if (it != entries_.end()) {
         it->second.lastUsed = frame_;
-        return it->second.texture.id ? &it->second.texture : nullptr;
+        if (it->second.image.width > 0) return &it->second.image;
+        // Unless it made room for others, there is nothing to draw.
+        if (!it->second.evicted) return nullptr;
     }
     Entry e;
     e.lastUsed = frame_;
@@ -71,14 +97,30 @@ const GlTexture* TextCache::get(const std::string& text, int pixelSize, int outl
                     std::copy_n(src, row, pixels.begin() + static_cast<ptrdiff_t>(row) * (rgba->h - 1 - y));
                 }
                 SDL_UnlockSurface(rgba);
-                e.texture = TextureCache::upload(pixels.data(), rgba->w, rgba->h, false);
+                e.slot = placeEvicting(pixels.data(), rgba->w, rgba->h);
+                if (e.slot) {
+                    e.image.image = e.slot->image;
+                } else {
+                    e.own = TextureCache::upload(pixels.data(), rgba->w, rgba->h, false);
+                    e.image.image.texture = e.own.id;
+                    e.image.image.texels = Vec2(static_cast<float>(rgba->w), static_cast<float>(rgba->h));
+                    e.image.image.sharp = true;
+                    ++outside_;
+                }
+                e.image.width = rgba->w;
+                e.image.height = rgba->h;
+                ++uploads_;
                 SDL_FreeSurface(rgba);
             }
             SDL_FreeSurface(s);
         }
     }
+    if (it != entries_.end()) {
+        it->second = e;
+        return it->second.image.width > 0 ? &it->second.image : nullptr;
+    }
     auto& slot = entries_[Key<std::string>{pixelSize, outline, text}] = e;
-    return slot.texture.id ? &slot.texture : nullptr;
+    return slot.image.width > 0 ? &slot.image : nullptr;
 }
 
 void TextCache::endFrame() {
@@ -86,7 +128,7 @@ void TextCache::endFrame() {
     if (frame_ % kKeepFrames != 0) return;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            TextureCache::release(it->second.texture);
+            release(it->second);
             it = entries_.erase(it);
         } else {
             ++it;

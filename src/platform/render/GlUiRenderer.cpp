@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/adsdk/SimulatedAdNetwork.h"
+#include "platform/assets/Sprite.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -20,45 +21,67 @@ namespace ls {
 namespace {
 
 constexpr const char* kUiVertex = R"(
-layout(location = 0) in vec2 aCorner;
-uniform mat4 uTransform;
-uniform vec4 uUvRect;
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aFill;
+uniform mat4 uProjection;
 out vec2 vUv;
+out vec4 vColor;
 out vec2 vLocal;
+flat out float vRadial;
 void main() {
-    vLocal = aCorner;
-    vUv = uUvRect.xy + aCorner * uUvRect.zw;
-    gl_Position = uTransform * vec4(aCorner, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    vLocal = aFill.xy;
+    vRadial = aFill.z;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
 }
 )";
 
 constexpr const char* kUiFragment = R"(
 precision highp float;
 in vec2 vUv;
-in vec2 vLocal;
+in vec4 vColor;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
-// A radial fill's share of the turn, clockwise from the top; negative: no radial fill.
-uniform float uRadial;
 out vec4 fragColor;
 void main() {
-    if (uRadial >= 0.0) {
-        vec2 d = vLocal - vec2(0.5);
-        float a = atan(d.x, d.y);
-        if (a < 0.0) a += 6.2831853;
-        if (a > uRadial * 6.2831853) discard;
-    }
-    fragColor = uColor * texture(uTexture, vUv);
+    fragColor = vColor * texture(uTexture, vUv);
 }
 )";
 
-// The affine map of a UI frame as a 4 x 4 matrix.
-Mat4 affine(const glm::mat3& m) {
-    Mat4 r(1.0f);
-    r[0] = Vec4(m[0].x, m[0].y, 0, 0);
-    r[1] = Vec4(m[1].x, m[1].y, 0, 0);
-    r[3] = Vec4(m[2].x, m[2].y, 0, 1);
-    return r;
+// A program of its own: the software rasteriser works out the angle on every pixel of a program
+// that has it, whether the fill is radial or not.
+constexpr const char* kUiRadialFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+// The fill's share of the turn, clockwise from the top.
+flat in float vRadial;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec2 d = vLocal - vec2(0.5);
+    float a = atan(d.x, d.y);
+    if (a < 0.0) a += 6.2831853;
+    if (a > vRadial * 6.2831853) discard;
+    fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+// Whether a quad shows its picture smaller than its texels anywhere (the least stretch of the map
+// from texels to pixels is below one), so that its mipmaps matter. Otherwise the full-size level
+// alone gives what mipmapped filtering gives, at a fraction of the software rasteriser's cost.
+bool minified(const glm::mat3& toScreen, const Rect& rect, Vec2 texels) {
+    if (texels.x <= 0 || texels.y <= 0) return false;
+    const Vec2 a = Vec2(toScreen[0]) * (rect.size.x / texels.x);
+    const Vec2 b = Vec2(toScreen[1]) * (rect.size.y / texels.y);
+    // The smaller singular value of [a b], squared.
+    const float sum = glm::dot(a, a) + glm::dot(b, b);
+    const float det = a.x * b.y - a.y * b.x;
+    const float least = 0.5f * (sum - std::sqrt(std::max(sum * sum - 4 * det * det, 0.0f)));
+    return least < 1.0f - 1e-3f;
 }
 
 bool canvasActive(const Canvas* c) { return c && c->enabled(); }
@@ -78,39 +101,142 @@ GlUiRenderer::TextStyle GlUiRenderer::plain(float fontSize, Vec4 color) {
 
 GlUiRenderer::GlUiRenderer(TextureCache& textures, SpriteLookup sprites, const std::string& assetDir,
                            GlslDialect dialect)
-    : textures_(textures), sprites_(std::move(sprites)), texts_(assetDir) {
-    shader_ = std::make_unique<GlShader>("ui", kUiVertex, kUiFragment, dialect);
-    u_ = {shader_->uniform("uTransform"), shader_->uniform("uUvRect"), shader_->uniform("uColor"),
-          shader_->uniform("uTexture"), shader_->uniform("uRadial")};
-    const float corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    : textures_(textures), sprites_(std::move(sprites)), texts_(assetDir, atlas_) {
+    programs_[0].shader = std::make_unique<GlShader>("ui", kUiVertex, kUiFragment, dialect);
+    programs_[1].shader = std::make_unique<GlShader>("ui radial", kUiVertex, kUiRadialFragment, dialect);
+    for (Program& p : programs_) {
+        p.projection = p.shader->uniform("uProjection");
+        p.texture = p.shader->uniform("uTexture");
+    }
+    // The atlas is drawn through one of two samplers: without and with its mipmaps.
+    glGenSamplers(2, samplers_);
+    for (unsigned sampler : samplers_) {
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glSamplerParameteri(samplers_[0], GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(samplers_[1], GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, fill)));
     glBindVertexArray(0);
 }
 
 GlUiRenderer::~GlUiRenderer() {
+    glDeleteSamplers(2, samplers_);
+    glDeleteBuffers(1, &ibo_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
+}
+
+const AtlasImage& GlUiRenderer::placed(const GlTexture& texture) {
+    auto it = placed_.find(&texture);
+    if (it != placed_.end()) return it->second;
+    AtlasImage image;
+    image.texture = texture.id;
+    if (&texture == &textures_.white()) {
+        image = atlas_.white();
+    } else if (const Sprite* sprite = textures_.spriteOf(texture)) {
+        // Decoded already: the texture was made from these pixels.
+        const std::vector<uint8_t>& pixels = sprite->pixels();
+        if (auto inAtlas = atlas_.addSprite(pixels.data(), sprite->width, sprite->height)) image = *inAtlas;
+    }
+    return placed_[&texture] = image;
+}
+
+void GlUiRenderer::flush() {
+    atlas_.prepare();
+    if (commands_.empty()) return;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const size_t bytes = vertices_.size() * sizeof(Vertex);
+    if (bytes > vertexCapacity_) {
+        vertexCapacity_ = std::max(bytes, vertexCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    const size_t quads = vertices_.size() / 4;
+    if (quads > indexedQuads_) {
+        indexedQuads_ = std::max(quads, indexedQuads_ * 2);
+        std::vector<uint32_t> indices(indexedQuads_ * 6);
+        for (size_t q = 0; q < indexedQuads_; ++q) {
+            const auto v = static_cast<uint32_t>(q * 4);
+            const uint32_t corners[6] = {v, v + 1, v + 2, v + 2, v + 1, v + 3};
+            std::copy_n(corners, 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+    for (Program& p : programs_) {
+        p.shader->use();
+        setUniform(p.projection, projection_);
+        setUniform(p.texture, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    unsigned bound = 0;
+    int program = -1, sampler = -1;
+    std::optional<ScissorBox> scissorSet;
+    for (const DrawCommand& c : commands_) {
+        if (c.program != program) {
+            programs_[c.program].shader->use();
+            program = c.program;
+        }
+        if (c.sampler != sampler) {
+            glBindSampler(0, samplers_[c.sampler]);
+            sampler = c.sampler;
+        }
+        if (!scissorSet || !(c.scissor == *scissorSet)) {
+            if (c.scissor.on) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(c.scissor.x, c.scissor.y, c.scissor.width, c.scissor.height);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            scissorSet = c.scissor;
+        }
+        if (c.texture != bound) {
+            glBindTexture(GL_TEXTURE_2D, c.texture);
+            bound = c.texture;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.quads * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(c.firstQuad * 6 * sizeof(uint32_t)));
+        ++stats_.draws;
+    }
+    // The world's textures filter as their own settings say.
+    glBindSampler(0, 0);
+    vertices_.clear();
+    commands_.clear();
 }
 
 void GlUiRenderer::draw(std::vector<Canvas*>& canvases, int width, int height) {
     width_ = width;
     height_ = height;
+    stats_ = {};
+    const size_t uploadsBefore = texts_.uploads();
     projection_ = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    shader_->use();
-    setUniform(u_.texture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao_);
+    clip_ = {};
 
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder() < b->sortOrder(); });
@@ -119,7 +245,9 @@ void GlUiRenderer::draw(std::vector<Canvas*>& canvases, int width, int height) {
         fontScale_ = c->fontScale(width);
         drawTree(*c->node(), RectFrame::screen(screen), std::nullopt);
     }
+    flush();
     glDisable(GL_SCISSOR_TEST);
+    stats_.textUploads = static_cast<int>(texts_.uploads() - uploadsBefore);
     texts_.endFrame();
 }
 
@@ -150,14 +278,13 @@ void GlUiRenderer::drawTree(const Node& node, const RectFrame& laidOut, std::opt
 
 void GlUiRenderer::scissor(const std::optional<Rect>& clip) {
     if (!clip) {
-        glDisable(GL_SCISSOR_TEST);
+        clip_ = {};
         return;
     }
-    glEnable(GL_SCISSOR_TEST);
     const int x0 = static_cast<int>(std::floor(clip->min.x)), y0 = static_cast<int>(std::floor(clip->min.y));
     const int x1 = static_cast<int>(std::ceil(clip->max().x)),
               y1 = static_cast<int>(std::ceil(clip->max().y));
-    glScissor(originX_ + x0, originY_ + y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    clip_ = {true, originX_ + x0, originY_ + y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const std::optional<Rect>& clip) {
@@ -167,7 +294,7 @@ void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const 
     scissor(clip);
     if (image && image->enabled() && image->color().w > 0) {
         const GlTexture* t = image->sprite().empty() ? nullptr : sprites_(image->sprite());
-        const GlTexture& texture = t ? *t : textures_.white();
+        const AtlasImage& texture = t ? placed(*t) : atlas_.white();
         const float amount = image->fillAmount();
         const Vec4 color = tinted(image->color());
         switch (image->fillMethod()) {
@@ -201,16 +328,26 @@ void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const 
     }
 }
 
-void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const GlTexture& texture, Vec4 color,
+void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const AtlasImage& image, Vec4 color,
                         Vec4 uvRect, float radial) {
     if (rect.size.x == 0 || rect.size.y == 0) return;
-    const Mat4 placed = glm::scale(glm::translate(Mat4(1.0f), Vec3(rect.min, 0)), Vec3(rect.size, 1));
-    setUniform(u_.transform, projection_ * affine(toScreen) * placed);
-    setUniform(u_.uvRect, uvRect);
-    setUniform(u_.color, color);
-    setUniform(u_.radial, radial);
-    glBindTexture(GL_TEXTURE_2D, texture.id);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    const size_t quad = vertices_.size() / 4;
+    const int program = radial >= 0 ? 1 : 0;
+    const int sampler =
+        !image.sharp && minified(toScreen, rect, image.texels * Vec2(uvRect.z, uvRect.w)) ? 1 : 0;
+    if (commands_.empty() || commands_.back().texture != image.texture ||
+        commands_.back().program != program || commands_.back().sampler != sampler ||
+        !(commands_.back().scissor == clip_))
+        commands_.push_back({image.texture, program, sampler, clip_, quad, 0});
+    ++commands_.back().quads;
+    for (int corner = 0; corner < 4; ++corner) {
+        const Vec2 c(static_cast<float>(corner & 1), static_cast<float>(corner >> 1));
+        const glm::vec3 onScreen = toScreen * glm::vec3(rect.min + c * rect.size, 1.0f);
+        const Vec2 uv =
+            image.uvMin + (Vec2(uvRect.x, uvRect.y) + c * Vec2(uvRect.z, uvRect.w)) * image.uvSize;
+        vertices_.push_back({Vec2(onScreen), uv, color, Vec4(c, radial, 0)});
+    }
+    ++stats_.quads;
 }
 
 void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm::mat3& toScreen,
@@ -218,7 +355,7 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
     // Rendered at the size it shows on screen, so scaled windows keep sharp letters.
     const float scale = std::max(glm::length(Vec2(toScreen[0])), 1e-3f);
     const int pixels = std::clamp(static_cast<int>(std::lround(style.fontSize * scale)), 4, 300);
-    const GlTexture* t = texts_.get(s, pixels);
+    const TextImage* t = texts_.get(s, pixels);
     if (!t) return;
     const Vec2 size = Vec2(static_cast<float>(t->width), static_cast<float>(t->height)) / scale;
     const auto a = static_cast<TextAlignment>(style.alignment);
@@ -233,7 +370,7 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
     const int outline = textEffects_ && style.outlineWidth > 0 && style.outlineColor.w > 0
                             ? std::clamp(static_cast<int>(std::lround(style.outlineWidth * scale)), 1, 32)
                             : 0;
-    const GlTexture* ring = outline > 0 ? texts_.get(s, pixels, outline) : nullptr;
+    const TextImage* ring = outline > 0 ? texts_.get(s, pixels, outline) : nullptr;
     // The outlined shape is larger on every side and has the letters at its centre.
     Rect ringRect;
     if (ring) {
@@ -242,10 +379,11 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
     }
     if (textEffects_ && style.shadowOffset != Vec2(0) && style.shadowColor.w > 0) {
         const Rect& shape = ring ? ringRect : letters;
-        quad(toScreen, {shape.min + style.shadowOffset, shape.size}, ring ? *ring : *t, style.shadowColor);
+        quad(toScreen, {shape.min + style.shadowOffset, shape.size}, ring ? ring->image : t->image,
+             style.shadowColor);
     }
-    if (ring) quad(toScreen, ringRect, *ring, style.outlineColor);
-    quad(toScreen, letters, *t, style.color);
+    if (ring) quad(toScreen, ringRect, ring->image, style.outlineColor);
+    quad(toScreen, letters, t->image, style.color);
 }
 
 void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
@@ -257,25 +395,23 @@ void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
-    shader_->use();
-    setUniform(u_.texture, 0);
-    glBindVertexArray(vao_);
+    clip_ = {};
     const glm::mat3 identity(1.0f);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float unit = w / 720.0f;  // the game's own screen adaptation
     if (ads.banner) {
         const float bh = static_cast<float>(SimulatedAdNetwork::bannerHeightPixels(width, height));
         const Rect strip{{0, ads.banner->position == AdPosition::Top ? h - bh : 0}, {w, bh}};
-        quad(identity, strip, textures_.white(), {0.96f, 0.96f, 0.93f, 1});
+        quad(identity, strip, atlas_.white(), {0.96f, 0.96f, 0.93f, 1});
         text("Advertisement", plain(bh * 0.4f, {0.25f, 0.25f, 0.3f, 1}), identity, strip);
     }
     if (ads.cover) {
         const AdCover& c = *ads.cover;
         // Opaque: nothing of the game shows through, so no text of a window below can cross
         // the advertisement's own.
-        quad(identity, {{0, 0}, {w, h}}, textures_.white(), {0.07f, 0.08f, 0.12f, 1});
+        quad(identity, {{0, 0}, {w, h}}, atlas_.white(), {0.07f, 0.08f, 0.12f, 1});
         // One row each, top to bottom, on a card clear of the close button's corner.
-        quad(identity, {{w * 0.08f, h * 0.34f}, {w * 0.84f, h * 0.36f}}, textures_.white(),
+        quad(identity, {{w * 0.08f, h * 0.34f}, {w * 0.84f, h * 0.36f}}, atlas_.white(),
              {0.15f, 0.17f, 0.25f, 1});
         const auto row = [&](float top, float height) {
             return Rect{{w * 0.1f, h * (top - height)}, {w * 0.8f, h * height}};
@@ -292,12 +428,13 @@ void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
         text(status, plain(34 * unit, {1, 0.85f, 0.3f, 1}), identity, row(0.47f, 0.07f));
         const ScreenRect b = SimulatedAdNetwork::closeButtonRect();
         const Rect button{{b.x * w, b.y * h}, {b.width * w, b.height * h}};
-        quad(identity, button, textures_.white(),
+        quad(identity, button, atlas_.white(),
              c.closeEnabled ? Vec4(0.9f, 0.9f, 0.9f, 1) : Vec4(0.35f, 0.35f, 0.4f, 1));
         text(c.closeEnabled ? "X" : std::to_string(secondsLeft),
              plain(36 * unit, c.closeEnabled ? Vec4(0.1f, 0.1f, 0.1f, 1) : Vec4(0.85f, 0.85f, 0.85f, 1)),
              identity, button);
     }
+    flush();
 }
 
 }  // namespace ls

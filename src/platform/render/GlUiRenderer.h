@@ -4,12 +4,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/GlShader.h"
 #include "platform/render/GlText.h"
 #include "platform/render/GlTexture.h"
+#include "platform/render/UiAtlas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace ls {
@@ -23,6 +25,12 @@ struct AdScreenState;
 // orthographic projection of one unit per pixel from the lower-left corner. Each tree is drawn
 // depth first, parent before children, later siblings on top; masks clip what is below them
 // with the scissor; canvases are drawn in their sort order.
+//
+// The walk writes every quad of the frame, in that order, into one vertex buffer (corners on the
+// screen, texture coordinates, colour, radial fill), and a draw call goes out only where the
+// scissor or the texture changes: sprites and texts share one atlas (UiAtlas), so most frames
+// take one draw per masked region. Blending happens in the order the quads were written, so
+// overlapping panels look as they did one quad per draw.
 class GlUiRenderer {
 public:
     using SpriteLookup = std::function<const GlTexture*(const std::string& path)>;
@@ -45,12 +53,25 @@ public:
     // The simulated ad network's banner and full-screen cover, over everything.
     void drawAds(const AdScreenState& ads, int width, int height);
     const TextCache& texts() const { return texts_; }
+    // What the last frame's interface cost the driver: quads written, draw calls made, and texts
+    // whose pixels were uploaded.
+    struct Stats {
+        int quads = 0;
+        int draws = 0;
+        int textUploads = 0;
+    };
+    const Stats& stats() const { return stats_; }
 
 private:
     void drawTree(const Node& node, const RectFrame& laidOut, std::optional<Rect> clip);
     void drawElements(const Node& node, const RectFrame& frame, const std::optional<Rect>& clip);
-    void quad(const glm::mat3& toScreen, const Rect& rect, const GlTexture& texture, Vec4 color,
+    // `uvRect` is the part of the image drawn (offset and size, in fractions of it).
+    void quad(const glm::mat3& toScreen, const Rect& rect, const AtlasImage& image, Vec4 color,
               Vec4 uvRect = {0, 0, 1, 1}, float radial = -1);
+    // Where a sprite's texture is drawn from: its place in the atlas, else the texture itself.
+    const AtlasImage& placed(const GlTexture& texture);
+    // Sends the quads written since the last flush, then forgets them.
+    void flush();
     // How a text is drawn; sizes in the units of the frame it is drawn in.
     struct TextStyle {
         float fontSize = 28;
@@ -69,21 +90,55 @@ private:
 
     TextureCache& textures_;
     SpriteLookup sprites_;
+    UiAtlas atlas_;
     TextCache texts_;
-    std::unique_ptr<GlShader> shader_;
-    unsigned vao_ = 0, vbo_ = 0;
+    std::unordered_map<const GlTexture*, AtlasImage> placed_;
+    // Plain quads, and radial fills.
+    struct Program {
+        std::unique_ptr<GlShader> shader;
+        int projection = -1, texture = -1;
+    };
+    Program programs_[2];
+    // Without mipmaps, and with them.
+    unsigned samplers_[2] = {0, 0};
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    size_t indexedQuads_ = 0;
+    size_t vertexCapacity_ = 0;
+    struct Vertex {
+        Vec2 position;  // screen pixels
+        Vec2 uv;
+        Vec4 color;
+        // The corner's place in the quad (x, y in 0..1) and the radial fill's share of the turn
+        // (negative: none).
+        Vec4 fill;
+    };
+    struct ScissorBox {
+        bool on = false;
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const ScissorBox&) const = default;
+    };
+    struct DrawCommand {
+        unsigned texture;
+        int program;  // index into programs_
+        int sampler;  // index into samplers_
+        ScissorBox scissor;
+        size_t firstQuad, quads;
+    };
+    // Kept between frames, so a frame that writes no more quads than the last allocates nothing.
+    std::vector<Vertex> vertices_;
+    std::vector<DrawCommand> commands_;
+    // What the quads written next are clipped to.
+    ScissorBox clip_;
     Mat4 projection_{1.0f};
     int width_ = 0, height_ = 0;
     int originX_ = 0, originY_ = 0;
     bool textEffects_ = true;
+    Stats stats_;
     // The screen factor of the canvas being drawn (Canvas::fontScale).
     float fontScale_ = 1;
     // What the colours of the subtree being drawn are multiplied by (a held button darkens).
     Vec3 tint_{1, 1, 1};
     Vec4 tinted(Vec4 c) const { return {Vec3(c) * tint_, c.w}; }
-    struct Uniforms {
-        int transform, uvRect, color, texture, radial;
-    } u_{};
 };
 
 }  // namespace ls
