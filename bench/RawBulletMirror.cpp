@@ -10,14 +10,19 @@ RawBulletMirror::RawBulletMirror() { world_.setForceUpdateAllAabbs(false); }
 
 RawBulletMirror::~RawBulletMirror() { clear(); }
 
+void RawBulletMirror::remove(btCollisionObject* object) {
+    if (!object->getBroadphaseHandle()) return;  // queued, not joined yet
+    if (auto* b = btRigidBody::upcast(object))
+        world_.removeRigidBody(b);
+    else
+        world_.removeCollisionObject(object);
+}
+
 void RawBulletMirror::clear() {
-    for (auto& o : objects_) {
-        if (auto* b = btRigidBody::upcast(o.get()))
-            world_.removeRigidBody(b);
-        else
-            world_.removeCollisionObject(o.get());
-    }
-    objects_.clear();
+    joins_.clear();
+    moves_.clear();
+    for (auto& [id, e] : entries_) remove(e.object.get());
+    entries_.clear();
     shapes_.clear();
     meshes_.clear();
     edgeInfo_.clear();
@@ -82,59 +87,125 @@ btCollisionShape* RawBulletMirror::cloneShape(const btCollisionShape* shape) {
     return raw;
 }
 
+RawBulletMirror::Entry RawBulletMirror::make(const ls::BodyHandle& h) {
+    Entry e;
+    const btCollisionObject* from = h.object.get();
+    e.sourceShape = from->getCollisionShape();
+    btCollisionShape* shape = cloneShape(from->getCollisionShape());
+    if (!shape) return e;
+    std::unique_ptr<btCollisionObject> object;
+    const btRigidBody* b = h.rigid();
+    if (b) {
+        const btScalar invMass = b->getInvMass();
+        const btVector3 invInertia = b->getInvInertiaDiagLocal();
+        auto inverse = [](btScalar x) { return x != 0 ? 1 / x : 0; };
+        btRigidBody::btRigidBodyConstructionInfo info(
+            inverse(invMass), nullptr, shape,
+            btVector3(inverse(invInertia.x()), inverse(invInertia.y()), inverse(invInertia.z())));
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setDamping(b->getLinearDamping(), b->getAngularDamping());
+        body->setFlags(b->getFlags());
+        body->setCcdMotionThreshold(b->getCcdMotionThreshold());
+        body->setCcdSweptSphereRadius(b->getCcdSweptSphereRadius());
+        body->setInterpolationWorldTransform(b->getInterpolationWorldTransform());
+        object = std::move(body);
+    } else {
+        object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(shape);
+    }
+    object->setWorldTransform(from->getWorldTransform());
+    object->setCollisionFlags(from->getCollisionFlags());
+    object->setRestitution(from->getRestitution());
+    object->setFriction(from->getFriction());
+    object->setRollingFriction(from->getRollingFriction());
+    object->setContactProcessingThreshold(from->getContactProcessingThreshold());
+    const btBroadphaseProxy* proxy = from->getBroadphaseHandle();
+    Join join{object.get(),
+              proxy ? proxy->m_collisionFilterGroup : int(btBroadphaseProxy::DefaultFilter),
+              proxy ? proxy->m_collisionFilterMask : int(btBroadphaseProxy::AllFilter),
+              from->getActivationState(),
+              b ? b->getGravity() : btVector3(0, 0, 0),
+              b ? b->getLinearVelocity() : btVector3(0, 0, 0),
+              b ? b->getAngularVelocity() : btVector3(0, 0, 0)};
+    joins_.push_back(join);
+    e.object = std::move(object);
+    return e;
+}
+
 void RawBulletMirror::copy(ls::PhysicsWorld& live) {
     clear();
     ls::PhysicsWorld::Impl& impl = live.impl();
     world_.setGravity(impl.world.getGravity());
     world_.getSolverInfo() = impl.world.getSolverInfo();
     for (ls::BodyHandle* h : impl.live) {
+        Entry e = make(*h);
+        if (e.object) entries_[h->id] = std::move(e);
+    }
+    // The copy starts whole: its first step has nothing of the live world's joins to do.
+    step(0);
+}
+
+void RawBulletMirror::follow(ls::PhysicsWorld& live) {
+    for (auto& [id, e] : entries_) e.seen = false;
+    for (ls::BodyHandle* h : live.impl().live) {
         const btCollisionObject* from = h->object.get();
-        btCollisionShape* shape = cloneShape(from->getCollisionShape());
-        if (!shape) continue;
-        std::unique_ptr<btCollisionObject> object;
-        if (const btRigidBody* b = h->rigid()) {
-            const btScalar invMass = b->getInvMass();
-            const btVector3 invInertia = b->getInvInertiaDiagLocal();
-            auto inverse = [](btScalar x) { return x != 0 ? 1 / x : 0; };
-            btRigidBody::btRigidBodyConstructionInfo info(
-                inverse(invMass), nullptr, shape,
-                btVector3(inverse(invInertia.x()), inverse(invInertia.y()), inverse(invInertia.z())));
-            auto body = std::make_unique<btRigidBody>(info);
-            body->setDamping(b->getLinearDamping(), b->getAngularDamping());
-            body->setFlags(b->getFlags());
-            body->setCcdMotionThreshold(b->getCcdMotionThreshold());
-            body->setCcdSweptSphereRadius(b->getCcdSweptSphereRadius());
-            object = std::move(body);
-        } else {
-            object = std::make_unique<btCollisionObject>();
-            object->setCollisionShape(shape);
+        auto it = entries_.find(h->id);
+        if (it != entries_.end() && it->second.sourceShape != from->getCollisionShape()) {
+            // Rebuilt with another shape (its scale changed): a new body for Bullet too.
+            remove(it->second.object.get());
+            entries_.erase(it);
+            it = entries_.end();
         }
-        object->setWorldTransform(from->getWorldTransform());
-        object->setCollisionFlags(from->getCollisionFlags());
-        object->setRestitution(from->getRestitution());
-        object->setFriction(from->getFriction());
-        object->setRollingFriction(from->getRollingFriction());
-        object->setContactProcessingThreshold(from->getContactProcessingThreshold());
-        const btBroadphaseProxy* proxy = from->getBroadphaseHandle();
-        const int group = proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
-        const int mask = proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
-        if (auto* body = btRigidBody::upcast(object.get())) {
-            const btRigidBody* b = h->rigid();
+        if (it == entries_.end()) {
+            Entry e = make(*h);
+            if (!e.object) continue;
+            it = entries_.emplace(h->id, std::move(e)).first;
+        }
+        Entry& e = it->second;
+        e.seen = true;
+        btCollisionObject* to = e.object.get();
+        if (const btRigidBody* b = h->rigid(); b && !b->isStaticOrKinematicObject()) {
+            auto* body = btRigidBody::upcast(to);
+            body->setWorldTransform(b->getWorldTransform());
             body->setInterpolationWorldTransform(b->getInterpolationWorldTransform());
-            world_.addRigidBody(body, group, mask);
-            // Added after joining: the world gives every joining body its own gravity.
-            body->setGravity(b->getGravity());
             body->setLinearVelocity(b->getLinearVelocity());
             body->setAngularVelocity(b->getAngularVelocity());
-        } else {
-            world_.addCollisionObject(object.get(), group, mask);
+            continue;
         }
-        object->forceActivationState(from->getActivationState());
-        objects_.push_back(std::move(object));
+        if (!(to->getWorldTransform() == from->getWorldTransform()))
+            moves_.push_back({to, from->getWorldTransform()});
+    }
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.seen) {
+            ++it;
+            continue;
+        }
+        remove(it->second.object.get());
+        it = entries_.erase(it);
     }
 }
 
 int RawBulletMirror::step(float h) {
+    for (const Join& j : joins_) {
+        if (auto* body = btRigidBody::upcast(j.object)) {
+            world_.addRigidBody(body, j.group, j.mask);
+            // Set after joining: the world gives every joining body its own gravity.
+            body->setGravity(j.gravity);
+            body->setLinearVelocity(j.velocity);
+            body->setAngularVelocity(j.angularVelocity);
+        } else {
+            world_.addCollisionObject(j.object, j.group, j.mask);
+        }
+        j.object->forceActivationState(j.activation);
+    }
+    joins_.clear();
+    for (const Move& m : moves_) {
+        m.object->setWorldTransform(m.to);
+        if (btRigidBody::upcast(m.object)) m.object->activate(true);
+        world_.updateSingleAabb(m.object);
+    }
+    moves_.clear();
+    if (!(h > 0)) return 0;
     world_.stepSimulation(h, 0, h);
     int touching = 0;
     for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) {

@@ -80,16 +80,23 @@ private:
 // The pairs of the physics rows, measured side by side in the same iterations so that the load
 // of the machine weighs on both alike: each iteration runs one live frame with exactly one
 // physics step (timing the whole frame and, inside it, the physics world's step: node sync,
-// Bullet, write-back, contacts) and then one step of raw Bullet on a copy of the same world.
+// Bullet, write-back, contacts) and then one step of raw Bullet on a copy of the same world that
+// follows the live one (the bodies that joined and left, the static and kinematic ones moved by
+// the game, the flocks' birds among them; see RawBulletMirror::follow).
 //   physics_ratio = physics world step / raw Bullet step
 //   frame_ratio   = whole live step, game work included / raw Bullet step
+// The copy that stands still as it was copied (nothing joins, leaves or moves: no bird's bounding
+// box to refresh) is stepped too, for the figures against the anchor the table began with:
+//   physics_ratio_still, frame_ratio_still.
 void BM_LiveRunPairs(benchmark::State& state) {
     LiveRun run;
     TimedSimulation timed(run.world());
     run.host().setSimulation(&timed);
     bench::RawBulletMirror raw;
+    bench::RawBulletMirror still;
     raw.copy(run.world());
-    double frame = 0, bullet = 0;
+    still.copy(run.world());
+    double frame = 0, bullet = 0, bulletStill = 0;
     int frames = 0;
     for (auto _ : state) {
         if (run.used()) {
@@ -98,25 +105,37 @@ void BM_LiveRunPairs(benchmark::State& state) {
             run.restart();
             run.host().setSimulation(&timed);
             raw.copy(run.world());
+            still.copy(run.world());
             state.ResumeTiming();
         }
         const auto t0 = Clock::now();
         run.host().frame(kStep);
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(raw.step(static_cast<float>(kStep)));
+        raw.follow(run.world());
         const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(raw.step(static_cast<float>(kStep)));
+        const auto t3 = Clock::now();
+        benchmark::DoNotOptimize(still.step(static_cast<float>(kStep)));
+        const auto t4 = Clock::now();
         frame += microseconds(t1 - t0);
-        bullet += microseconds(t2 - t1);
+        bullet += microseconds(t3 - t2);
+        bulletStill += microseconds(t4 - t3);
         ++frames;
     }
     run.host().setSimulation(&run.world());
     if (frames == 0 || timed.steps == 0) return;
     const double physics = timed.total / timed.steps;
-    state.counters["frame_us"] = frame / frames;
+    frame /= frames;
+    bullet /= frames;
+    bulletStill /= frames;
+    state.counters["frame_us"] = frame;
     state.counters["physics_us"] = physics;
-    state.counters["bullet_us"] = bullet / frames;
-    state.counters["physics_ratio"] = physics / (bullet / frames);
-    state.counters["frame_ratio"] = (frame / frames) / (bullet / frames);
+    state.counters["bullet_us"] = bullet;
+    state.counters["physics_ratio"] = physics / bullet;
+    state.counters["frame_ratio"] = frame / bullet;
+    state.counters["bullet_still_us"] = bulletStill;
+    state.counters["physics_ratio_still"] = physics / bulletStill;
+    state.counters["frame_ratio_still"] = frame / bulletStill;
     state.counters["bodies"] = static_cast<double>(run.world().bodyCount());
     state.counters["raw_bodies"] = static_cast<double>(raw.bodyCount());
 }

@@ -244,7 +244,9 @@ TEST(SceneLoad, ReloadsBuildFreshNodesAndSeeAChangedFile) {
 
 // The nodes a load puts in the scene are what building the file gives, bit for bit: rotations
 // from odd angles (a copy does not normalise them again), template copies with their own
-// overrides, inactive nodes, and references between roots, which point into the new scene.
+// overrides, inactive nodes, and references between roots, which point into the new scene. From
+// the third load on, the roots of the scene before last serve again (the same nodes), whatever
+// that scene's run did to them.
 TEST(SceneLoad, EachLoadIsTheFileBuiltAgainBitForBit) {
     AssetDir dir;
     dir.write("resources/Things/Crate.json", R"({"name": "Crate", "rotation": [33.3, 71.7, 12.9],
@@ -260,21 +262,44 @@ TEST(SceneLoad, EachLoadIsTheFileBuiltAgainBitForBit) {
     ls::Assets& assets = ls::Assets::of(*host);
     const auto built =
         ls::loadSceneFile(dir.path() + "/scenes/s.json", assets.registry(), assets.resources());
-    for (int load = 0; load < 2; ++load) {
+    std::vector<std::vector<const ls::Node*>> rootsOfLoad;
+    for (int load = 0; load < 5; ++load) {
         SCOPED_TRACE(load);
         host->loadScene("s");
+        ls::Scene& scene = host->scene();
         host->frame(0.02);
-        ASSERT_EQ(host->scene().roots().size(), built.size());
-        for (size_t i = 0; i < built.size(); ++i) expectSameTree(*built[i], *host->scene().roots()[i], false);
-        auto* a = host->scene().findPath("A")->get<Probe>();
-        EXPECT_EQ(a->target.get(), host->scene().findPath("B/Inner"));
+        ASSERT_EQ(scene.roots().size(), built.size());
+        for (size_t i = 0; i < built.size(); ++i) expectSameTree(*built[i], *scene.roots()[i], false);
+        auto* a = scene.findPath("A")->get<Probe>();
+        EXPECT_EQ(a->target.get(), scene.findPath("B/Inner"));
         EXPECT_EQ(a->starts, 1);
-        EXPECT_EQ(host->scene().findPath("C")->components()[1].get()->node(), host->scene().findPath("C"));
-        EXPECT_EQ(static_cast<Probe*>(host->scene().findPath("C")->components()[1].get())->target.get(),
-                  host->scene().findPath("A"));
-        host->scene().findPath("A")->setLocalPosition({7, 7, 7});
+        EXPECT_EQ(a->updates, 1);
+        auto* c = static_cast<Probe*>(scene.findPath("C")->components()[1].get());
+        EXPECT_EQ(c->target.get(), scene.findPath("A"));
+        EXPECT_EQ(scene.findPath("C")->get<Probe>()->target.get(), scene.findPath("C/Lid"));
+        rootsOfLoad.emplace_back();
+        for (auto& r : scene.roots()) rootsOfLoad.back().push_back(r.get());
+        if (load >= 2) {
+            EXPECT_EQ(rootsOfLoad[load], rootsOfLoad[load - 2]) << "the same roots serve again";
+        }
+
+        // What a run might do to them.
+        scene.findPath("A")->setLocalPosition({7, 7, 7});
+        scene.findPath("A")->setName("Renamed");
         a->value = 99;
+        scene.createNode("Extra", scene.findPath("C"));
+        scene.findPath("C/Lid")->destroyNow();
+        scene.findPath("B")->setActive(true);
+        scene.findPath("B/Inner")->setParent(scene.findPath("C"));
+        scene.createNode("NewRoot");
     }
+    // A changed file is built again; the roots still out of the old build go when their scene does.
+    dir.write("scenes/s.json", R"({"nodes": [{"name": "D", "rotation": [1, 2, 3]}]})");
+    host->loadScene("s");
+    host->loadScene("s");
+    host->loadScene("s");
+    ASSERT_EQ(host->scene().roots().size(), 1u);
+    EXPECT_EQ(host->scene().roots()[0]->name(), "D");
 }
 
 // A pooled copy, used and destroyed, comes back as a fresh clone of its template would be: the

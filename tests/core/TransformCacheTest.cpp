@@ -42,7 +42,9 @@ bool sameBits(const T& a, const T& b) {
 // A few hundred random edits of a small tree (local and world setters, reparenting with and
 // without keeping the world transform, activation, detaching to the root): after every edit each
 // node's cached world values equal the chain's bit for bit, its active-in-hierarchy flag agrees
-// with its ancestors', and a node whose world values changed shows a new transform stamp.
+// with its ancestors', and a node whose world values changed shows a new transform stamp. Only
+// some nodes have their matrix read at each step, so edits also meet nodes whose position is up
+// to date while their matrix is still to be built.
 TEST(TransformCache, RandomEditsKeepEveryCachedValueEqualToTheChain) {
     ls::Host host;
     ls::Scene& scene = host.scene();
@@ -107,7 +109,9 @@ TEST(TransformCache, RandomEditsKeepEveryCachedValueEqualToTheChain) {
             ASSERT_TRUE(sameBits(position, chainPosition(m)));
             ASSERT_TRUE(sameBits(rotation, chainRotation(m)));
             ASSERT_TRUE(sameBits(m.lossyScale(), chainScale(m)));
-            ASSERT_TRUE(sameBits(m.localToWorld(), chainMatrix(m)));
+            if (std::uniform_int_distribution<int>(0, 2)(rng) == 0) {
+                ASSERT_TRUE(sameBits(m.localToWorld(), chainMatrix(m)));
+            }
             ASSERT_EQ(m.activeInHierarchy(), chainActive(m));
             if (!sameBits(position, seen[i].position) || !sameBits(rotation, seen[i].rotation)) {
                 ASSERT_NE(stamp, seen[i].stamp);

@@ -26,6 +26,7 @@ public:
     static Assets& of(const Host& host);
 
     explicit Assets(std::string assetDir);
+    ~Assets() override;
     Assets(const Assets&) = delete;
     Assets& operator=(const Assets&) = delete;
 
@@ -37,15 +38,20 @@ public:
     std::unique_ptr<SceneBuild> sceneBuild(const std::string& name) override;
 
 private:
+    class RootPool;
     // The roots a scene file built, never woken: each load copies them.
     struct BuiltScene {
         std::vector<std::unique_ptr<Node>> roots;
         uintmax_t size = 0;
         std::filesystem::file_time_type written;
+        // One per root, for its copies.
+        std::vector<std::unique_ptr<RootPool>> pools;
     };
     ComponentRegistry registry_;
     Resources resources_;
     std::map<std::string, BuiltScene> builtScenes_;
+    // Builds replaced after their file changed, kept while copies of them may be out.
+    std::vector<BuiltScene> retired_;
 };
 
 }  // namespace ls

@@ -13,12 +13,7 @@ Node::Node(std::string name) : name_(std::move(name)) {}
 Node::~Node() {
     // Children and components go first, so their refs to us read null while they are torn down.
     invalidate();
-    // A pooled child destroyed with this node (its scene released them together) goes back.
-    for (auto& c : children_)
-        if (c->pool_ && c->invalidated()) {
-            c->parent_ = nullptr;
-            release(std::move(c));
-        }
+    for (auto& c : children_) dropChild(c);
     children_.clear();
     for (auto& c : components_) c->invalidate();
     components_.clear();
@@ -52,28 +47,49 @@ void Node::refreshActiveInHierarchy() {
 void Node::markWorldDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
+    matrixDirty_ = true;
     ++transformStamp_;
+    for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->worldTransformMayHaveChanged();
     for (auto& c : children_) c->markWorldDirty();
+}
+
+void Node::addTransformWatcher(TransformWatcher* w) {
+    w->nextWatcher_ = watchers_;
+    watchers_ = w;
+}
+
+void Node::removeTransformWatcher(TransformWatcher* w) {
+    for (TransformWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_) {
+        if (*at == w) {
+            *at = w->nextWatcher_;
+            w->nextWatcher_ = nullptr;
+            return;
+        }
+    }
 }
 
 // The same arithmetic, in the same order, as computing each value up the ancestor chain: the
 // cache changes how often the numbers are computed, never the numbers.
 void Node::refreshWorld() const {
-    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                       glm::scale(Mat4(1.0f), localScale_);
     if (parent_) {
         const World& p = parent_->world();
-        world_.matrix = p.matrix * local;
-        world_.position = Vec3(p.matrix * Vec4(localPosition_, 1.0f));
+        const Mat4& parentMatrix = parent_->localToWorld();
+        world_.position = Vec3(parentMatrix * Vec4(localPosition_, 1.0f));
         world_.rotation = glm::normalize(p.rotation * localRotation_);
         world_.scale = p.scale * localScale_;
     } else {
-        world_.matrix = local;
         world_.position = localPosition_;
         world_.rotation = localRotation_;
         world_.scale = localScale_;
     }
     worldDirty_ = false;
+}
+
+void Node::refreshMatrix() const {
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    world_.matrix = parent_ ? parent_->localToWorld() * local : local;
+    matrixDirty_ = false;
 }
 
 void Node::setLocalPosition(const Vec3& p) {
@@ -258,6 +274,16 @@ void Node::destroyNow() {
     // A detached root belongs to whoever holds it; it stays, emptied of its scene role.
 }
 
+// A pooled child destroyed with its parent (their scene released them together) goes back to
+// its pool; any other is deleted.
+void Node::dropChild(std::unique_ptr<Node>& child) {
+    if (child && child->pool_ && child->invalidated()) {
+        child->parent_ = nullptr;
+        release(std::move(child));
+    }
+    child.reset();
+}
+
 void Node::release(std::unique_ptr<Node> self) {
     if (self && self->pool_ && self->invalidated()) {
         NodePool* pool = self->pool_;
@@ -413,6 +439,7 @@ void Node::resetAs(const Node& src, Node* parent, Copying& copying) {
     localScale_ = src.localScale_;
     world_ = World{};
     worldDirty_ = true;
+    matrixDirty_ = true;
     transformStamp_ = 0;
     activeSelf_ = src.activeSelf_;
     activeInHierarchy_ = activeSelf_ && (!parent || parent->activeInHierarchy_);
@@ -427,6 +454,7 @@ void Node::resetAs(const Node& src, Node* parent, Copying& copying) {
     }
     const size_t kept = std::min(children_.size(), src.children_.size());
     for (size_t i = 0; i < kept; ++i) children_[i]->resetAs(*src.children_[i], this, copying);
+    for (size_t i = kept; i < children_.size(); ++i) dropChild(children_[i]);
     children_.resize(kept);
     for (size_t i = kept; i < src.children_.size(); ++i)
         children_.push_back(copyTree(*src.children_[i], this, copying));
@@ -441,13 +469,42 @@ bool Node::recycleAs(const Node& source) {
     return true;
 }
 
-std::vector<std::unique_ptr<Node>> Node::copyTrees(const std::vector<std::unique_ptr<Node>>& roots) {
+bool Node::recycleAsSceneRoot(const Node& source) {
+    if (parent_ || !invalidated()) return false;
     Copying copying;
     copying.exact = true;
-    copying.pairs.reserve(256);
+    resetAs(source, nullptr, copying);
+    return true;
+}
+
+// The pairs and copies copyTree would have listed for `copy`, made from `src` before.
+void Node::listCopy(const Node& src, Node& copy, Copying& copying) {
+    copying.pairs.emplace_back(&src, &copy);
+    for (size_t i = 0; i < src.components_.size(); ++i) {
+        copying.pairs.emplace_back(src.components_[i].get(), copy.components_[i].get());
+        copying.copies.push_back(copy.components_[i].get());
+    }
+    for (size_t i = 0; i < src.children_.size(); ++i)
+        listCopy(*src.children_[i], *copy.children_[i], copying);
+}
+
+std::vector<std::unique_ptr<Node>> Node::copyTrees(const std::vector<std::unique_ptr<Node>>& roots,
+                                                   std::vector<std::unique_ptr<Node>> recycled) {
+    Copying copying;
+    copying.exact = true;
+    copying.pairs.reserve(2048);
+    copying.copies.reserve(1024);
     std::vector<std::unique_ptr<Node>> out;
     out.reserve(roots.size());
-    for (auto& r : roots) out.push_back(copyTree(*r, nullptr, copying));
+    recycled.resize(roots.size());
+    for (size_t i = 0; i < roots.size(); ++i) {
+        if (recycled[i]) {
+            listCopy(*roots[i], *recycled[i], copying);
+            out.push_back(std::move(recycled[i]));
+        } else {
+            out.push_back(copyTree(*roots[i], nullptr, copying));
+        }
+    }
     copying.redirectReferences();
     return out;
 }

@@ -24,6 +24,22 @@ public:
     virtual void giveBack(std::unique_ptr<Node> node) = 0;
 };
 
+// Told when the world transform of a watched node may have changed: at the first write after the
+// node's world values were last brought up to date (by reading them or its transform stamp).
+// The physics world keeps the bodies that moved this way, instead of looking at every body at
+// every step. A node may have several watchers; each leaves before it dies.
+class TransformWatcher {
+public:
+    virtual void worldTransformMayHaveChanged() = 0;
+
+protected:
+    ~TransformWatcher() = default;
+
+private:
+    friend class Node;
+    TransformWatcher* nextWatcher_ = nullptr;
+};
+
 // A named node of the scene tree: transform, children, components.
 class Node : public Object {
 public:
@@ -83,7 +99,11 @@ public:
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
     Vec3 lossyScale() const { return world().scale; }
-    const Mat4& localToWorld() const { return world().matrix; }
+    const Mat4& localToWorld() const {
+        const World& w = world();
+        if (matrixDirty_) refreshMatrix();
+        return w.matrix;
+    }
     // Changes whenever the world transform of this node may have changed (its own local values,
     // an ancestor's, or its place in the tree): a value read now differs after any such change.
     uint64_t transformStamp() const {
@@ -96,6 +116,8 @@ public:
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    void addTransformWatcher(TransformWatcher* w);
+    void removeTransformWatcher(TransformWatcher* w);
     // Turns the node so that forward points at `target`.
     void lookAt(const Vec3& target, const Vec3& worldUp = Vec3(0, 1, 0));
     void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
@@ -129,12 +151,17 @@ public:
     std::unique_ptr<Node> clone() const;
     // Copies of several trees at once (the roots of a built scene), references between them
     // redirected to the copies and every transform kept bit for bit: the copy of a scene built from
-    // its file is that scene as the file builds it.
-    static std::vector<std::unique_ptr<Node>> copyTrees(const std::vector<std::unique_ptr<Node>>& roots);
+    // its file is that scene as the file builds it. Where `recycled[i]` holds a subtree made ready
+    // by recycleAsSceneRoot(*roots[i]), that subtree is the copy of root i.
+    static std::vector<std::unique_ptr<Node>> copyTrees(const std::vector<std::unique_ptr<Node>>& roots,
+                                                        std::vector<std::unique_ptr<Node>> recycled = {});
     // Turns this subtree, destroyed and detached, into what `source.clone()` would make, keeping
     // its nodes and giving each component a fresh copy; refs taken before still read null. False,
     // with nothing changed, unless the subtree is destroyed and detached.
     bool recycleAs(const Node& source);
+    // The same for a root of a built scene, transforms bit for bit; its references still point
+    // at the source's objects until copyTrees takes it.
+    bool recycleAsSceneRoot(const Node& source);
     // A subtree given a pool goes back to it when destroyed instead of being deleted.
     void setPool(NodePool* pool) { pool_ = pool; }
     NodePool* pool() const { return pool_; }
@@ -151,6 +178,8 @@ private:
     void resetAs(const Node& source, Node* parent, Copying& copying);
     // Hands a destroyed node to its pool, if it has one; otherwise `self` deletes it.
     static void release(std::unique_ptr<Node> self);
+    static void dropChild(std::unique_ptr<Node>& child);
+    static void listCopy(const Node& src, Node& copy, Copying& copying);
 
     struct World {
         Mat4 matrix{1.0f};
@@ -163,6 +192,9 @@ private:
         return world_;
     }
     void refreshWorld() const;
+    // The matrix is built only when asked for: most moving nodes (birds, the ball) are read for
+    // their position and rotation alone, and a full matrix product costs more than both.
+    void refreshMatrix() const;
     // Marks this node's world values and those of every descendant out of date. A dirty node's
     // descendants are all dirty (refreshing a node refreshes its ancestors first), so the walk
     // stops at the first one already marked.
@@ -183,8 +215,12 @@ private:
     Vec3 localScale_{1, 1, 1};
     mutable World world_;
     mutable bool worldDirty_ = true;
+    // Set with worldDirty_; cleared after it, by refreshMatrix. A child's refresh builds its
+    // parent's matrix, so a node with a clean child has a clean matrix.
+    mutable bool matrixDirty_ = true;
     bool activeInHierarchy_ = true;
     uint64_t transformStamp_ = 0;
+    TransformWatcher* watchers_ = nullptr;
     NodePool* pool_ = nullptr;
 };
 

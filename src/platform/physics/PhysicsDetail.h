@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Node.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace ls {
@@ -37,7 +38,7 @@ struct ShapeSet {
 // One Bullet collision object and everything it owns. A Rigidbody owns one for its node (its
 // shape made of every enabled Collider of the node); a Collider without a Rigidbody owns one of
 // its own, static. The handle outlives nothing: its owner component deletes it.
-struct BodyHandle {
+struct BodyHandle final : TransformWatcher {
     BodyHandle(PhysicsWorld::Impl* world, Node* node, Rigidbody* rigidbody, Collider* staticCollider);
     ~BodyHandle();
     BodyHandle(const BodyHandle&) = delete;
@@ -67,6 +68,13 @@ struct BodyHandle {
     bool enabled = false;
     bool inWorld = false;
     bool dirty = false;
+    // On the world's list of bodies whose node may have moved since the last sync.
+    bool queued = false;
+    // Watching its node's transform: exactly while in the world.
+    bool watching = false;
+    // Increases in the order bodies join the world, which is the order of `live`: the moved
+    // bodies are synced in that order, as a walk of `live` would.
+    uint64_t liveOrder = 0;
     // The local transforms of the node and its ancestors when body and node last agreed: a
     // difference means game code moved the node. Comparing them is much cheaper than building
     // world matrices for every body at every step.
@@ -85,8 +93,11 @@ struct BodyHandle {
 
     // The node's world transform may have changed since the last record (a cheap test).
     bool nodeMayHaveMoved() const { return node->currentTransformStamp() != syncedStamp; }
-    bool nodeMoved() const;
     void recordNode();
+    // Compares the links with the chain as it stands and records the ones that differ, in one
+    // walk; true when any did (the node was moved, or its chain changed).
+    bool takeNodeChain();
+    void worldTransformMayHaveChanged() override;
 };
 
 // A touching pair of bodies, keyed by their ids (lower id first).
@@ -130,7 +141,12 @@ struct PhysicsWorld::Impl {
 
     uint32_t nextId = 1;
     std::unordered_map<uint32_t, BodyHandle*> handles;
-    std::vector<BodyHandle*> live;  // handles whose object is in the Bullet world
+    std::vector<BodyHandle*> live;       // handles whose object is in the Bullet world
+    std::vector<BodyHandle*> liveRigid;  // those of them with a Rigidbody, in the same order
+    uint64_t nextLiveOrder = 1;
+    // Bodies in the world whose node may have moved since the last sync (fed by their nodes).
+    std::vector<BodyHandle*> moved;
+    std::vector<BodyHandle*> movedScratch;
     std::vector<BodyHandle*> dirtyList;
     std::vector<BodyHandle*> scratch;
     std::vector<ContactPair> previous;

@@ -137,20 +137,38 @@ BodyHandle::BodyHandle(PhysicsWorld::Impl* w, Node* n, Rigidbody* rb, Collider* 
 
 BodyHandle::~BodyHandle() {
     if (world) world->unregisterHandle(this, false);
+    if (watching) node->removeTransformWatcher(this);
+}
+
+void BodyHandle::worldTransformMayHaveChanged() {
+    if (queued || !world || !inWorld) return;
+    queued = true;
+    world->moved.push_back(this);
 }
 
 bool BodyHandle::isDynamic() const { return rigidbody && !rigidbody->isKinematic(); }
 
-bool BodyHandle::nodeMoved() const {
+bool BodyHandle::takeNodeChain() {
+    bool changed = false;
     size_t i = 0;
     for (const Node* n = node; n; n = n->parent(), ++i) {
-        if (i >= synced.size()) return true;
-        const Link& l = synced[i];
+        if (i == synced.size()) {
+            synced.push_back({n, n->localPosition(), n->localRotation(), n->localScale()});
+            changed = true;
+            continue;
+        }
+        Link& l = synced[i];
         if (l.node != n || l.position != n->localPosition() || l.rotation != n->localRotation() ||
-            l.scale != n->localScale())
-            return true;
+            l.scale != n->localScale()) {
+            l = {n, n->localPosition(), n->localRotation(), n->localScale()};
+            changed = true;
+        }
     }
-    return i != synced.size();
+    if (i != synced.size()) {
+        synced.resize(i);
+        changed = true;
+    }
+    return changed;
 }
 
 void BodyHandle::recordNode() {
@@ -240,8 +258,13 @@ PhysicsWorld::Impl::~Impl() {
         else
             world.removeCollisionObject(h->object.get());
         h->inWorld = false;
+        h->queued = false;
+        if (h->watching) h->node->removeTransformWatcher(h);
+        h->watching = false;
     }
     live.clear();
+    liveRigid.clear();
+    moved.clear();
     for (auto& [id, h] : handles) h->world = nullptr;
     handles.clear();
 }
@@ -259,6 +282,8 @@ void PhysicsWorld::Impl::unregisterHandle(BodyHandle* h, bool notify) {
                                   }),
                    previous.end());
     dirtyList.erase(std::remove(dirtyList.begin(), dirtyList.end(), h), dirtyList.end());
+    moved.erase(std::remove(moved.begin(), moved.end(), h), moved.end());
+    h->queued = false;
     handles.erase(h->id);
     h->world = nullptr;
 }
@@ -345,7 +370,13 @@ void PhysicsWorld::Impl::addToWorld(BodyHandle* h) {
         h->object->forceActivationState(ISLAND_SLEEPING);
     }
     h->inWorld = true;
+    h->liveOrder = nextLiveOrder++;
     live.push_back(h);
+    if (h->rigid()) liveRigid.push_back(h);
+    // Watching before the record, which brings the node's world values up to date: its next
+    // move is then reported.
+    if (!h->watching) h->node->addTransformWatcher(h);
+    h->watching = true;
     h->recordNode();
 }
 
@@ -357,6 +388,10 @@ void PhysicsWorld::Impl::detachBullet(BodyHandle* h) {
         world.removeCollisionObject(h->object.get());
     h->inWorld = false;
     live.erase(std::remove(live.begin(), live.end(), h), live.end());
+    if (h->rigid()) liveRigid.erase(std::remove(liveRigid.begin(), liveRigid.end(), h), liveRigid.end());
+    if (h->watching) h->node->removeTransformWatcher(h);
+    h->watching = false;
+    // A queued entry is dropped at the next sync; the body is recorded afresh when it rejoins.
 }
 
 void PhysicsWorld::Impl::removeFromWorld(BodyHandle* h, bool notify) {
@@ -378,17 +413,24 @@ void PhysicsWorld::Impl::removeFromWorld(BodyHandle* h, bool notify) {
 }
 
 // Game code may move or scale the node of any body between steps: static and kinematic bodies
-// follow their nodes, a dynamic body is placed where its node now is.
+// follow their nodes, a dynamic body is placed where its node now is. Only the bodies their nodes
+// reported are looked at, in the order of `live`, so that Bullet is told of the moves in the same
+// order as by a walk of every body.
 void PhysicsWorld::Impl::syncFromNodes() {
+    if (moved.empty()) return;
+    movedScratch.clear();
+    movedScratch.swap(moved);
+    std::sort(movedScratch.begin(), movedScratch.end(),
+              [](const BodyHandle* a, const BodyHandle* b) { return a->liveOrder < b->liveOrder; });
     scratch.clear();
-    for (BodyHandle* h : live) {
-        if (!h->nodeMayHaveMoved()) continue;
+    for (BodyHandle* h : movedScratch) {
+        h->queued = false;
+        if (!h->inWorld || !h->nodeMayHaveMoved()) continue;
         // Written, but to the values it had (a setter given the same numbers, a move and back):
         // the body stays as it is.
-        if (!h->nodeMoved()) {
-            h->syncedStamp = h->node->transformStamp();
-            continue;
-        }
+        const bool chainChanged = h->takeNodeChain();
+        h->syncedStamp = h->node->transformStamp();
+        if (!chainChanged) continue;
         if (h->node->lossyScale() != h->builtScale) {
             scratch.push_back(h);
             continue;
@@ -402,13 +444,12 @@ void PhysicsWorld::Impl::syncFromNodes() {
             b->activate(true);
         }
         world.updateSingleAabb(h->object.get());
-        h->recordNode();
     }
     for (BodyHandle* h : scratch) rebuild(h);
 }
 
 void PhysicsWorld::Impl::writeBack() {
-    for (BodyHandle* h : live) {
+    for (BodyHandle* h : liveRigid) {
         if (!h->isDynamic()) continue;
         const btTransform& t = h->object->getWorldTransform();
         h->node->setPosition(toVec(t.getOrigin()));
@@ -540,7 +581,7 @@ Vec3 PhysicsWorld::gravity() const { return toVec(impl_->world.getGravity()); }
 void PhysicsWorld::setGravity(const Vec3& g) {
     impl_->world.setGravity(toBt(g));
     // The world updates awake bodies only; the rest learn it when they next join or wake.
-    for (BodyHandle* h : impl_->live)
+    for (BodyHandle* h : impl_->liveRigid)
         if (h->isDynamic() && h->rigidbody->useGravity) h->rigid()->setGravity(toBt(g));
 }
 
