@@ -37,10 +37,10 @@ TEST(WindowReplay, ARecordedWindowSessionReplaysToTheSameSaveAndPicture) {
     fs::create_directories(dir);
     const fs::path journal = dir / "session.txt";
     bool noDisplay = false;
-    auto rec =
-        window_test::runOnDisplay(std::string(kSession) + " --record " + journal.string() + " --screenshot " +
-                                      (dir / "rec.png").string() + " --save-dir " + (dir / "rec").string(),
-                                  noDisplay);
+    std::string recording = kSession;
+    recording += " --record " + journal.string() + " --screenshot " + (dir / "rec.png").string() +
+                 " --save-dir " + (dir / "rec").string();
+    auto rec = window_test::runOnDisplay(recording, noDisplay);
     if (noDisplay) GTEST_SKIP() << "no display: " << rec.output;
     ASSERT_EQ(rec.exitCode, 0) << rec.output;
     SCOPED_TRACE("the journal and pictures are in " + dir.string());
