@@ -137,6 +137,13 @@ void RawBulletMirror::copy(ls::PhysicsWorld& live) {
     ls::PhysicsWorld::Impl& impl = live.impl();
     world_.setGravity(impl.world.getGravity());
     world_.getSolverInfo() = impl.world.getSolverInfo();
+    world_.setForceUpdateAllAabbs(impl.world.getForceUpdateAllAabbs());
+    // The same broadphase settings, so that the copy does Bullet's work the live world does.
+    broadphase_.m_prediction = impl.broadphase.m_prediction;
+    broadphase_.m_deferedcollide = impl.broadphase.m_deferedcollide;
+    broadphase_.m_dupdates = impl.broadphase.m_dupdates;
+    broadphase_.m_fupdates = impl.broadphase.m_fupdates;
+    broadphase_.m_cupdates = impl.broadphase.m_cupdates;
     for (ls::BodyHandle* h : impl.live) {
         Entry e = make(*h);
         if (e.object) entries_[h->id] = std::move(e);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "match/GameController.h"
 #include "match/Player.h"
@@ -45,17 +46,36 @@ void CameraFraming::start() {
     angles_ = ls::Vec2(baseAngles_.x, baseAngles_.y);
 }
 
-CameraFraming::Range CameraFraming::Allowed(const Zone& zone, const ls::Vec3& toBall, float fieldOfView,
-                                            float aspect) {
+CameraFraming::ZoneEdges CameraFraming::Edges(const Zone& zone, float fieldOfView, float aspect) {
     const float tanHalf = std::tan(radians(fieldOfView) * 0.5f);
-    // Angles off the view's axis at which the zone ends.
-    const float upper = degrees(std::atan((2 * zone.top - 1) * tanHalf));
-    const float lower = degrees(std::atan((2 * zone.bottom - 1) * tanHalf));
-    const float across = degrees(std::atan((1 - 2 * zone.side) * tanHalf * aspect));
+    return {degrees(std::atan((2 * zone.top - 1) * tanHalf)),
+            degrees(std::atan((2 * zone.bottom - 1) * tanHalf)),
+            degrees(std::atan((1 - 2 * zone.side) * tanHalf * aspect))};
+}
+
+CameraFraming::Range CameraFraming::Allowed(const ZoneEdges& edges, const ls::Vec3& toBall) {
     const float yaw = degrees(std::atan2(toBall.x, toBall.z));
     const float elevation = degrees(std::atan2(toBall.y, std::hypot(toBall.x, toBall.z)));
     // Pitched down by p, the camera sees a ball at elevation e at e + p above its axis.
-    return {{lower - elevation, yaw - across}, {upper - elevation, yaw + across}};
+    return {{edges.lower - elevation, yaw - edges.across}, {edges.upper - elevation, yaw + edges.across}};
+}
+
+CameraFraming::Range CameraFraming::Allowed(const Zone& zone, const ls::Vec3& toBall, float fieldOfView,
+                                            float aspect) {
+    return Allowed(Edges(zone, fieldOfView, aspect), toBall);
+}
+
+const CameraFraming::ZoneEdges& CameraFraming::KnownEdges::of(const Zone& z, float fov, float a) {
+    // Compared bit for bit, so an edge is never one worked out from other numbers.
+    auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    if (!same(z.bottom, zone.bottom) || !same(z.top, zone.top) || !same(z.side, zone.side) ||
+        !same(fov, fieldOfView) || !same(a, aspect)) {
+        zone = z;
+        fieldOfView = fov;
+        aspect = a;
+        edges = Edges(z, fov, a);
+    }
+    return edges;
 }
 
 void CameraFraming::update() {
@@ -90,10 +110,11 @@ void CameraFraming::update() {
         const ls::Screen& screen = host().screen();
         const float aspect =
             static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height));
-        const ls::Vec2 comfortable = Allowed(soft, toBall, camera->fieldOfView, aspect).clamp(base);
+        const ls::Vec2 comfortable =
+            Allowed(softEdges_.of(soft, camera->fieldOfView, aspect), toBall).clamp(base);
         const float ease = 1 - std::exp(-time().unscaledDeltaTime() / std::max(1e-3f, settleSeconds));
         angles_ += (comfortable - angles_) * ease;
-        angles_ = Allowed(hard, toBall, camera->fieldOfView, aspect).clamp(angles_);
+        angles_ = Allowed(hardEdges_.of(hard, camera->fieldOfView, aspect), toBall).clamp(angles_);
     } else {
         angles_ = base;
     }

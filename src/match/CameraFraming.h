@@ -44,7 +44,24 @@ public:
     };
     static Range Allowed(const Zone& zone, const ls::Vec3& toBall, float fieldOfView, float aspect);
 
+    // The angles off the view's axis at which a zone ends, for one field of view and aspect.
+    struct ZoneEdges {
+        float upper, lower, across;
+    };
+    static ZoneEdges Edges(const Zone& zone, float fieldOfView, float aspect);
+    static Range Allowed(const ZoneEdges& edges, const ls::Vec3& toBall);
+
 private:
+    // The edges of one zone, worked out again only when the zone, the field of view or the
+    // screen changed: every frame asks for both.
+    struct KnownEdges {
+        Zone zone{-1, -1, -1};
+        float fieldOfView = -1, aspect = -1;
+        ZoneEdges edges{};
+        const ZoneEdges& of(const Zone& z, float fov, float a);
+    };
+    KnownEdges softEdges_, hardEdges_;
+
     ls::Vec3 basePosition_{0};
     ls::Vec3 baseAngles_{0};
     // Pitch and yaw now, eased.

@@ -66,6 +66,28 @@ TEST_F(SqliteStore, ValuesSurviveReopeningInTheDocumentedLayout) {
     EXPECT_EQ(rawQuery(db, "SELECT typeof(v) FROM kv WHERE k = 'timeDate'"), "text");
 }
 
+// The store remembers what it read and wrote; every read still answers what the file holds,
+// whether the key was absent, read before, or given the other type since.
+TEST_F(SqliteStore, ReadsAfterWritesAnswerTheFileEvenForKeysReadBefore) {
+    SqlitePreferences store(saveDir());
+    EXPECT_FALSE(store.hasKey("Gold"));
+    EXPECT_EQ(store.getInt("Gold", -1), -1);
+    store.setInt("Gold", 10);
+    EXPECT_EQ(store.getInt("Gold"), 10);
+    store.setInt("Gold", 25);
+    EXPECT_EQ(store.getInt("Gold"), 25);
+    store.setString("Gold", "plenty");
+    EXPECT_EQ(store.getInt("Gold", -1), -1);
+    EXPECT_EQ(store.getString("Gold"), "plenty");
+    EXPECT_EQ(store.getString("Name", "none"), "none");
+    store.setString("Name", "");
+    EXPECT_TRUE(store.hasKey("Name"));
+    EXPECT_EQ(rawQuery(dbPath(), "SELECT v FROM kv WHERE k = 'Gold'"), "plenty");
+    SqlitePreferences again(saveDir());
+    EXPECT_EQ(again.getString("Gold"), "plenty");
+    EXPECT_TRUE(again.hasKey("Name"));
+}
+
 TEST_F(SqliteStore, DefaultSaveDirFollowsXdgRules) {
     struct Case {
         const char* name;

@@ -331,6 +331,7 @@ void SqlitePreferences::stopSaving(const std::string& why) const {
 std::optional<PreferencesStore::Value> SqlitePreferences::read(std::string_view key) const {
     if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
     if (db_ == nullptr) return std::nullopt;
+    if (auto it = known_.find(key); it != known_.end()) return it->second;
 
     std::optional<Value> value;
     int unreadableType = 0;
@@ -352,6 +353,7 @@ std::optional<PreferencesStore::Value> SqlitePreferences::read(std::string_view 
     const std::string fault = rc == SQLITE_ROW || rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
     sqlite3_reset(select_);
 
+    if (fault.empty() && unreadableType == 0) known_.insert_or_assign(std::string(key), value);
     if (!fault.empty()) {
         stopSaving("cannot read \"" + std::string(key) + "\" from " + quoted(path_) + ": " + fault);
     } else if (unreadableType != 0 && reportedKeys_.emplace(key).second) {
@@ -389,7 +391,10 @@ void SqlitePreferences::write(std::string_view key, Value value) {
         const int rc = sqlite3_step(upsert_);
         const std::string fault = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
         sqlite3_reset(upsert_);
-        if (rc == SQLITE_DONE) return;
+        if (rc == SQLITE_DONE) {
+            known_.insert_or_assign(std::string(key), std::move(value));
+            return;
+        }
         stopSaving("cannot save \"" + std::string(key) + "\" to " + quoted(path_) + ": " + fault);
     }
     unsaved_.insert_or_assign(std::string(key), std::move(value));

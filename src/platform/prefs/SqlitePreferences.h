@@ -93,6 +93,10 @@ private:
     std::map<std::string, Value, std::less<>> unsaved_;
     mutable bool savingStopped_ = false;
     mutable std::set<std::string, std::less<>> reportedKeys_;
+    // What the file holds for the keys read or written so far (absent ones too): the game reads
+    // the same few keys again and again, and each read of the file takes its locks anew. This
+    // store is the file's only writer while the game runs.
+    mutable std::map<std::string, std::optional<Value>, std::less<>> known_;
 };
 
 }  // namespace ls
