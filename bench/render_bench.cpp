@@ -90,14 +90,15 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
         if (gl) gl->setPlainLook(plainLook);
         double cpu = 0;
         for (auto _ : state) {
-            const double c0 = processSeconds();
-            // A flight lasts some seconds; start another before it ends.
+            // A flight lasts some seconds; start another before it ends (untimed, and its CPU
+            // time not counted either).
             if (moment == Moment::Flight && --framesLeft < 0) {
                 state.PauseTiming();
                 start();
                 framesLeft = 240;
                 state.ResumeTiming();
             }
+            const double c0 = processSeconds();
             g.host().frame(1.0 / 60);
             window->swap();
             // The software rasteriser works behind the calls; count a frame once it is drawn.

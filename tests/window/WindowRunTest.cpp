@@ -113,6 +113,48 @@ TEST(WindowScene, SkyAboveLitGroundWithBallAndBoxInALeftHandedWorld) {
     EXPECT_GT(box.meanX, ball.meanX + 100) << "+x must be on the right of the screen";
 }
 
+// A row of cubes that differ only in place and colour is drawn in one instanced call, so each one
+// must still show its own colour at its own place; a plane mirrored by a negative scale turns its
+// winding inside out and must still show from above; two lit spheres keep their own colours.
+TEST(WindowScene, RepeatedMeshesKeepTheirOwnPlacesAndColoursAndAMirroredPlaneStillShows) {
+    Picture p;
+    SHOOT(std::string("--assets ") + testing_support::sourceDir() + "/tests/window/meshes --frames 3", p);
+    ASSERT_EQ(p.width, 720);
+    const auto exactly = [](float r, float g, float b) {
+        return [=](Colour c) {
+            return std::abs(c.r - r) < 0.02f && std::abs(c.g - g) < 0.02f && std::abs(c.b - b) < 0.02f;
+        };
+    };
+    const Found row[] = {find(p, exactly(1, 0, 0)), find(p, exactly(0, 1, 0)), find(p, exactly(0, 0, 1)),
+                         find(p, exactly(1, 1, 0)), find(p, exactly(1, 0, 1))};
+    for (size_t i = 0; i < std::size(row); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(row[i].count, 8000);
+        if (i > 0) {
+            EXPECT_GT(row[i].meanX, row[i - 1].meanX + 100) << "the cubes stand left to right";
+        }
+        EXPECT_NEAR(row[i].meanY, row[0].meanY, 5) << "on one line";
+    }
+
+    const Found plain = find(p, exactly(0, 1, 1)), mirrored = find(p, exactly(1, 0.5f, 0));
+    EXPECT_GT(plain.count, 5000);
+    EXPECT_NEAR(mirrored.count, plain.count, plain.count * 0.05)
+        << "the mirrored plane shows as its twin does";
+    EXPECT_NEAR(mirrored.meanX, p.width - plain.meanX, 3);
+
+    // The lit spheres' pixels, shaded parts included, and none of the flat colours above.
+    const Found warm =
+        find(p, [](Colour c) { return c.r > c.g + 0.25f && c.r > c.b + 0.25f && c.g > 0.02f && c.g < 0.4f; });
+    const Found lime =
+        find(p, [](Colour c) { return c.g > c.r + 0.25f && c.g > c.b + 0.25f && c.r > 0.02f; });
+    EXPECT_GT(warm.count, 3000);
+    EXPECT_GT(lime.count, 3000);
+    EXPECT_LT(warm.meanY, row[0].meanY - 200) << "the spheres float above the cubes";
+    EXPECT_LT(warm.meanX, lime.meanX - 150);
+    EXPECT_GT(warm.topBrightness, warm.bottomBrightness + 0.1) << "lit from above";
+    EXPECT_GT(lime.topBrightness, lime.bottomBrightness + 0.1) << "lit from above";
+}
+
 // The test scene's canvas: a top bar with a label, a half-filled bar, a mask that cuts a
 // 500-pixel square down to its own 200 pixels, and a radially filled sprite.
 TEST(WindowScene, TheUiIsDrawnOverTheWorldOnePixelPerUnitFromTheLowerLeft) {

@@ -780,14 +780,7 @@ void GlRenderer::drawEffects(const Camera& camera, float aspect) {
     if (effectVertices_.empty()) return;
 
     glBindVertexArray(effectVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
-    const size_t bytes = effectVertices_.size() * sizeof(EffectVertex);
-    if (bytes > effectCapacity_) {
-        // Grow with room to spare; later frames only overwrite.
-        effectCapacity_ = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectCapacity_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), effectVertices_.data());
+    uploadEffectVertices();
 
     effectShader_->use();
     setUniform(fx_.viewProjection, camera.projection(aspect) * camera.view());
@@ -809,10 +802,29 @@ void GlRenderer::drawEffects(const Camera& camera, float aspect) {
     glBindVertexArray(0);
 }
 
+void GlRenderer::uploadEffectVertices() {
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+    const auto bytes = static_cast<GLsizeiptr>(effectVertices_.size() * sizeof(EffectVertex));
+    // A fresh store each time, as for the instances: the draws queued so far keep the old one.
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, effectVertices_.data());
+}
+
 void GlRenderer::drawOverlayTrails() {
     if (overlayTrails_.empty()) return;
+    // Every stroke's ribbon first, so they go up in one upload.
+    effectVertices_.clear();
+    overlayRanges_.clear();
+    for (auto [camera, trail] : overlayTrails_) {
+        const size_t first = effectVertices_.size();
+        // An orthographic view looks along one direction everywhere: the ribbon faces it flat.
+        const Vec3 back = -camera->node()->forward();
+        addTrail(*trail, camera->node()->position(), &back);
+        overlayRanges_.push_back({first, effectVertices_.size() - first});
+    }
+    if (effectVertices_.empty()) return;
     glBindVertexArray(effectVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+    uploadEffectVertices();
     effectShader_->use();
     // No fog and no depth: a stroke lies on the glass, over everything.
     setUniform(fx_.fog, Vec2(1e6f, 2e6f));
@@ -822,22 +834,13 @@ void GlRenderer::drawOverlayTrails() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (auto [camera, trail] : overlayTrails_) {
-        effectVertices_.clear();
-        // An orthographic view looks along one direction everywhere: the ribbon faces it flat.
-        const Vec3 eye = camera->node()->position();
-        const Vec3 back = -camera->node()->forward();
-        addTrail(*trail, eye, &back);
-        if (effectVertices_.empty()) continue;
-        const size_t bytes = effectVertices_.size() * sizeof(EffectVertex);
-        if (bytes > effectCapacity_) {
-            effectCapacity_ = bytes * 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectCapacity_), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), effectVertices_.data());
+    for (size_t i = 0; i < overlayTrails_.size(); ++i) {
+        const auto [first, count] = overlayRanges_[i];
+        if (count == 0) continue;
+        const Camera* camera = overlayTrails_[i].first;
         setUniform(fx_.viewProjection, camera->pixelProjection(width_, height_) * camera->view());
-        setUniform(fx_.eye, eye);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(effectVertices_.size()));
+        setUniform(fx_.eye, camera->node()->position());
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -135,6 +135,7 @@ private:
     void addParticles(const ParticleSystem& system, const Vec3& right, const Vec3& up);
     // The trails of orthographic cameras, over the user interface.
     void drawOverlayTrails();
+    void uploadEffectVertices();
     // Null for a path with no sprite (drawn untextured).
     const GlTexture* spriteTexture(const std::string& path);
 
@@ -184,7 +185,8 @@ private:
     size_t trailVertexCount_ = 0;
     std::unique_ptr<GlShader> effectShader_;
     unsigned effectVao_ = 0, effectVbo_ = 0;
-    size_t effectCapacity_ = 0;
+    // Where each overlay stroke's ribbon lies in effectVertices_.
+    std::vector<std::pair<size_t, size_t>> overlayRanges_;
     struct EffectUniforms {
         int viewProjection, eye, fog, fogColor, round;
     } fx_{};
