@@ -629,6 +629,40 @@ TEST(WindowLuckDraw, TheWheelStopsOnThePrizeItPays) {
     }
 }
 
+// The prize window of the lucky spin is interface only, over an opaque background: panels,
+// buttons, a coin, texts with outlines and shadows, the advertisement banner. It is compared with
+// the picture the interface gave when it was drawn one quad at a time, each sprite and text from
+// a texture of its own (tests/window/reference/lucky-spin-prize.png, the --screenshot of these
+// arguments then). Batching, the atlas and its mipmaps must leave it as a person sees it: a
+// fraction of a step of colour on average, and no more than a few scattered pixels visibly
+// different. A change meant to alter the window's look replaces the reference.
+TEST(WindowUi, TheLuckySpinPrizeLooksAsItDidWhenEachQuadWasDrawnOnItsOwn) {
+    const std::string save = window_test::tempFile("save");
+    Picture shot, reference;
+    SHOOT(mainSceneFrames(729) + " --save-dir " + save + at(30, "--tap") + "530,170" + at(129, "--tap") +
+              "360,175",
+          shot);
+    std::filesystem::remove_all(save);
+    ASSERT_TRUE(window_test::loadPicture(
+        testing_support::sourceDir() + "/tests/window/reference/lucky-spin-prize.png", reference));
+    ASSERT_EQ(shot.width, reference.width);
+    ASSERT_EQ(shot.height, reference.height);
+    double sum = 0;
+    int visible = 0;
+    for (size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
+        int most = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            const int d = std::abs(int(shot.rgba[i + c]) - int(reference.rgba[i + c]));
+            sum += d;
+            most = std::max(most, d);
+        }
+        visible += most > 24;
+    }
+    const double pixels = static_cast<double>(shot.width) * shot.height;
+    EXPECT_LT(sum / (3 * pixels), 0.5) << "mean difference, in steps of 255";
+    EXPECT_LT(visible / pixels, 0.001) << visible << " pixels differ visibly";
+}
+
 TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {
     const char* environments[] = {
         // Nothing at all: SDL on its own would fall back to drawing offscreen, unseen.

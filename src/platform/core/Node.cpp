@@ -441,6 +441,8 @@ void Node::resetAs(const Node& src, Node* parent, Copying& copying) {
     worldDirty_ = true;
     matrixDirty_ = true;
     transformStamp_ = 0;
+    // The bodies that watched it went with their colliders; no one hears of the new copy's moves.
+    watchers_ = nullptr;
     activeSelf_ = src.activeSelf_;
     activeInHierarchy_ = activeSelf_ && (!parent || parent->activeInHierarchy_);
     components_.clear();

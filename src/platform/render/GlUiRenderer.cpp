@@ -50,6 +50,17 @@ void main() {
 }
 )";
 
+// Quads of one colour (the white point) skip the texture: on the software rasteriser the sample
+// is most of a pixel's cost, and a full-screen shade is a whole screen of them.
+constexpr const char* kUiSolidFragment = R"(
+precision highp float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 // A program of its own: the software rasteriser works out the angle on every pixel of a program
 // that has it, whether the fill is radial or not.
 constexpr const char* kUiRadialFragment = R"(
@@ -104,6 +115,7 @@ GlUiRenderer::GlUiRenderer(TextureCache& textures, SpriteLookup sprites, const s
     : textures_(textures), sprites_(std::move(sprites)), texts_(assetDir, atlas_) {
     programs_[0].shader = std::make_unique<GlShader>("ui", kUiVertex, kUiFragment, dialect);
     programs_[1].shader = std::make_unique<GlShader>("ui radial", kUiVertex, kUiRadialFragment, dialect);
+    programs_[2].shader = std::make_unique<GlShader>("ui solid", kUiVertex, kUiSolidFragment, dialect);
     for (Program& p : programs_) {
         p.projection = p.shader->uniform("uProjection");
         p.texture = p.shader->uniform("uTexture");
@@ -332,7 +344,7 @@ void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const Atlas
                         Vec4 uvRect, float radial) {
     if (rect.size.x == 0 || rect.size.y == 0) return;
     const size_t quad = vertices_.size() / 4;
-    const int program = radial >= 0 ? 1 : 0;
+    const int program = radial >= 0 ? 1 : image.solid ? 2 : 0;
     const int sampler =
         !image.sharp && minified(toScreen, rect, image.texels * Vec2(uvRect.z, uvRect.w)) ? 1 : 0;
     if (commands_.empty() || commands_.back().texture != image.texture ||

@@ -93,12 +93,12 @@ private:
     UiAtlas atlas_;
     TextCache texts_;
     std::unordered_map<const GlTexture*, AtlasImage> placed_;
-    // Plain quads, and radial fills.
+    // Plain quads, radial fills, and quads of one colour.
     struct Program {
         std::unique_ptr<GlShader> shader;
         int projection = -1, texture = -1;
     };
-    Program programs_[2];
+    Program programs_[3];
     // Without mipmaps, and with them.
     unsigned samplers_[2] = {0, 0};
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

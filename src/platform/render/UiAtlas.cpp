@@ -46,6 +46,7 @@ UiAtlas::UiAtlas() : sprites_(kSize, kTextBottom, kGutter), texts_(kSize, kTextR
         white_.uvMin += white_.uvSize * 0.5f;
         white_.uvSize = Vec2(0);
         white_.texels = Vec2(0);
+        white_.solid = true;
     }
 }
 

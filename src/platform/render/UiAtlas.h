@@ -19,6 +19,8 @@ struct AtlasImage {
     // Drawn from its full-size texels only, never from a mipmap (texts are drawn at the size they
     // were rendered at, and the atlas's mipmaps of the texts' rows are not kept up to date).
     bool sharp = false;
+    // One colour throughout (white): drawn without sampling at all.
+    bool solid = false;
 };
 
 // One texture for the whole interface, so a frame's quads go out in a few draws: the sprites in
