@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "WindowBench.h"
 #include "game/Game.h"
 #include "match/Player.h"
 #include "menu/UIMenuWindow.h"
@@ -23,40 +24,15 @@ namespace {
 
 enum class Moment { Menu, Flight };
 
-// CPU seconds of the whole process, the rasteriser's threads included: on a loaded machine the
-// frame rate says more about the neighbours than about us, this does not.
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// Frames drawn to the end, as the timed ones are: the rasteriser compiles what a new picture
-// needs on its first frames.
-void warmUp(game::Game& g, ls::Window& window, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        g.host().frame(1.0 / 60);
-        window.swap();
-    }
-    glFinish();
-}
-
-// A straight, strong kick from the menu, then frames until the ball is in the air.
-void kickAndFly(game::Game& g, ls::Window& window) {
+// From the menu on screen: the scene loaded and its first uploads and texts drawn.
+void openMenu(game::Game& g, ls::Window& window) {
     g.host().loadScene("0");
-    warmUp(g, window, 5);  // first uploads and texts
-    if (!game::Player::instance || !game::UIController::instance) return;
-    game::UIController::instance->uiMenuWindow()->setPowerLv(10);
-    game::Player::instance->arrow->setEulerAngles(ls::Vec3(0, 20, 0));
-    game::Player::instance->Kick();
-    warmUp(g, window, 90);
+    bench::drawFrames(g, window, 5);
 }
 
 void frames(benchmark::State& state, const std::string& assetDir, Moment moment, bool fullDetail = false,
             bool plainLook = false) {
-    // No display: SDL's offscreen driver renders through EGL without an X server.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    bench::preferOffscreenWithoutDisplay();
     std::unique_ptr<ls::Window> window;
     try {
         window = std::make_unique<ls::Window>(ls::WindowOptions{720, 1280, "Longshot bench"});
@@ -64,24 +40,14 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
         state.SkipWithError((std::string("no window: ") + e.what()).c_str());
         return;
     }
-    game::GameOptions opts;
+    game::GameOptions opts = bench::windowGameOptions(*window);
     opts.assetDir = assetDir;
-    opts.screenWidth = window->drawableSize().width;
-    opts.screenHeight = window->drawableSize().height;
-    opts.glRenderer = true;
     opts.fullDetail = fullDetail;
-    opts.inMemoryPrefs = true;  // a benchmark never touches the player's saves
-    opts.manualAdClock = true;
-    opts.seed = 7;
     {
         game::Game g(opts);
         auto start = [&] {
-            if (moment == Moment::Flight) {
-                kickAndFly(g, *window);
-            } else {
-                g.host().loadScene("0");
-                warmUp(g, *window, 5);
-            }
+            openMenu(g, *window);
+            if (moment == Moment::Flight) bench::kickAndFly(g, *window);
         };
         start();
         int framesLeft = 240;
@@ -98,12 +64,12 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
                 framesLeft = 240;
                 state.ResumeTiming();
             }
-            const double c0 = processSeconds();
+            const double c0 = bench::processSeconds();
             g.host().frame(1.0 / 60);
             window->swap();
             // The software rasteriser works behind the calls; count a frame once it is drawn.
             glFinish();
-            cpu += processSeconds() - c0;
+            cpu += bench::processSeconds() - c0;
             if (gl) {
                 draws += gl->meshStats().draws;
                 batches += gl->meshStats().batches;

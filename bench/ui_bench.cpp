@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowBench.h"
 #include "game/Game.h"
 #include "match/Player.h"
 #include "menu/UIMenuWindow.h"
@@ -32,21 +33,6 @@ namespace {
 
 enum class Screen { Menu, Flight, Store, Wheel };
 
-// CPU seconds of the whole process, the rasteriser's threads included.
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-void drawFrames(game::Game& g, ls::Window& window, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        g.host().frame(1.0 / 60);
-        window.swap();
-    }
-    glFinish();
-}
-
 void pressMenuButton(const char* path) {
     auto* menu = game::UIController::instance ? game::UIController::instance->uiMenuWindow() : nullptr;
     ls::Node* n = menu ? menu->node()->find(path) : nullptr;
@@ -56,16 +42,12 @@ void pressMenuButton(const char* path) {
 // The screen from a fresh main scene, its first uploads and window animations done.
 void open(game::Game& g, ls::Window& window, Screen screen) {
     g.host().loadScene("0");
-    drawFrames(g, window, 5);
+    bench::drawFrames(g, window, 5);
     switch (screen) {
         case Screen::Menu:
             break;
         case Screen::Flight:
-            if (!game::Player::instance || !game::UIController::instance) return;
-            game::UIController::instance->uiMenuWindow()->setPowerLv(10);
-            game::Player::instance->arrow->setEulerAngles(ls::Vec3(0, 20, 0));
-            game::Player::instance->Kick();
-            drawFrames(g, window, 90);
+            bench::kickAndFly(g, window);
             return;
         case Screen::Store:
             pressMenuButton("ImgDown/BtnRole");
@@ -75,7 +57,7 @@ void open(game::Game& g, ls::Window& window, Screen screen) {
             break;
     }
     // The store's camera and windows move in for a couple of seconds.
-    drawFrames(g, window, 150);
+    bench::drawFrames(g, window, 150);
 }
 
 void setCanvases(game::Game& g, bool on) {
@@ -89,8 +71,7 @@ void setCanvases(game::Game& g, bool on) {
 // and then under xvfb-run.
 ls::Window* sharedWindow() {
     static std::unique_ptr<ls::Window> window = [] {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        bench::preferOffscreenWithoutDisplay();
         try {
             return std::make_unique<ls::Window>(ls::WindowOptions{720, 1280, "Longshot bench"});
         } catch (const ls::WindowError& e) {
@@ -116,26 +97,19 @@ void BM_UiFrame(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
-    game::GameOptions opts;
-    opts.assetDir = LONGSHOT_ASSET_DIR;
-    opts.screenWidth = window->drawableSize().width;
-    opts.screenHeight = window->drawableSize().height;
-    opts.glRenderer = true;
-    opts.inMemoryPrefs = true;
-    opts.manualAdClock = true;
-    opts.seed = 7;
+    game::GameOptions opts = bench::windowGameOptions(*window);
     game::Game g(opts);
     auto* gl = dynamic_cast<ls::GlRenderer*>(g.renderer());
     open(g, *window, screen);
     int framesLeft = 120;
     double cpu = 0, bareCpu = 0, wall = 0, quads = 0, draws = 0, uploads = 0;
     auto frame = [&] {
-        const double c0 = processSeconds();
+        const double c0 = bench::processSeconds();
         g.host().frame(1.0 / 60);
         window->swap();
         // The software rasteriser works behind the calls; count a frame once it is drawn.
         glFinish();
-        return processSeconds() - c0;
+        return bench::processSeconds() - c0;
     };
     for (auto _ : state) {
         // A flight lasts some seconds; start another before it ends.
