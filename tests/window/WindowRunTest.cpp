@@ -71,6 +71,27 @@ Found find(const Picture& p, Pred pred) {
 bool ballLike(Colour c) { return std::abs(c.r - c.g) < 0.08f && std::abs(c.g - c.b) < 0.12f && c.r > 0.3f; }
 bool boxLike(Colour c) { return c.r > c.g + 0.2f && c.r > c.b + 0.2f; }
 
+// Two pictures of the same size that a person could not tell apart: a mean difference under half a
+// step of 255, and fewer than one pixel in a thousand off by more than 24 steps in any channel.
+void expectLooksAlike(const Picture& shot, const Picture& reference) {
+    ASSERT_EQ(shot.width, reference.width);
+    ASSERT_EQ(shot.height, reference.height);
+    double sum = 0;
+    int visible = 0;
+    for (size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
+        int most = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            const int d = std::abs(int(shot.rgba[i + c]) - int(reference.rgba[i + c]));
+            sum += d;
+            most = std::max(most, d);
+        }
+        visible += most > 24;
+    }
+    const double pixels = static_cast<double>(shot.width) * shot.height;
+    EXPECT_LT(sum / (3 * pixels), 0.5) << "mean difference, in steps of 255";
+    EXPECT_LT(visible / pixels, 0.001) << visible << " pixels differ visibly";
+}
+
 TEST(WindowScene, SkyAboveLitGroundWithBallAndBoxInALeftHandedWorld) {
     Picture p;
     SHOOT(window_test::testSceneArguments() + " --frames 3", p);
@@ -442,22 +463,7 @@ TEST(WindowCourse, CullingAndLevelsOfDetailLeaveThePictureAsItWas) {
         SHOOT(m.arguments + " --save-dir " + fullSave + " --full-detail", full);
         std::filesystem::remove_all(culledSave);
         std::filesystem::remove_all(fullSave);
-        ASSERT_EQ(culled.width, full.width);
-        ASSERT_EQ(culled.height, full.height);
-        double sum = 0;
-        int visible = 0;
-        for (size_t i = 0; i + 3 < culled.rgba.size(); i += 4) {
-            int most = 0;
-            for (size_t c = 0; c < 3; ++c) {
-                const int d = std::abs(int(culled.rgba[i + c]) - int(full.rgba[i + c]));
-                sum += d;
-                most = std::max(most, d);
-            }
-            visible += most > 24;
-        }
-        const double pixels = static_cast<double>(culled.width) * culled.height;
-        EXPECT_LT(sum / (3 * pixels), 0.5) << "mean difference, in steps of 255";
-        EXPECT_LT(visible / pixels, 0.001) << visible << " pixels differ visibly";
+        expectLooksAlike(culled, full);
     }
 }
 
@@ -645,22 +651,7 @@ TEST(WindowUi, TheLuckySpinPrizeLooksAsItDidWhenEachQuadWasDrawnOnItsOwn) {
     std::filesystem::remove_all(save);
     ASSERT_TRUE(window_test::loadPicture(
         testing_support::sourceDir() + "/tests/window/reference/lucky-spin-prize.png", reference));
-    ASSERT_EQ(shot.width, reference.width);
-    ASSERT_EQ(shot.height, reference.height);
-    double sum = 0;
-    int visible = 0;
-    for (size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
-        int most = 0;
-        for (size_t c = 0; c < 3; ++c) {
-            const int d = std::abs(int(shot.rgba[i + c]) - int(reference.rgba[i + c]));
-            sum += d;
-            most = std::max(most, d);
-        }
-        visible += most > 24;
-    }
-    const double pixels = static_cast<double>(shot.width) * shot.height;
-    EXPECT_LT(sum / (3 * pixels), 0.5) << "mean difference, in steps of 255";
-    EXPECT_LT(visible / pixels, 0.001) << visible << " pixels differ visibly";
+    expectLooksAlike(shot, reference);
 }
 
 TEST(WindowProgram, WithoutADisplayItSaysSoOnOneLineAndSuggestsHeadless) {
