@@ -54,7 +54,8 @@ TEST_F(PhysicsFixture, OnlyCollidersOfTheSameShapeNumbersShareShapes) {
     };
     std::vector<ls::Collider*> added;
     for (size_t i = 0; i < cases.size(); ++i)
-        added.push_back(cases[i].add(node("N" + std::to_string(i), Vec3(5.0f * (i + 1), 0, 0), cases[i].scale)));
+        added.push_back(
+            cases[i].add(node("N" + std::to_string(i), Vec3(5.0f * (i + 1), 0, 0), cases[i].scale)));
     steps(1);
     for (size_t i = 0; i < cases.size(); ++i) {
         ASSERT_NE(shapeOf(added[i]), nullptr) << cases[i].what;
