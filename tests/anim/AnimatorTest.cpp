@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -464,6 +465,98 @@ TEST_F(AnimatorTest, MalformedClipDataNamesTheNodeAndTheFault) {
         }
         while (holder->childCount() > 0) holder->child(0)->destroyNow();
     }
+}
+
+// Poses a clip computes are owed to their nodes and written when something reads or writes them.
+// A host that reads every node after every frame, as drawing does, and one that reads nothing but
+// what a test pokes at must end with the same numbers to the bit: through a one-shot clip and the
+// return to the default one, writes from outside to values a clip leaves alone and to values it
+// animates, a track's node renamed away and back, a destroyed target and a copy of the rig.
+TEST(AnimatorOwedPoses, NodesReadLateEndAsNodesReadEveryFrame) {
+    const json rig = {
+        {"name", "Rig"},
+        {"children",
+         {{{"name", "Arm"},
+           {"children",
+            {{{"name", "Hand"},
+              {"components", {{{"type", "MeshRenderer"}}}},
+              {"children", {{{"name", "Finger"}, {"position", {0.5, 0, 0}}}}}}}}},
+          {{"name", "Tail"}, {"children", {{{"name", "Tip"}, {"position", {0, 0, -1}}}}}}}},
+        {"components",
+         {{{"type", "Animator"},
+           {"fields",
+            {{"clips",
+              {{{"name", "Idle"},
+                {"loop", true},
+                {"length", 1.3},
+                {"tracks",
+                 {{{"path", ""}, {"property", "localPosition.x"}, {"keys", {{0, 0}, {1.3, 3}}}},
+                  {{"path", "Arm"}, {"property", "localPosition.y"}, {"keys", {{0, 0}, {0.65, 2}, {1.3, 0}}}},
+                  {{"path", "Arm"},
+                   {"property", "localEulerAngles.z"},
+                   {"keys", {{0, -30}, {0.65, 30}, {1.3, -30}}}},
+                  {{"path", "Arm/Hand"},
+                   {"property", "localScale"},
+                   {"keys", {{0, {1, 1, 1}}, {1.3, {2, 0.5, 1}}}}},
+                  {{"path", "Tail"},
+                   {"property", "localEulerAngles"},
+                   {"keys", {{0, {0, 0, 0}}, {1.3, {10, 200, 30}}}}}}}},
+               {{"name", "Wave"},
+                {"length", 0.5},
+                {"tracks",
+                 {{{"path", "Arm"}, {"property", "localEulerAngles.x"}, {"keys", {{0, 0}, {0.5, 45}}}},
+                  {{"path", "Arm/Hand"}, {"property", "color"}, {"keys", {{0, {1, 0, 0}}, {0.5, {0, 1, 0}}}}},
+                  {{"path", "Tail/Tip"}, {"property", "active"}, {"keys", {{0, false}, {0.4, true}}}}}}}}},
+             {"defaultClip", "Idle"},
+             {"triggers", {{"Wave", "Wave"}}}}}}}}};
+
+    auto play = [&rig](bool readEveryFrame) {
+        ls::Host host;
+        ls::Resources& resources = ls::Assets::install(host).resources();
+        ls::ComponentRegistry registry;
+        ls::registerAnimComponents(registry);
+        ls::registerRenderComponents(registry);
+        Node* root = host.scene().adopt(ls::buildPrefab(rig, "test prefab", registry, resources));
+        Node* copy = nullptr;
+        std::vector<float> seen;
+        std::function<void(const Node&, std::vector<float>&)> read = [&](const Node& n,
+                                                                         std::vector<float>& out) {
+            const ls::Vec3 lp = n.localPosition(), sc = n.localScale(), p = n.position(), s = n.lossyScale();
+            const ls::Quat lr = n.localRotation(), r = n.rotation();
+            out.insert(out.end(), {lp.x, lp.y, lp.z, lr.w, lr.x, lr.y, lr.z, sc.x, sc.y, sc.z});
+            out.insert(out.end(), {p.x, p.y, p.z, r.w, r.x, r.y, r.z, s.x, s.y, s.z});
+            if (auto* m = n.get<ls::MeshRenderer>())
+                out.insert(out.end(), {m->color.x, m->color.y, m->color.z});
+            out.push_back(n.activeSelf() ? 1.0f : 0.0f);
+            for (auto& c : n.children()) read(*c, out);
+        };
+        for (int frame = 0; frame < 160; ++frame) {
+            host.frame(0.037);
+            if (frame == 20) root->get<Animator>()->setTrigger("Wave");
+            if (frame == 40) root->find("Arm")->setLocalPosition(ls::Vec3(5, 0, 0));
+            if (frame == 50) root->find("Tail")->setLocalEulerAngles(ls::Vec3(0, 90, 0));
+            if (frame == 60) seen.push_back(root->find("Arm/Hand/Finger")->position().y);
+            if (frame == 70) root->find("Arm/Hand")->setName("Palm");
+            if (frame == 80) root->find("Arm/Palm")->setName("Hand");
+            if (frame == 90) copy = host.scene().instantiate(*root);
+            if (frame == 100) root->find("Tail")->destroy();
+            if (frame == 110) root->get<Animator>()->setTrigger("Wave");
+            if (readEveryFrame) {
+                std::vector<float> ignored;
+                read(*root, ignored);
+                if (copy) read(*copy, ignored);
+            }
+        }
+        read(*root, seen);
+        read(*copy, seen);
+        return seen;
+    };
+    const std::vector<float> everyFrame = play(true), late = play(false);
+    ASSERT_EQ(everyFrame.size(), late.size());
+    ASSERT_GT(everyFrame.size(), 50u);
+    for (size_t i = 0; i < late.size(); ++i)
+        EXPECT_EQ(std::memcmp(&everyFrame[i], &late[i], sizeof(float)), 0)
+            << "value " << i << ": " << everyFrame[i] << " read every frame, " << late[i] << " read late";
 }
 
 }  // namespace

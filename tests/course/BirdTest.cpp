@@ -1,3 +1,6 @@
+#include <cstring>
+#include <vector>
+
 #include "course/Brid.h"
 #include "match/RunFixture.h"
 #include "platform/anim/Animator.h"
@@ -72,6 +75,52 @@ TEST_F(Birds, AHitBirdCountsOnce) {
     EXPECT_EQ(played("hitBird"), 1);
     EXPECT_EQ(holder->childCount(), birds - 1);
     EXPECT_NE(g.scene().find("Feathers"), nullptr);
+}
+
+// Every value of a node, its place in the world and what its renderer shows, depth first.
+void readTree(const ls::Node& n, std::vector<float>& out) {
+    const ls::Vec3 lp = n.localPosition(), sc = n.localScale(), p = n.position(), s = n.lossyScale();
+    const ls::Quat lr = n.localRotation(), r = n.rotation();
+    out.insert(out.end(), {lp.x, lp.y, lp.z, lr.w, lr.x, lr.y, lr.z, sc.x, sc.y, sc.z});
+    out.insert(out.end(), {p.x, p.y, p.z, r.w, r.x, r.y, r.z, s.x, s.y, s.z});
+    out.push_back(n.activeSelf() ? 1.0f : 0.0f);
+    for (auto& c : n.children()) readTree(*c, out);
+}
+
+// Headless, nothing reads the flapping wings, so their poses are only owed; a host that reads
+// every node after every frame, as the window's drawing does, must play the same flight and
+// end with every node where it is, to the bit.
+TEST(BirdWings, AFlightReadEveryFrameEndsAsOneNobodyWatches) {
+    auto fly = [](bool readEveryFrame) {
+        testing_support::HeadlessGame g;
+        g.load("0");
+        g.frames(2);
+        game::Player& player = *game::Player::instance;
+        player.arrow->setEulerAngles(ls::Vec3(0, 20, 0));
+        player.Kick();
+        // A flock just ahead, flapping within the first second.
+        EXPECT_NE(game::Brid::CreateBrid(g.host(), player.node()->position() + ls::Vec3(0, 10, 80)), nullptr);
+        std::vector<float> ignored;
+        for (int i = 0; i < 300; ++i) {
+            g.frames(1);
+            if (readEveryFrame) {
+                for (auto& r : g.scene().roots()) readTree(*r, ignored);
+            } else if (i % 37 == 0) {
+                // Now and then something looks at one wing tip only.
+                for (auto& r : g.scene().roots())
+                    if (ls::Node* tip = r->find("Birds/Bird3/WingL/Feathers")) tip->position();
+            }
+        }
+        std::vector<float> seen;
+        for (auto& r : g.scene().roots()) readTree(*r, seen);
+        return seen;
+    };
+    const std::vector<float> everyFrame = fly(true), late = fly(false);
+    ASSERT_EQ(everyFrame.size(), late.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < late.size(); ++i)
+        if (std::memcmp(&everyFrame[i], &late[i], sizeof(float)) != 0) ++differ;
+    EXPECT_EQ(differ, 0u) << "of " << late.size() << " values";
 }
 
 }  // namespace

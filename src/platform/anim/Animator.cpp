@@ -344,6 +344,7 @@ const std::shared_ptr<const Animator::ClipSet>& Animator::sharedClipSet() const 
 }
 
 void Animator::build() {
+    settleOwed();
     clipSet_ = makeClipSet();
     current_ = -1;
     clipTime_ = 0;
@@ -389,8 +390,8 @@ void Animator::update() {
     clipTime_ += time().deltaTime() * speed;
     if (clip.wrap == Wrap::Once && clipTime_ >= clip.length) {
         // Land exactly on the last keys first, so values the next clip leaves alone end where
-        // the finished clip put them.
-        evaluate(current_, clip.length);
+        // the finished clip put them (the next clip's first pose writes this one first).
+        owe(current_, clip.length);
         const int next = clipSet_->defaultClip;
         if (!clip.hold && next >= 0 && next != current_) {
             startClip(next);
@@ -399,7 +400,12 @@ void Animator::update() {
         }
         return;
     }
-    evaluate(current_, localTime(clip, clipTime_));
+    owe(current_, clipTime_);
+}
+
+void Animator::onDestroy() {
+    // The hooks of the components below may still read the nodes as they are torn down.
+    settleOwed();
 }
 
 void Animator::setTrigger(const std::string& name) {
@@ -435,73 +441,129 @@ void Animator::startClip(int index) {
     evaluate(index, 0);
 }
 
-Animator::Target& Animator::target(int index, size_t b) {
-    const Clip& clip = clipSet_->clips[static_cast<size_t>(index)];
+bool Animator::targetsCurrent(int index) const {
     const Scene* scene = node()->scene();
     // Outside a scene nothing says when the tree changes: found afresh every time.
-    if (targetsClip_ != index || !scene || scene != targetsScene_ ||
-        scene->structureVersion() != targetsVersion_) {
-        targets_.resize(clip.bindings.size());
-        for (size_t i = 0; i < clip.bindings.size(); ++i) {
-            Node* n = node()->find(clip.bindings[i].path);
-            // The angles written stay only for the same node; the rotation check does the rest.
-            if (targetsClip_ != index || n != targets_[i].node) targets_[i] = Target{};
-            targets_[i].node = n;
-        }
-        targetsClip_ = index;
-        targetsScene_ = scene;
-        targetsVersion_ = scene ? scene->structureVersion() : 0;
-    }
+    return targetsClip_ == index && scene && scene == targetsScene_ &&
+           scene->structureVersion() == targetsVersion_;
+}
+
+Animator::Target& Animator::target(int index, size_t b) {
+    if (!targetsCurrent(index)) findTargets(index);
     return targets_[b];
+}
+
+void Animator::findTargets(int index) {
+    const Clip& clip = clipSet_->clips[static_cast<size_t>(index)];
+    const Scene* scene = node()->scene();
+    // A pose owed by a target that is reset or moved in memory is written first; one whose node
+    // stays is still owed the same values.
+    if (targetsClip_ != index) settleOwed();
+    targets_.resize(clip.bindings.size());
+    for (size_t i = 0; i < clip.bindings.size(); ++i) {
+        Node* n = node()->find(clip.bindings[i].path);
+        // The angles written stay only for the same node; the rotation check does the rest.
+        if (targetsClip_ != index || n != targets_[i].node) {
+            settleOwed(targets_[i]);
+            targets_[i] = Target{};
+        }
+        targets_[i].node = n;
+    }
+    targetsClip_ = index;
+    targetsScene_ = scene;
+    targetsVersion_ = scene ? scene->structureVersion() : 0;
 }
 
 void Animator::evaluate(int index, float t) {
     const Clip& clip = clipSet_->clips[static_cast<size_t>(index)];
     for (size_t b = 0; b < clip.bindings.size(); ++b) {
-        const Binding& binding = clip.bindings[b];
         // Looked up binding by binding: a track that deactivates a node may change the tree.
         Target& target = this->target(index, b);
-        Node* n = target.node;
         // A missing node is content the clip does not apply to (a swapped model, say).
-        if (!n) continue;
-        switch (binding.family) {
-            case Family::Position: {
-                Vec3 v = n->localPosition();
-                for (const Curve& c : binding.curves) v[c.component] = sampleLinear(c, t);
-                n->setLocalPosition(v);
-                break;
-            }
-            case Family::Euler: {
-                // Whether the node still has the rotation this track last wrote, nothing else having
-                // turned it since.
-                const Quat& now = n->localRotation();
-                const bool untouched =
-                    target.wroteEuler && std::memcmp(&now, &target.written, sizeof now) == 0;
-                Vec3 v(0);
-                if (binding.curves.size() < 3) v = untouched ? target.euler : n->localEulerAngles();
-                for (const Curve& c : binding.curves) v[c.component] = sampleLinear(c, t);
-                // The same angles on an untouched node build the rotation it already has.
-                if (untouched && std::memcmp(&v, &target.euler, sizeof v) == 0) break;
-                n->setLocalEulerRotation(target.rotation(v));
-                target.written = n->localRotation();
-                target.euler = v;
-                target.wroteEuler = true;
-                break;
-            }
-            case Family::Scale: {
-                Vec3 v = n->localScale();
-                for (const Curve& c : binding.curves) v[c.component] = sampleLinear(c, t);
-                n->setLocalScale(v);
-                break;
-            }
-            case Family::Active:
-                n->setActive(sampleStep(binding.curves.front(), t) >= 0.5f);
-                break;
-            case Family::Color:
-                if (auto* renderer = n->get<MeshRenderer>())
-                    for (const Curve& c : binding.curves) renderer->color[c.component] = sampleLinear(c, t);
-                break;
+        if (target.node) write(index, b, target, t);
+    }
+}
+
+// `clipTime` is the time since the clip started, mapped into it only when the pose is written.
+void Animator::owe(int index, float clipTime) {
+    const Clip& clip = clipSet_->clips[static_cast<size_t>(index)];
+    if (!targetsCurrent(index)) findTargets(index);
+    for (size_t b = 0; b < clip.bindings.size(); ++b) {
+        Target& target = targets_[b];
+        if (!target.node) continue;
+        const Family family = clip.bindings[b].family;
+        // Activity changes the tree and its hooks, and colours are read by the renderer
+        // straight from its component: both are written at once, and the nodes of the bindings
+        // after them are looked up again if the tree changed.
+        if (family == Family::Active || family == Family::Color) {
+            write(index, b, target, localTime(clip, clipTime));
+            if (!targetsCurrent(index)) findTargets(index);
+            continue;
         }
+        // A pose still owed from an earlier frame is owed the later one instead.
+        target.clipTime = clipTime;
+        if (target.owed()) continue;
+        target.owner = this;
+        target.clip = index;
+        target.binding = b;
+        target.node->owePose(target);
+    }
+}
+
+void Animator::Target::settlePose(Node&) {
+    owner->write(clip, binding, *this,
+                 localTime(owner->clipSet_->clips[static_cast<size_t>(clip)], clipTime));
+}
+
+void Animator::settleOwed(Target& target) {
+    if (target.owed()) target.node->settlePoses();
+}
+
+void Animator::settleOwed() {
+    for (Target& target : targets_) settleOwed(target);
+}
+
+// Reads and writes only the target's node, and only the property of the binding: bindings owed
+// to one node settle in any order.
+void Animator::write(int index, size_t b, Target& target, float t) {
+    const Binding& binding = clipSet_->clips[static_cast<size_t>(index)].bindings[b];
+    Node* n = target.node;
+    switch (binding.family) {
+        case Family::Position: {
+            Vec3 v = n->localPosition();
+            for (const Curve& c : binding.curves) v[c.component] = sampleLinear(c, t);
+            n->setLocalPosition(v);
+            break;
+        }
+        case Family::Euler: {
+            // Whether the node still has the rotation this track last wrote, nothing else having
+            // turned it since.
+            const Quat& now = n->localRotation();
+            const bool untouched = target.wroteEuler && std::memcmp(&now, &target.written, sizeof now) == 0;
+            Vec3 v(0);
+            if (binding.curves.size() < 3) v = untouched ? target.euler : n->localEulerAngles();
+            for (const Curve& c : binding.curves) v[c.component] = sampleLinear(c, t);
+            // The same angles on an untouched node build the rotation it already has.
+            if (untouched && std::memcmp(&v, &target.euler, sizeof v) == 0) break;
+            n->setLocalEulerRotation(target.rotation(v));
+            target.written = n->localRotation();
+            target.euler = v;
+            target.wroteEuler = true;
+            break;
+        }
+        case Family::Scale: {
+            Vec3 v = n->localScale();
+            for (const Curve& c : binding.curves) v[c.component] = sampleLinear(c, t);
+            n->setLocalScale(v);
+            break;
+        }
+        case Family::Active:
+            n->setActive(sampleStep(binding.curves.front(), t) >= 0.5f);
+            break;
+        case Family::Color:
+            if (auto* renderer = n->get<MeshRenderer>())
+                for (const Curve& c : binding.curves) renderer->color[c.component] = sampleLinear(c, t);
+            break;
     }
 }
 

@@ -8,10 +8,10 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Node.h"
 
 namespace ls {
 
-class Node;
 class Scene;
 
 // Plays keyframed clips on the transforms (and a few other properties) of its node and the
@@ -66,6 +66,7 @@ public:
     void awake() override;
     void onEnable() override;
     void update() override;
+    void onDestroy() override;
 
     // Starts the clip the trigger names. Ignored while the animator is disabled or its node is
     // inactive: enabling it restarts the default clip anyway.
@@ -82,8 +83,10 @@ public:
 
 private:
     struct ClipSet;
-    // What one binding of the current clip acts on, and the angles it last wrote there.
-    struct Target {
+    // What one binding of the current clip acts on, and the angles it last wrote there. The
+    // transform a binding computes every frame is owed to its node (see OwedPose) and worked out
+    // when something reads or writes the node: birds' wings flap for whoever draws them.
+    struct Target final : OwedPose {
         Node* node = nullptr;
         Quat written{0, 0, 0, 0};
         Vec3 euler{0.0f};
@@ -91,6 +94,13 @@ private:
         // Builds the rotations of the angles it writes, keeping the turns of the angles that
         // stay.
         EulerRotation rotation;
+        // The pose owed: binding `binding` of clip `clip`, `clipTime` after the clip started.
+        Animator* owner = nullptr;
+        int clip = -1;
+        size_t binding = 0;
+        float clipTime = 0;
+
+        void settlePose(Node&) override;
     };
 
     std::shared_ptr<const ClipSet> makeClipSet() const;
@@ -101,9 +111,18 @@ private:
     const std::shared_ptr<const ClipSet>& sharedClipSet() const;
     void build();
     void startClip(int index);
+    // Writes the pose of the clip at `time` at once.
     void evaluate(int index, float time);
+    // The same pose, its transforms owed to their nodes instead.
+    void owe(int index, float clipTime);
+    void write(int clip, size_t binding, Target& target, float time);
+    // Writes every pose still owed, before the targets or the clips they name change.
+    void settleOwed();
+    void settleOwed(Target& target);
     // The node binding `b` of the current clip acts on, found again after the tree changed.
     Target& target(int clip, size_t b);
+    bool targetsCurrent(int clip) const;
+    void findTargets(int clip);
 
     mutable std::shared_ptr<const ClipSet> clipSet_;
     nlohmann::json clips_ = nlohmann::json::array();

@@ -13,6 +13,7 @@ Node::Node(std::string name) : name_(std::move(name)) {}
 Node::~Node() {
     // Children and components go first, so their refs to us read null while they are torn down.
     invalidate();
+    dropOwedPoses();
     for (auto& c : children_) dropChild(c);
     children_.clear();
     for (auto& c : components_) c->invalidate();
@@ -53,6 +54,51 @@ void Node::markWorldDirty() {
     for (auto& c : children_) c->markWorldDirty();
 }
 
+OwedPose::~OwedPose() {
+    if (owedBy_) owedBy_->forgetPose(*this);
+}
+
+void Node::owePose(OwedPose& pose) {
+    if (pose.owedBy_ == this) return;
+    if (pose.owedBy_) pose.owedBy_->forgetPose(pose);
+    pose.owedBy_ = this;
+    pose.nextPose_ = poses_;
+    poses_ = &pose;
+    markWorldDirty();
+}
+
+void Node::forgetPose(OwedPose& pose) {
+    if (pose.owedBy_ != this) return;
+    for (OwedPose** at = &poses_; *at; at = &(*at)->nextPose_) {
+        if (*at == &pose) {
+            *at = pose.nextPose_;
+            break;
+        }
+    }
+    pose.nextPose_ = nullptr;
+    pose.owedBy_ = nullptr;
+}
+
+// Each pose leaves the list before it is written, so the setters it calls find it gone; one that
+// reads the node meanwhile settles the others first, which touch other values.
+void Node::settleOwedPoses() const {
+    Node& self = const_cast<Node&>(*this);
+    while (OwedPose* pose = poses_) {
+        poses_ = pose->nextPose_;
+        pose->nextPose_ = nullptr;
+        pose->owedBy_ = nullptr;
+        pose->settlePose(self);
+    }
+}
+
+void Node::dropOwedPoses() {
+    while (OwedPose* pose = poses_) {
+        poses_ = pose->nextPose_;
+        pose->nextPose_ = nullptr;
+        pose->owedBy_ = nullptr;
+    }
+}
+
 void Node::addTransformWatcher(TransformWatcher* w) {
     w->nextWatcher_ = watchers_;
     watchers_ = w;
@@ -71,6 +117,7 @@ void Node::removeTransformWatcher(TransformWatcher* w) {
 // The same arithmetic, in the same order, as computing each value up the ancestor chain: the
 // cache changes how often the numbers are computed, never the numbers.
 void Node::refreshWorld() const {
+    settlePoses();
     if (parent_) {
         const World& p = parent_->world();
         const Mat4& parentMatrix = parent_->localToWorld();
@@ -86,6 +133,7 @@ void Node::refreshWorld() const {
 }
 
 void Node::refreshMatrix() const {
+    settlePoses();
     const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                        glm::scale(Mat4(1.0f), localScale_);
     world_.matrix = parent_ ? parent_->localToWorld() * local : local;
@@ -93,12 +141,14 @@ void Node::refreshMatrix() const {
 }
 
 void Node::setLocalPosition(const Vec3& p) {
+    settlePoses();
     if (sameBits(p, localPosition_)) return;
     localPosition_ = p;
     markWorldDirty();
 }
 
 void Node::setLocalRotation(const Quat& q) {
+    settlePoses();
     const Quat n = glm::normalize(q);
     if (sameBits(n, localRotation_)) return;
     localRotation_ = n;
@@ -106,6 +156,7 @@ void Node::setLocalRotation(const Quat& q) {
 }
 
 void Node::setLocalScale(const Vec3& s) {
+    settlePoses();
     if (sameBits(s, localScale_)) return;
     localScale_ = s;
     markWorldDirty();
@@ -114,6 +165,7 @@ void Node::setLocalScale(const Vec3& s) {
 void Node::setLocalEulerAngles(const Vec3& e) { setLocalEulerRotation(quatFromEuler(e)); }
 
 void Node::setLocalEulerRotation(const Quat& q) {
+    settlePoses();
     if (sameBits(q, localRotation_)) return;
     localRotation_ = q;
     markWorldDirty();
@@ -232,6 +284,7 @@ void Node::setRotation(const Quat& q) {
     // setLocalRotation normalises once more; normalising a unit quaternion again may move its last
     // bits, so the value is stored as computed here.
     const Quat local = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    settlePoses();
     if (sameBits(local, localRotation_)) return;
     localRotation_ = local;
     markWorldDirty();
@@ -392,6 +445,7 @@ struct Node::Copying {
 // The same values, in the same order, as a new node given each value through its setters and
 // its children through adoptChild, without the bookkeeping a detached node does not need.
 std::unique_ptr<Node> Node::copyTree(const Node& src, Node* parent, Copying& copying) {
+    src.settlePoses();
     auto n = std::make_unique<Node>(src.name_);
     copying.pairs.emplace_back(&src, n.get());
     n->parent_ = parent;
@@ -427,6 +481,9 @@ std::unique_ptr<Node> Node::clone() const {
 // deleted); surplus children are deleted and missing ones copied.
 void Node::resetAs(const Node& src, Node* parent, Copying& copying) {
     renew();
+    src.settlePoses();
+    // What it was owed is overwritten below.
+    dropOwedPoses();
     copying.pairs.emplace_back(&src, this);
     name_ = src.name_;
     tag_ = src.tag_;

@@ -40,6 +40,31 @@ private:
     TransformWatcher* nextWatcher_ = nullptr;
 };
 
+// Local values a node is owed: written only when something reads or writes the node's transform
+// (or that of a node below it), with the numbers they would have had if written when they fell
+// due. An animation whose pose nothing reads (a bird's wings, with no one drawing them) costs
+// nothing until then. The node marks its world values out of date when a pose becomes owed, so
+// any read below it comes through the node and settles it. A node may be owed several poses,
+// each for values the others leave alone; one that dies unsettled is dropped.
+class OwedPose {
+public:
+    bool owed() const { return owedBy_ != nullptr; }
+
+protected:
+    OwedPose() = default;
+    // Copies start out owed to no node; an assignment keeps the target's own place.
+    OwedPose(const OwedPose&) {}
+    OwedPose& operator=(const OwedPose&) { return *this; }
+    ~OwedPose();
+    // Writes the owed values; called once the pose has left the node's list.
+    virtual void settlePose(Node& node) = 0;
+
+private:
+    friend class Node;
+    OwedPose* nextPose_ = nullptr;
+    Node* owedBy_ = nullptr;
+};
+
 // A named node of the scene tree: transform, children, components.
 class Node : public Object {
 public:
@@ -80,13 +105,22 @@ public:
     // Transform: local values relative to the parent, world values in the scene.
     // World values are cached and recomputed only after this node or one of its ancestors moved;
     // every write of a local value goes through these setters, which mark the subtree.
-    const Vec3& localPosition() const { return localPosition_; }
+    const Vec3& localPosition() const {
+        settlePoses();
+        return localPosition_;
+    }
     void setLocalPosition(const Vec3& p);
-    const Quat& localRotation() const { return localRotation_; }
+    const Quat& localRotation() const {
+        settlePoses();
+        return localRotation_;
+    }
     void setLocalRotation(const Quat& q);
-    const Vec3& localScale() const { return localScale_; }
+    const Vec3& localScale() const {
+        settlePoses();
+        return localScale_;
+    }
     void setLocalScale(const Vec3& s);
-    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation()); }
     void setLocalEulerAngles(const Vec3& e);
     // What setLocalEulerAngles does with the rotation quatFromEuler built from the angles: it is
     // stored as it is (setLocalRotation would normalise it once more).
@@ -118,6 +152,14 @@ public:
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
     void addTransformWatcher(TransformWatcher* w);
     void removeTransformWatcher(TransformWatcher* w);
+    // The node is owed `pose` (see OwedPose); already owed, it stays so and nothing else happens.
+    void owePose(OwedPose& pose);
+    // Drops an owed pose unwritten.
+    void forgetPose(OwedPose& pose);
+    // Writes every pose the node is owed.
+    void settlePoses() const {
+        if (poses_) settleOwedPoses();
+    }
     // Turns the node so that forward points at `target`.
     void lookAt(const Vec3& target, const Vec3& worldUp = Vec3(0, 1, 0));
     void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
@@ -199,6 +241,8 @@ private:
     // descendants are all dirty (refreshing a node refreshes its ancestors first), so the walk
     // stops at the first one already marked.
     void markWorldDirty();
+    void settleOwedPoses() const;
+    void dropOwedPoses();
     void refreshActiveInHierarchy();
     void noteStructureChange();
 
@@ -221,6 +265,8 @@ private:
     bool activeInHierarchy_ = true;
     uint64_t transformStamp_ = 0;
     TransformWatcher* watchers_ = nullptr;
+    // Owed poses, newest first. While any is owed the world values are marked out of date.
+    mutable OwedPose* poses_ = nullptr;
     NodePool* pool_ = nullptr;
 };
 
