@@ -55,12 +55,13 @@ TEST(TextLayers, HoldTheLettersRingAndShadowEachInItsChannelAtItsPlace) {
         std::optional<Vec2> shadow;
     };
     const Case cases[] = {
-        {0, Vec2(1, -2)}, {1, Vec2(2, -1)}, {2, std::nullopt}, {3, Vec2(-2, 3)}, {2, Vec2(0.5f, -0.25f)},
-        {1, Vec2(0, 0)},
+        {0, Vec2(1, -2)}, {1, Vec2(2, -1)},        {2, std::nullopt},
+        {3, Vec2(-2, 3)}, {2, Vec2(0.5f, -0.25f)}, {1, Vec2(0, 0)},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "outline " << k.outline << " shadow "
-                                        << (k.shadow ? k.shadow->x : 0) << "," << (k.shadow ? k.shadow->y : 0));
+        SCOPED_TRACE(testing::Message()
+                     << "outline " << k.outline << " shadow " << (k.shadow ? k.shadow->x : 0) << ","
+                     << (k.shadow ? k.shadow->y : 0));
         const TextCoverage letters = coverage(9, 6, 1, 1);
         const TextCoverage ring = coverage(9 + 2 * k.outline, 6 + 2 * k.outline, 0, 2);
         const TextCoverage& shape = k.outline > 0 ? ring : letters;
@@ -72,11 +73,13 @@ TEST(TextLayers, HoldTheLettersRingAndShadowEachInItsChannelAtItsPlace) {
         for (int y = -10; y < 20; ++y)
             for (int x = -10; x < 22; ++x) {
                 EXPECT_EQ(channel(l, x, y, 0), sampled(letters, 0, 0, x, y)) << x << "," << y;
-                EXPECT_EQ(channel(l, x, y, 1), k.outline > 0 ? sampled(ring, -o, -o, x, y) : 0) << x << "," << y;
+                EXPECT_EQ(channel(l, x, y, 1), k.outline > 0 ? sampled(ring, -o, -o, x, y) : 0)
+                    << x << "," << y;
                 const float shadow =
                     k.shadow ? sampled(shape, -o + k.shadow->x, -o + k.shadow->y, x, y) : 0.0f;
                 EXPECT_NEAR(channel(l, x, y, 2), shadow, 0.5f) << x << "," << y;
-                EXPECT_EQ(channel(l, x, y, 3), std::max({channel(l, x, y, 0), channel(l, x, y, 1), channel(l, x, y, 2)}));
+                EXPECT_EQ(channel(l, x, y, 3),
+                          std::max({channel(l, x, y, 0), channel(l, x, y, 1), channel(l, x, y, 2)}));
             }
     }
 }

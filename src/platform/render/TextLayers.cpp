@@ -32,7 +32,8 @@ TextLayers layerText(const TextCoverage& letters, const TextCoverage* ring, int 
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int px = x + x0, py = y + y0;
-            uint8_t* t = &layers[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            uint8_t* t =
+                &layers[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
             t[0] = letters.at(px - o, py - o);
             t[1] = ring ? ring->at(px, py) : 0;
             t[2] = shadow ? shadowAt(px, py) : 0;
