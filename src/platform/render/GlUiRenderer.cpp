@@ -25,14 +25,20 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aFill;
+layout(location = 4) in vec4 aOutline;
+layout(location = 5) in vec4 aShadow;
 uniform mat4 uProjection;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vLocal;
 flat out float vRadial;
+out vec4 vOutline;
+out vec4 vShadow;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vOutline = aOutline;
+    vShadow = aShadow;
     vLocal = aFill.xy;
     vRadial = aFill.z;
     gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
@@ -81,6 +87,32 @@ void main() {
 }
 )";
 
+// A layered text (TextCache::layered): the shadow, the outline and the letters, each of its own
+// colour over the ones below, in one pass over the picture instead of three. Blended as the
+// others are, so the colour leaves here divided by the coverage.
+constexpr const char* kUiTextFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec4 vShadow;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec3 k = texture(uTexture, vUv).rgb;
+    float s = vShadow.a * k.b;
+    float o = vOutline.a * k.g;
+    float l = vColor.a * k.r;
+    vec3 rgb = vShadow.rgb * s;
+    float a = s;
+    rgb = mix(rgb, vOutline.rgb, o);
+    a = mix(a, 1.0, o);
+    rgb = mix(rgb, vColor.rgb, l);
+    a = mix(a, 1.0, l);
+    fragColor = vec4(a > 0.0 ? rgb / a : vec3(0.0), a);
+}
+)";
+
 // Whether a quad shows its picture smaller than its texels anywhere (the least stretch of the map
 // from texels to pixels is below one), so that its mipmaps matter. Otherwise the full-size level
 // alone gives what mipmapped filtering gives, at a fraction of the software rasteriser's cost.
@@ -116,6 +148,7 @@ GlUiRenderer::GlUiRenderer(TextureCache& textures, SpriteLookup sprites, const s
     programs_[0].shader = std::make_unique<GlShader>("ui", kUiVertex, kUiFragment, dialect);
     programs_[1].shader = std::make_unique<GlShader>("ui radial", kUiVertex, kUiRadialFragment, dialect);
     programs_[2].shader = std::make_unique<GlShader>("ui solid", kUiVertex, kUiSolidFragment, dialect);
+    programs_[3].shader = std::make_unique<GlShader>("ui text", kUiVertex, kUiTextFragment, dialect);
     for (Program& p : programs_) {
         p.projection = p.shader->uniform("uProjection");
         p.texture = p.shader->uniform("uTexture");
@@ -148,6 +181,12 @@ GlUiRenderer::GlUiRenderer(TextureCache& textures, SpriteLookup sprites, const s
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, fill)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, outline)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, shadow)));
     glBindVertexArray(0);
 }
 
@@ -342,9 +381,14 @@ void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const 
 
 void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const AtlasImage& image, Vec4 color,
                         Vec4 uvRect, float radial) {
+    const int program = radial >= 0 ? 1 : image.solid ? 2 : 0;
+    push(toScreen, rect, image, program, color, uvRect, radial, Vec4(0), Vec4(0));
+}
+
+void GlUiRenderer::push(const glm::mat3& toScreen, const Rect& rect, const AtlasImage& image, int program,
+                        Vec4 color, Vec4 uvRect, float radial, Vec4 outline, Vec4 shadow) {
     if (rect.size.x == 0 || rect.size.y == 0) return;
     const size_t quad = vertices_.size() / 4;
-    const int program = radial >= 0 ? 1 : image.solid ? 2 : 0;
     const int sampler =
         !image.sharp && minified(toScreen, rect, image.texels * Vec2(uvRect.z, uvRect.w)) ? 1 : 0;
     if (commands_.empty() || commands_.back().texture != image.texture ||
@@ -357,9 +401,10 @@ void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const Atlas
         const glm::vec3 onScreen = toScreen * glm::vec3(rect.min + c * rect.size, 1.0f);
         const Vec2 uv =
             image.uvMin + (Vec2(uvRect.x, uvRect.y) + c * Vec2(uvRect.z, uvRect.w)) * image.uvSize;
-        vertices_.push_back({Vec2(onScreen), uv, color, Vec4(c, radial, 0)});
+        vertices_.push_back({Vec2(onScreen), uv, color, Vec4(c, radial, 0), outline, shadow});
     }
     ++stats_.quads;
+    stats_.pixels += std::abs(glm::determinant(glm::mat2(toScreen))) * rect.size.x * rect.size.y;
 }
 
 void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm::mat3& toScreen,
@@ -367,21 +412,41 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
     // Rendered at the size it shows on screen, so scaled windows keep sharp letters.
     const float scale = std::max(glm::length(Vec2(toScreen[0])), 1e-3f);
     const int pixels = std::clamp(static_cast<int>(std::lround(style.fontSize * scale)), 4, 300);
-    const TextImage* t = texts_.get(s, pixels);
-    if (!t) return;
-    const Vec2 size = Vec2(static_cast<float>(t->width), static_cast<float>(t->height)) / scale;
-    const auto a = static_cast<TextAlignment>(style.alignment);
-    const int column = static_cast<int>(a) % 3;  // left, centre, right
-    const int row = static_cast<int>(a) / 3;     // upper, middle, lower
-    Vec2 at;
-    at.x = column == 0 ? box.min.x : column == 1 ? box.center().x - size.x * 0.5f : box.max().x - size.x;
-    at.y = row == 0 ? box.max().y - size.y : row == 1 ? box.center().y - size.y * 0.5f : box.min.y;
-    const Rect letters{at, size};
-
+    // Where the letters' picture of `t` lies in the box.
+    const auto place = [&](const TextImage& t) {
+        const Vec2 size = Vec2(static_cast<float>(t.textWidth), static_cast<float>(t.textHeight)) / scale;
+        const auto a = static_cast<TextAlignment>(style.alignment);
+        const int column = static_cast<int>(a) % 3;  // left, centre, right
+        const int row = static_cast<int>(a) / 3;     // upper, middle, lower
+        Vec2 at;
+        at.x = column == 0 ? box.min.x : column == 1 ? box.center().x - size.x * 0.5f : box.max().x - size.x;
+        at.y = row == 0 ? box.max().y - size.y : row == 1 ? box.center().y - size.y * 0.5f : box.min.y;
+        return Rect{at, size};
+    };
     // A thin outline still shows: at least one pixel once asked for.
     const int outline = textEffects_ && style.outlineWidth > 0 && style.outlineColor.w > 0
                             ? std::clamp(static_cast<int>(std::lround(style.outlineWidth * scale)), 1, 32)
                             : 0;
+    const bool shadow = textEffects_ && style.shadowOffset != Vec2(0) && style.shadowColor.w > 0;
+    if (outline > 0 || shadow) {
+        // In one picture, the shadow's offset within it rounded to a quarter of a texel.
+        const Vec2 steps =
+            glm::round(style.shadowOffset * scale * static_cast<float>(TextCache::kShadowSteps));
+        if (const TextImage* t = texts_.layered(s, pixels, outline, shadow, static_cast<int>(steps.x),
+                                                static_cast<int>(steps.y))) {
+            const Rect letters = place(*t);
+            const Rect picture{
+                letters.min + Vec2(static_cast<float>(t->offsetX), static_cast<float>(t->offsetY)) / scale,
+                Vec2(static_cast<float>(t->width), static_cast<float>(t->height)) / scale};
+            push(toScreen, picture, t->image, 3, style.color, {0, 0, 1, 1}, -1,
+                 outline > 0 ? style.outlineColor : Vec4(0), shadow ? style.shadowColor : Vec4(0));
+            return;
+        }
+    }
+    const TextImage* t = texts_.get(s, pixels);
+    if (!t) return;
+    const Rect letters = place(*t);
+
     const TextImage* ring = outline > 0 ? texts_.get(s, pixels, outline) : nullptr;
     // The outlined shape is larger on every side and has the letters at its centre.
     Rect ringRect;
@@ -389,7 +454,7 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
         const Vec2 ringSize = Vec2(static_cast<float>(ring->width), static_cast<float>(ring->height)) / scale;
         ringRect = {letters.center() - ringSize * 0.5f, ringSize};
     }
-    if (textEffects_ && style.shadowOffset != Vec2(0) && style.shadowColor.w > 0) {
+    if (shadow) {
         const Rect& shape = ring ? ringRect : letters;
         quad(toScreen, {shape.min + style.shadowOffset, shape.size}, ring ? ring->image : t->image,
              style.shadowColor);
