@@ -113,9 +113,11 @@ void main() {
 }
 )";
 
-// Whether a quad shows its picture smaller than its texels anywhere (the least stretch of the map
-// from texels to pixels is below one), so that its mipmaps matter. Otherwise the full-size level
-// alone gives what mipmapped filtering gives, at a fraction of the software rasteriser's cost.
+// Whether a quad shows its picture smaller than its texels enough for its mipmaps to matter: by
+// more than a half step of mipmap level (the least stretch of the map from texels to pixels below
+// one over the square root of two), where a nearest-level filter would leave the full-size level.
+// Otherwise the full-size level alone gives what mipmapped filtering gives, at half the software
+// rasteriser's cost.
 bool minified(const glm::mat3& toScreen, const Rect& rect, Vec2 texels) {
     if (texels.x <= 0 || texels.y <= 0) return false;
     const Vec2 a = Vec2(toScreen[0]) * (rect.size.x / texels.x);
@@ -124,8 +126,11 @@ bool minified(const glm::mat3& toScreen, const Rect& rect, Vec2 texels) {
     const float sum = glm::dot(a, a) + glm::dot(b, b);
     const float det = a.x * b.y - a.y * b.x;
     const float least = 0.5f * (sum - std::sqrt(std::max(sum * sum - 4 * det * det, 0.0f)));
-    return least < 1.0f - 1e-3f;
+    return least < 0.5f;
 }
+
+// The least block of one colour worth a draw of its own, in pixels.
+constexpr float kPlainPixels = 4096;
 
 bool canvasActive(const Canvas* c) { return c && c->enabled(); }
 
@@ -382,15 +387,78 @@ void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const 
 void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const AtlasImage& image, Vec4 color,
                         Vec4 uvRect, float radial) {
     const int program = radial >= 0 ? 1 : image.solid ? 2 : 0;
-    push(toScreen, rect, image, program, color, uvRect, radial, Vec4(0), Vec4(0));
+    if (program != 0 || !image.shape || rect.size.x <= 0 || rect.size.y <= 0 || uvRect.z <= 0 ||
+        uvRect.w <= 0) {
+        push(toScreen, rect.min, rect.min + rect.size, image, program, color, uvRect, radial, Vec4(0),
+             Vec4(0));
+        return;
+    }
+    // The rasteriser's cost is in the pixels it fills and, most of all, in the texels it samples:
+    // the quad is cut to the sprite's texels that show, and where those are all of one colour it
+    // is drawn without sampling. The same pixels, drawn with the same colours.
+    const SpriteShape& shape = *image.shape;
+    const Vec2 texels = image.texels;
+    // The part of the picture drawn, in texels from its lower-left corner.
+    const Vec2 from = Vec2(uvRect.x, uvRect.y) * texels;
+    const Vec2 to = from + Vec2(uvRect.z, uvRect.w) * texels;
+    const bool mipmapped = !image.sharp && minified(toScreen, rect, texels * Vec2(uvRect.z, uvRect.w));
+    // How far filtering reaches from a texel: its neighbour, or a neighbour on the smallest
+    // mipmap drawn.
+    const float reach = mipmapped ? static_cast<float>(3 << UiAtlas::kMipLevels) : 1.0f;
+    const TexelBox& shown = shape.shown;
+    if (shown.empty()) return;
+    const Vec2 lo = glm::max(from, Vec2(static_cast<float>(shown.x0), static_cast<float>(shown.y0)) - reach);
+    const Vec2 hi = glm::min(to, Vec2(static_cast<float>(shown.x1), static_cast<float>(shown.y1)) + reach);
+    if (lo.x >= hi.x || lo.y >= hi.y) return;
+    // Half a texel in from the edges of the box of one colour, filtering samples only that colour.
+    const TexelBox& uniform = shape.uniform;
+    Vec2 plainLo(0), plainHi(0);
+    bool split = false;
+    if (!mipmapped && !uniform.empty() && shape.uniformColor.w > 0) {
+        plainLo = glm::max(lo, Vec2(static_cast<float>(uniform.x0), static_cast<float>(uniform.y0)) + 0.5f);
+        plainHi = glm::min(hi, Vec2(static_cast<float>(uniform.x1), static_cast<float>(uniform.y1)) - 0.5f);
+        const Vec2 size = (plainHi - plainLo) / (to - from) * rect.size;
+        const float pixels = std::abs(glm::determinant(glm::mat2(toScreen))) * size.x * size.y;
+        // A second draw is worth it for a large block only.
+        split = plainLo.x < plainHi.x && plainLo.y < plainHi.y && pixels >= kPlainPixels;
+    }
+    const auto frameAt = [&](float tx, float ty) {
+        return rect.min + (Vec2(tx, ty) - from) / (to - from) * rect.size;
+    };
+    const auto piece = [&](float x0, float y0, float x1, float y1, bool plain) {
+        if (x0 >= x1 || y0 >= y1) return;
+        if (plain) {
+            push(toScreen, frameAt(x0, y0), frameAt(x1, y1), image, 2, color * shape.uniformColor,
+                 {0, 0, 1, 1}, -1, Vec4(0), Vec4(0));
+        } else {
+            push(toScreen, frameAt(x0, y0), frameAt(x1, y1), image, 0, color,
+                 {x0 / texels.x, y0 / texels.y, (x1 - x0) / texels.x, (y1 - y0) / texels.y}, -1, Vec4(0),
+                 Vec4(0));
+        }
+    };
+    if (!split) {
+        piece(lo.x, lo.y, hi.x, hi.y, false);
+        return;
+    }
+    // Three by three, the block in the middle: neighbours share their corners exactly, so every
+    // pixel is drawn once.
+    const float xs[4] = {lo.x, plainLo.x, plainHi.x, hi.x};
+    const float ys[4] = {lo.y, plainLo.y, plainHi.y, hi.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (i != 1 || j != 1) piece(xs[i], ys[j], xs[i + 1], ys[j + 1], false);
+    piece(plainLo.x, plainLo.y, plainHi.x, plainHi.y, true);
 }
 
-void GlUiRenderer::push(const glm::mat3& toScreen, const Rect& rect, const AtlasImage& image, int program,
+void GlUiRenderer::push(const glm::mat3& toScreen, Vec2 lo, Vec2 hi, const AtlasImage& image, int program,
                         Vec4 color, Vec4 uvRect, float radial, Vec4 outline, Vec4 shadow) {
-    if (rect.size.x == 0 || rect.size.y == 0) return;
+    if (lo.x == hi.x || lo.y == hi.y) return;
     const size_t quad = vertices_.size() / 4;
-    const int sampler =
-        !image.sharp && minified(toScreen, rect, image.texels * Vec2(uvRect.z, uvRect.w)) ? 1 : 0;
+    // One colour samples nothing.
+    const int sampler = program != 2 && !image.sharp &&
+                                minified(toScreen, {lo, hi - lo}, image.texels * Vec2(uvRect.z, uvRect.w))
+                            ? 1
+                            : 0;
     if (commands_.empty() || commands_.back().texture != image.texture ||
         commands_.back().program != program || commands_.back().sampler != sampler ||
         !(commands_.back().scissor == clip_))
@@ -398,13 +466,14 @@ void GlUiRenderer::push(const glm::mat3& toScreen, const Rect& rect, const Atlas
     ++commands_.back().quads;
     for (int corner = 0; corner < 4; ++corner) {
         const Vec2 c(static_cast<float>(corner & 1), static_cast<float>(corner >> 1));
-        const glm::vec3 onScreen = toScreen * glm::vec3(rect.min + c * rect.size, 1.0f);
+        const Vec2 at(corner & 1 ? hi.x : lo.x, corner >> 1 ? hi.y : lo.y);
+        const glm::vec3 onScreen = toScreen * glm::vec3(at, 1.0f);
         const Vec2 uv =
             image.uvMin + (Vec2(uvRect.x, uvRect.y) + c * Vec2(uvRect.z, uvRect.w)) * image.uvSize;
         vertices_.push_back({Vec2(onScreen), uv, color, Vec4(c, radial, 0), outline, shadow});
     }
     ++stats_.quads;
-    stats_.pixels += std::abs(glm::determinant(glm::mat2(toScreen))) * rect.size.x * rect.size.y;
+    stats_.pixels += std::abs(glm::determinant(glm::mat2(toScreen)) * (hi.x - lo.x) * (hi.y - lo.y));
 }
 
 void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm::mat3& toScreen,
@@ -438,8 +507,8 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
             const Rect picture{
                 letters.min + Vec2(static_cast<float>(t->offsetX), static_cast<float>(t->offsetY)) / scale,
                 Vec2(static_cast<float>(t->width), static_cast<float>(t->height)) / scale};
-            push(toScreen, picture, t->image, 3, style.color, {0, 0, 1, 1}, -1,
-                 outline > 0 ? style.outlineColor : Vec4(0), shadow ? style.shadowColor : Vec4(0));
+            push(toScreen, picture.min, picture.min + picture.size, t->image, 3, style.color, {0, 0, 1, 1},
+                 -1, outline > 0 ? style.outlineColor : Vec4(0), shadow ? style.shadowColor : Vec4(0));
             return;
         }
     }

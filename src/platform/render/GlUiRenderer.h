@@ -70,8 +70,9 @@ private:
     // `uvRect` is the part of the image drawn (offset and size, in fractions of it).
     void quad(const glm::mat3& toScreen, const Rect& rect, const AtlasImage& image, Vec4 color,
               Vec4 uvRect = {0, 0, 1, 1}, float radial = -1);
-    // A quad drawn with programs_[program]; `outline` and `shadow` are a layered text's colours.
-    void push(const glm::mat3& toScreen, const Rect& rect, const AtlasImage& image, int program, Vec4 color,
+    // A quad from `lo` to `hi` drawn with programs_[program]; `outline` and `shadow` are a layered
+    // text's colours.
+    void push(const glm::mat3& toScreen, Vec2 lo, Vec2 hi, const AtlasImage& image, int program, Vec4 color,
               Vec4 uvRect, float radial, Vec4 outline, Vec4 shadow);
     // Where a sprite's texture is drawn from: its place in the atlas, else the texture itself.
     const AtlasImage& placed(const GlTexture& texture);
