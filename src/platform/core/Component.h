@@ -134,12 +134,12 @@ public:
     bool updating() const { return updating_; }
     void attach(Node* n) { node_ = n; }
     void markAwoken() { awoken_ = true; }
-    void markStarted() { started_ = true; }
+    void markStarted();
 
 protected:
     // Read by the walk at each visit, so a component switched back on before the walk reaches
     // it still runs this frame, exactly as if it had stayed in.
-    void setUpdating(bool on) { updating_ = on; }
+    void setUpdating(bool on);
 
 private:
     Node* node_ = nullptr;
