@@ -2,7 +2,8 @@
 // rasteriser under Xvfb, or SDL's offscreen driver): each screen is measured twice in one run,
 // once as the player sees it and once with every canvas switched off, so the difference is the
 // interface's share of the frame whatever the machine's load. The counters say what the
-// interface asked of the driver: quads, draw calls and text uploads per frame.
+// interface asked of the driver: quads, the pixels they cover, draw calls and text uploads per
+// frame.
 //
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 720x1280x24"
 //       build/release/longshot_bench --benchmark_filter=BM_Ui --benchmark_min_time=2
@@ -102,7 +103,7 @@ void BM_UiFrame(benchmark::State& state) {
     auto* gl = dynamic_cast<ls::GlRenderer*>(g.renderer());
     open(g, *window, screen);
     int framesLeft = 120;
-    double cpu = 0, bareCpu = 0, wall = 0, quads = 0, draws = 0, uploads = 0;
+    double cpu = 0, bareCpu = 0, wall = 0, quads = 0, pixels = 0, draws = 0, uploads = 0;
     auto frame = [&] {
         const double c0 = bench::processSeconds();
         g.host().frame(1.0 / 60);
@@ -126,6 +127,7 @@ void BM_UiFrame(benchmark::State& state) {
         wall += seconds;
         if (gl) {
             quads += gl->ui().stats().quads;
+            pixels += gl->ui().stats().pixels;
             draws += gl->ui().stats().draws;
             uploads += gl->ui().stats().textUploads;
         }
@@ -139,6 +141,7 @@ void BM_UiFrame(benchmark::State& state) {
     state.counters["bare_cpu_ms"] = 1000 * bareCpu / n;
     state.counters["ui_cpu_ms"] = 1000 * (cpu - bareCpu) / n;
     state.counters["ui_quads"] = quads / n;
+    state.counters["ui_pixels"] = pixels / n;
     state.counters["ui_draws"] = draws / n;
     state.counters["ui_uploads"] = uploads / n;
     const char* threads = std::getenv("LP_NUM_THREADS");

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/render/TextLayers.h"
+
 namespace ls {
 
 namespace {
@@ -72,9 +74,19 @@ std::optional<UiAtlas::TextSlot> TextCache::placeEvicting(const uint8_t* rgba, i
 }
 
 const TextImage* TextCache::get(const std::string& text, int pixelSize, int outline) {
+    return find({pixelSize, std::max(outline, 0), false, false, 0, 0, text}, text);
+}
+
+const TextImage* TextCache::layered(const std::string& text, int pixelSize, int outline, bool shadow,
+                                    int shadowX, int shadowY) {
+    return find(
+        {pixelSize, std::max(outline, 0), true, shadow, shadow ? shadowX : 0, shadow ? shadowY : 0, text},
+        text);
+}
+
+const TextImage* TextCache::find(const Key<std::string_view>& key, const std::string& text) {
     if (text.empty()) return nullptr;
-    outline = std::max(outline, 0);
-    auto it = entries_.find(Key<std::string_view>{pixelSize, outline, text});
+    auto it = entries_.find(key);
     if (it != entries_.end()) {
         it->second.lastUsed = frame_;
         if (it->second.image.width > 0) return &it->second.image;
@@ -83,44 +95,96 @@ const TextImage* TextCache::get(const std::string& text, int pixelSize, int outl
     }
     Entry e;
     e.lastUsed = frame_;
-    if (TTF_Font* f = font(pixelSize, outline)) {
-        // Wrapped with no width: lines break at the text's own newlines only.
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
-        if (s) {
-            if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0)) {
-                const size_t row = static_cast<size_t>(rgba->w) * 4;
-                std::vector<uint8_t> pixels(row * static_cast<size_t>(rgba->h));
-                SDL_LockSurface(rgba);
-                for (int y = 0; y < rgba->h; ++y) {
-                    const auto* src =
-                        static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-                    std::copy_n(src, row, pixels.begin() + static_cast<ptrdiff_t>(row) * (rgba->h - 1 - y));
-                }
-                SDL_UnlockSurface(rgba);
-                e.slot = placeEvicting(pixels.data(), rgba->w, rgba->h);
-                if (e.slot) {
-                    e.image.image = e.slot->image;
-                } else {
-                    e.own = TextureCache::upload(pixels.data(), rgba->w, rgba->h, false);
-                    e.image.image.texture = e.own.id;
-                    e.image.image.texels = Vec2(static_cast<float>(rgba->w), static_cast<float>(rgba->h));
-                    e.image.image.sharp = true;
-                    ++outside_;
-                }
-                e.image.width = rgba->w;
-                e.image.height = rgba->h;
-                ++uploads_;
-                SDL_FreeSurface(rgba);
-            }
-            SDL_FreeSurface(s);
-        }
+    make(key, text, e);
+    if (it == entries_.end())
+        it = entries_
+                 .emplace(Key<std::string>{key.pixelSize, key.outline, key.layered, key.shadow, key.shadowX,
+                                           key.shadowY, text},
+                          Entry{})
+                 .first;
+    it->second = e;
+    return it->second.image.width > 0 ? &it->second.image : nullptr;
+}
+
+bool TextCache::render(const std::string& text, int pixelSize, int outline, Rendered& out) {
+    TTF_Font* f = font(pixelSize, outline);
+    if (!f) return false;
+    // Wrapped with no width: lines break at the text's own newlines only.
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (!s) return false;
+    bool done = false;
+    if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0)) {
+        const size_t row = static_cast<size_t>(rgba->w) * 4;
+        out.width = rgba->w;
+        out.height = rgba->h;
+        out.rgba.resize(row * static_cast<size_t>(rgba->h));
+        SDL_LockSurface(rgba);
+        for (int y = 0; y < rgba->h; ++y)
+            std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
+                        row, out.rgba.begin() + static_cast<ptrdiff_t>(row) * y);
+        SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
+        done = out.width > 0 && out.height > 0;
     }
-    if (it != entries_.end()) {
-        it->second = e;
-        return it->second.image.width > 0 ? &it->second.image : nullptr;
+    SDL_FreeSurface(s);
+    return done;
+}
+
+void TextCache::store(Entry& e, const uint8_t* rgba, int width, int height) {
+    e.slot = placeEvicting(rgba, width, height);
+    if (e.slot) {
+        e.image.image = e.slot->image;
+    } else {
+        e.own = TextureCache::upload(rgba, width, height, false);
+        e.image.image.texture = e.own.id;
+        e.image.image.texels = Vec2(static_cast<float>(width), static_cast<float>(height));
+        e.image.image.sharp = true;
+        ++outside_;
     }
-    auto& slot = entries_[Key<std::string>{pixelSize, outline, text}] = e;
-    return slot.image.width > 0 ? &slot.image : nullptr;
+    e.image.width = width;
+    e.image.height = height;
+    ++uploads_;
+}
+
+void TextCache::make(const Key<std::string_view>& key, const std::string& text, Entry& e) {
+    Rendered letters;
+    if (!render(text, key.pixelSize, key.layered ? 0 : key.outline, letters)) return;
+    const size_t row = static_cast<size_t>(letters.width) * 4;
+    if (!key.layered) {
+        // GL counts rows from the bottom.
+        std::vector<uint8_t> bottomUp(letters.rgba.size());
+        for (int y = 0; y < letters.height; ++y)
+            std::copy_n(letters.rgba.begin() + static_cast<ptrdiff_t>(row) * y, row,
+                        bottomUp.begin() + static_cast<ptrdiff_t>(row) * (letters.height - 1 - y));
+        store(e, bottomUp.data(), letters.width, letters.height);
+        e.image.textWidth = letters.width;
+        e.image.textHeight = letters.height;
+        return;
+    }
+    const int o = key.outline;
+    Rendered ring;
+    if (o > 0 && !render(text, key.pixelSize, o, ring)) return;
+    const auto coverage = [](const Rendered& r) {
+        TextCoverage c;
+        c.width = r.width;
+        c.height = r.height;
+        c.alpha.resize(static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
+        for (size_t i = 0; i < c.alpha.size(); ++i) c.alpha[i] = r.rgba[i * 4 + 3];
+        return c;
+    };
+    const TextCoverage ringCoverage = o > 0 ? coverage(ring) : TextCoverage{};
+    const auto shadow =
+        key.shadow
+            ? std::optional<Vec2>(Vec2(static_cast<float>(key.shadowX), static_cast<float>(key.shadowY)) /
+                                  static_cast<float>(kShadowSteps))
+            : std::nullopt;
+    const TextLayers layers = layerText(coverage(letters), o > 0 ? &ringCoverage : nullptr, o, shadow);
+    if (layers.width <= 0) return;
+    store(e, layers.rgba.data(), layers.width, layers.height);
+    e.image.textWidth = letters.width;
+    e.image.textHeight = letters.height;
+    e.image.offsetX = layers.offsetX;
+    e.image.offsetY = layers.offsetY;
 }
 
 void TextCache::endFrame() {

@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/render/GlTexture.h"
 #include "platform/render/UiAtlas.h"
@@ -20,6 +22,13 @@ struct TextImage {
     AtlasImage image;
     int width = 0;
     int height = 0;
+    // The plain letters' picture, which alignment places: this one's size, except for a layered
+    // text (TextCache::layered), whose picture holds the outline and the shadow around it too.
+    int textWidth = 0;
+    int textHeight = 0;
+    // Where this picture's lower-left corner lies from the plain letters' one, in texels.
+    int offsetX = 0;
+    int offsetY = 0;
 };
 
 // Lines of text rendered by SDL_ttf (which keeps each font's glyphs rendered once), one picture
@@ -43,6 +52,14 @@ public:
     // With an outline of `outline` pixels it is the letters' outlined shape: `outline` pixels
     // larger on every side than the plain text, which sits at its centre.
     const TextImage* get(const std::string& text, int pixelSize, int outline = 0);
+    // A text's letters, outlined shape (`outline` pixels wide, none for 0) and, when `shadow`,
+    // its shadow in one picture (layerText), so that one quad draws what three layers drew; the
+    // shadow is moved by (`shadowX`, `shadowY`) steps of kShadowSteps to a texel, up positive.
+    // Null where get() would be, and where the font's outlined shape is not the letters grown
+    // evenly on every side.
+    static constexpr int kShadowSteps = 4;
+    const TextImage* layered(const std::string& text, int pixelSize, int outline, bool shadow, int shadowX,
+                             int shadowY);
     // Once per frame: frees texts that have not been drawn for some frames.
     void endFrame();
     size_t size() const { return entries_.size(); }
@@ -53,11 +70,6 @@ public:
     const std::string& fontFile() const { return fontFile_; }
 
 private:
-    TTF_Font* font(int pixelSize, int outline);
-    // Frees texts not drawn in this frame or the last, longest unused first, until `width` x
-    // `height` fits; the placed text, or null.
-    std::optional<UiAtlas::TextSlot> placeEvicting(const uint8_t* rgba, int width, int height);
-
     struct Entry {
         TextImage image;
         std::optional<UiAtlas::TextSlot> slot;
@@ -66,6 +78,43 @@ private:
         // Made room for others in the atlas: rendered again when drawn again.
         bool evicted = false;
     };
+    // Keyed by (pixel size, outline, layers, shadow, text) and searched by a view of the
+    // text, so a frame that draws only cached texts allocates nothing.
+    template <class S>
+    struct Key {
+        int pixelSize;
+        int outline;
+        bool layered;
+        bool shadow;
+        int shadowX, shadowY;
+        S text;
+        auto numbers() const { return std::tie(pixelSize, outline, layered, shadow, shadowX, shadowY); }
+    };
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            if (a.numbers() != b.numbers()) return a.numbers() < b.numbers();
+            return std::string_view(a.text) < std::string_view(b.text);
+        }
+    };
+    // A text as the font renders it: white, its coverage in alpha; RGBA rows from the top.
+    struct Rendered {
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
+
+    TTF_Font* font(int pixelSize, int outline);
+    const TextImage* find(const Key<std::string_view>& key, const std::string& text);
+    // Renders what `key` asks for into `e`; leaves it empty when there is nothing to draw.
+    void make(const Key<std::string_view>& key, const std::string& text, Entry& e);
+    // False when there is nothing to draw.
+    bool render(const std::string& text, int pixelSize, int outline, Rendered& out);
+    // Places RGBA rows (bottom first) in the atlas, or in a texture of its own.
+    void store(Entry& e, const uint8_t* rgba, int width, int height);
+    // Frees texts not drawn in this frame or the last, longest unused first, until `width` x
+    // `height` fits; the placed text, or null.
+    std::optional<UiAtlas::TextSlot> placeEvicting(const uint8_t* rgba, int width, int height);
     void release(Entry& e);
 
     UiAtlas& atlas_;
@@ -74,23 +123,6 @@ private:
     bool reported_ = false;
     // One font per size and outline: setting the outline of an open font drops its glyph cache.
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
-    // Keyed by (pixel size, outline, text) and searched by a view of the text, so a frame that
-    // draws only cached texts allocates nothing.
-    template <class S>
-    struct Key {
-        int pixelSize;
-        int outline;
-        S text;
-    };
-    struct KeyLess {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            if (a.pixelSize != b.pixelSize) return a.pixelSize < b.pixelSize;
-            if (a.outline != b.outline) return a.outline < b.outline;
-            return std::string_view(a.text) < std::string_view(b.text);
-        }
-    };
     std::map<Key<std::string>, Entry, KeyLess> entries_;
     uint64_t frame_ = 0;
     size_t uploads_ = 0;

@@ -25,14 +25,20 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aFill;
+layout(location = 4) in vec4 aOutline;
+layout(location = 5) in vec4 aShadow;
 uniform mat4 uProjection;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vLocal;
 flat out float vRadial;
+out vec4 vOutline;
+out vec4 vShadow;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vOutline = aOutline;
+    vShadow = aShadow;
     vLocal = aFill.xy;
     vRadial = aFill.z;
     gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
@@ -81,9 +87,37 @@ void main() {
 }
 )";
 
-// Whether a quad shows its picture smaller than its texels anywhere (the least stretch of the map
-// from texels to pixels is below one), so that its mipmaps matter. Otherwise the full-size level
-// alone gives what mipmapped filtering gives, at a fraction of the software rasteriser's cost.
+// A layered text (TextCache::layered): the shadow, the outline and the letters, each of its own
+// colour over the ones below, in one pass over the picture instead of three. Blended as the
+// others are, so the colour leaves here divided by the coverage.
+constexpr const char* kUiTextFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec4 vShadow;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec3 k = texture(uTexture, vUv).rgb;
+    float s = vShadow.a * k.b;
+    float o = vOutline.a * k.g;
+    float l = vColor.a * k.r;
+    vec3 rgb = vShadow.rgb * s;
+    float a = s;
+    rgb = mix(rgb, vOutline.rgb, o);
+    a = mix(a, 1.0, o);
+    rgb = mix(rgb, vColor.rgb, l);
+    a = mix(a, 1.0, l);
+    fragColor = vec4(a > 0.0 ? rgb / a : vec3(0.0), a);
+}
+)";
+
+// Whether a quad shows its picture smaller than its texels enough for its mipmaps to matter: by
+// more than a half step of mipmap level (the least stretch of the map from texels to pixels below
+// one over the square root of two), where a nearest-level filter would leave the full-size level.
+// Otherwise the full-size level alone gives what mipmapped filtering gives, at half the software
+// rasteriser's cost.
 bool minified(const glm::mat3& toScreen, const Rect& rect, Vec2 texels) {
     if (texels.x <= 0 || texels.y <= 0) return false;
     const Vec2 a = Vec2(toScreen[0]) * (rect.size.x / texels.x);
@@ -92,8 +126,11 @@ bool minified(const glm::mat3& toScreen, const Rect& rect, Vec2 texels) {
     const float sum = glm::dot(a, a) + glm::dot(b, b);
     const float det = a.x * b.y - a.y * b.x;
     const float least = 0.5f * (sum - std::sqrt(std::max(sum * sum - 4 * det * det, 0.0f)));
-    return least < 1.0f - 1e-3f;
+    return least < 0.5f;
 }
+
+// The least block of one colour worth a draw of its own, in pixels.
+constexpr float kPlainPixels = 4096;
 
 bool canvasActive(const Canvas* c) { return c && c->enabled(); }
 
@@ -116,6 +153,7 @@ GlUiRenderer::GlUiRenderer(TextureCache& textures, SpriteLookup sprites, const s
     programs_[0].shader = std::make_unique<GlShader>("ui", kUiVertex, kUiFragment, dialect);
     programs_[1].shader = std::make_unique<GlShader>("ui radial", kUiVertex, kUiRadialFragment, dialect);
     programs_[2].shader = std::make_unique<GlShader>("ui solid", kUiVertex, kUiSolidFragment, dialect);
+    programs_[3].shader = std::make_unique<GlShader>("ui text", kUiVertex, kUiTextFragment, dialect);
     for (Program& p : programs_) {
         p.projection = p.shader->uniform("uProjection");
         p.texture = p.shader->uniform("uTexture");
@@ -148,6 +186,12 @@ GlUiRenderer::GlUiRenderer(TextureCache& textures, SpriteLookup sprites, const s
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, fill)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, outline)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, shadow)));
     glBindVertexArray(0);
 }
 
@@ -342,11 +386,79 @@ void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const 
 
 void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const AtlasImage& image, Vec4 color,
                         Vec4 uvRect, float radial) {
-    if (rect.size.x == 0 || rect.size.y == 0) return;
-    const size_t quad = vertices_.size() / 4;
     const int program = radial >= 0 ? 1 : image.solid ? 2 : 0;
-    const int sampler =
-        !image.sharp && minified(toScreen, rect, image.texels * Vec2(uvRect.z, uvRect.w)) ? 1 : 0;
+    if (program != 0 || !image.shape || rect.size.x <= 0 || rect.size.y <= 0 || uvRect.z <= 0 ||
+        uvRect.w <= 0) {
+        push(toScreen, rect.min, rect.min + rect.size, image, program, color, uvRect, radial, Vec4(0),
+             Vec4(0));
+        return;
+    }
+    // The rasteriser's cost is in the pixels it fills and, most of all, in the texels it samples:
+    // the quad is cut to the sprite's texels that show, and where those are all of one colour it
+    // is drawn without sampling. The same pixels, drawn with the same colours.
+    const SpriteShape& shape = *image.shape;
+    const Vec2 texels = image.texels;
+    // The part of the picture drawn, in texels from its lower-left corner.
+    const Vec2 from = Vec2(uvRect.x, uvRect.y) * texels;
+    const Vec2 to = from + Vec2(uvRect.z, uvRect.w) * texels;
+    const bool mipmapped = !image.sharp && minified(toScreen, rect, texels * Vec2(uvRect.z, uvRect.w));
+    // How far filtering reaches from a texel: its neighbour, or a neighbour on the smallest
+    // mipmap drawn.
+    const float reach = mipmapped ? static_cast<float>(3 << UiAtlas::kMipLevels) : 1.0f;
+    const TexelBox& shown = shape.shown;
+    if (shown.empty()) return;
+    const Vec2 lo = glm::max(from, Vec2(static_cast<float>(shown.x0), static_cast<float>(shown.y0)) - reach);
+    const Vec2 hi = glm::min(to, Vec2(static_cast<float>(shown.x1), static_cast<float>(shown.y1)) + reach);
+    if (lo.x >= hi.x || lo.y >= hi.y) return;
+    // Half a texel in from the edges of the box of one colour, filtering samples only that colour.
+    const TexelBox& uniform = shape.uniform;
+    Vec2 plainLo(0), plainHi(0);
+    bool split = false;
+    if (!mipmapped && !uniform.empty() && shape.uniformColor.w > 0) {
+        plainLo = glm::max(lo, Vec2(static_cast<float>(uniform.x0), static_cast<float>(uniform.y0)) + 0.5f);
+        plainHi = glm::min(hi, Vec2(static_cast<float>(uniform.x1), static_cast<float>(uniform.y1)) - 0.5f);
+        const Vec2 size = (plainHi - plainLo) / (to - from) * rect.size;
+        const float pixels = std::abs(glm::determinant(glm::mat2(toScreen))) * size.x * size.y;
+        // A second draw is worth it for a large block only.
+        split = plainLo.x < plainHi.x && plainLo.y < plainHi.y && pixels >= kPlainPixels;
+    }
+    const auto frameAt = [&](float tx, float ty) {
+        return rect.min + (Vec2(tx, ty) - from) / (to - from) * rect.size;
+    };
+    const auto piece = [&](float x0, float y0, float x1, float y1, bool plain) {
+        if (x0 >= x1 || y0 >= y1) return;
+        if (plain) {
+            push(toScreen, frameAt(x0, y0), frameAt(x1, y1), image, 2, color * shape.uniformColor,
+                 {0, 0, 1, 1}, -1, Vec4(0), Vec4(0));
+        } else {
+            push(toScreen, frameAt(x0, y0), frameAt(x1, y1), image, 0, color,
+                 {x0 / texels.x, y0 / texels.y, (x1 - x0) / texels.x, (y1 - y0) / texels.y}, -1, Vec4(0),
+                 Vec4(0));
+        }
+    };
+    if (!split) {
+        piece(lo.x, lo.y, hi.x, hi.y, false);
+        return;
+    }
+    // Three by three, the block in the middle: neighbours share their corners exactly, so every
+    // pixel is drawn once.
+    const float xs[4] = {lo.x, plainLo.x, plainHi.x, hi.x};
+    const float ys[4] = {lo.y, plainLo.y, plainHi.y, hi.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (i != 1 || j != 1) piece(xs[i], ys[j], xs[i + 1], ys[j + 1], false);
+    piece(plainLo.x, plainLo.y, plainHi.x, plainHi.y, true);
+}
+
+void GlUiRenderer::push(const glm::mat3& toScreen, Vec2 lo, Vec2 hi, const AtlasImage& image, int program,
+                        Vec4 color, Vec4 uvRect, float radial, Vec4 outline, Vec4 shadow) {
+    if (lo.x == hi.x || lo.y == hi.y) return;
+    const size_t quad = vertices_.size() / 4;
+    // One colour samples nothing.
+    const int sampler = program != 2 && !image.sharp &&
+                                minified(toScreen, {lo, hi - lo}, image.texels * Vec2(uvRect.z, uvRect.w))
+                            ? 1
+                            : 0;
     if (commands_.empty() || commands_.back().texture != image.texture ||
         commands_.back().program != program || commands_.back().sampler != sampler ||
         !(commands_.back().scissor == clip_))
@@ -354,12 +466,14 @@ void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const Atlas
     ++commands_.back().quads;
     for (int corner = 0; corner < 4; ++corner) {
         const Vec2 c(static_cast<float>(corner & 1), static_cast<float>(corner >> 1));
-        const glm::vec3 onScreen = toScreen * glm::vec3(rect.min + c * rect.size, 1.0f);
+        const Vec2 at(corner & 1 ? hi.x : lo.x, corner >> 1 ? hi.y : lo.y);
+        const glm::vec3 onScreen = toScreen * glm::vec3(at, 1.0f);
         const Vec2 uv =
             image.uvMin + (Vec2(uvRect.x, uvRect.y) + c * Vec2(uvRect.z, uvRect.w)) * image.uvSize;
-        vertices_.push_back({Vec2(onScreen), uv, color, Vec4(c, radial, 0)});
+        vertices_.push_back({Vec2(onScreen), uv, color, Vec4(c, radial, 0), outline, shadow});
     }
     ++stats_.quads;
+    stats_.pixels += std::abs(glm::determinant(glm::mat2(toScreen)) * (hi.x - lo.x) * (hi.y - lo.y));
 }
 
 void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm::mat3& toScreen,
@@ -367,21 +481,41 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
     // Rendered at the size it shows on screen, so scaled windows keep sharp letters.
     const float scale = std::max(glm::length(Vec2(toScreen[0])), 1e-3f);
     const int pixels = std::clamp(static_cast<int>(std::lround(style.fontSize * scale)), 4, 300);
-    const TextImage* t = texts_.get(s, pixels);
-    if (!t) return;
-    const Vec2 size = Vec2(static_cast<float>(t->width), static_cast<float>(t->height)) / scale;
-    const auto a = static_cast<TextAlignment>(style.alignment);
-    const int column = static_cast<int>(a) % 3;  // left, centre, right
-    const int row = static_cast<int>(a) / 3;     // upper, middle, lower
-    Vec2 at;
-    at.x = column == 0 ? box.min.x : column == 1 ? box.center().x - size.x * 0.5f : box.max().x - size.x;
-    at.y = row == 0 ? box.max().y - size.y : row == 1 ? box.center().y - size.y * 0.5f : box.min.y;
-    const Rect letters{at, size};
-
+    // Where the letters' picture of `t` lies in the box.
+    const auto place = [&](const TextImage& t) {
+        const Vec2 size = Vec2(static_cast<float>(t.textWidth), static_cast<float>(t.textHeight)) / scale;
+        const auto a = static_cast<TextAlignment>(style.alignment);
+        const int column = static_cast<int>(a) % 3;  // left, centre, right
+        const int row = static_cast<int>(a) / 3;     // upper, middle, lower
+        Vec2 at;
+        at.x = column == 0 ? box.min.x : column == 1 ? box.center().x - size.x * 0.5f : box.max().x - size.x;
+        at.y = row == 0 ? box.max().y - size.y : row == 1 ? box.center().y - size.y * 0.5f : box.min.y;
+        return Rect{at, size};
+    };
     // A thin outline still shows: at least one pixel once asked for.
     const int outline = textEffects_ && style.outlineWidth > 0 && style.outlineColor.w > 0
                             ? std::clamp(static_cast<int>(std::lround(style.outlineWidth * scale)), 1, 32)
                             : 0;
+    const bool shadow = textEffects_ && style.shadowOffset != Vec2(0) && style.shadowColor.w > 0;
+    if (outline > 0 || shadow) {
+        // In one picture, the shadow's offset within it rounded to a quarter of a texel.
+        const Vec2 steps =
+            glm::round(style.shadowOffset * scale * static_cast<float>(TextCache::kShadowSteps));
+        if (const TextImage* t = texts_.layered(s, pixels, outline, shadow, static_cast<int>(steps.x),
+                                                static_cast<int>(steps.y))) {
+            const Rect letters = place(*t);
+            const Rect picture{
+                letters.min + Vec2(static_cast<float>(t->offsetX), static_cast<float>(t->offsetY)) / scale,
+                Vec2(static_cast<float>(t->width), static_cast<float>(t->height)) / scale};
+            push(toScreen, picture.min, picture.min + picture.size, t->image, 3, style.color, {0, 0, 1, 1},
+                 -1, outline > 0 ? style.outlineColor : Vec4(0), shadow ? style.shadowColor : Vec4(0));
+            return;
+        }
+    }
+    const TextImage* t = texts_.get(s, pixels);
+    if (!t) return;
+    const Rect letters = place(*t);
+
     const TextImage* ring = outline > 0 ? texts_.get(s, pixels, outline) : nullptr;
     // The outlined shape is larger on every side and has the letters at its centre.
     Rect ringRect;
@@ -389,7 +523,7 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
         const Vec2 ringSize = Vec2(static_cast<float>(ring->width), static_cast<float>(ring->height)) / scale;
         ringRect = {letters.center() - ringSize * 0.5f, ringSize};
     }
-    if (textEffects_ && style.shadowOffset != Vec2(0) && style.shadowColor.w > 0) {
+    if (shadow) {
         const Rect& shape = ring ? ringRect : letters;
         quad(toScreen, {shape.min + style.shadowOffset, shape.size}, ring ? ring->image : t->image,
              style.shadowColor);

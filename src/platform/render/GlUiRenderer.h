@@ -53,10 +53,12 @@ public:
     // The simulated ad network's banner and full-screen cover, over everything.
     void drawAds(const AdScreenState& ads, int width, int height);
     const TextCache& texts() const { return texts_; }
-    // What the last frame's interface cost the driver: quads written, draw calls made, and texts
-    // whose pixels were uploaded.
+    // What the last frame's interface cost the driver: quads written, the pixels they cover
+    // (what the rasteriser fills, overdraw counted), draw calls made, and texts whose pixels were
+    // uploaded.
     struct Stats {
         int quads = 0;
+        double pixels = 0;
         int draws = 0;
         int textUploads = 0;
     };
@@ -68,6 +70,10 @@ private:
     // `uvRect` is the part of the image drawn (offset and size, in fractions of it).
     void quad(const glm::mat3& toScreen, const Rect& rect, const AtlasImage& image, Vec4 color,
               Vec4 uvRect = {0, 0, 1, 1}, float radial = -1);
+    // A quad from `lo` to `hi` drawn with programs_[program]; `outline` and `shadow` are a layered
+    // text's colours.
+    void push(const glm::mat3& toScreen, Vec2 lo, Vec2 hi, const AtlasImage& image, int program, Vec4 color,
+              Vec4 uvRect, float radial, Vec4 outline, Vec4 shadow);
     // Where a sprite's texture is drawn from: its place in the atlas, else the texture itself.
     const AtlasImage& placed(const GlTexture& texture);
     // Sends the quads written since the last flush, then forgets them.
@@ -84,7 +90,8 @@ private:
     };
     // Centred, with no outline or shadow.
     static TextStyle plain(float fontSize, Vec4 color);
-    // The shadow, then the outline, then the letters: each one quad of a cached texture.
+    // The shadow, then the outline, then the letters: one quad of a layered picture, else each
+    // one quad of a cached texture.
     void text(const std::string& s, const TextStyle& style, const glm::mat3& toScreen, const Rect& box);
     void scissor(const std::optional<Rect>& clip);
 
@@ -93,12 +100,12 @@ private:
     UiAtlas atlas_;
     TextCache texts_;
     std::unordered_map<const GlTexture*, AtlasImage> placed_;
-    // Plain quads, radial fills, and quads of one colour.
+    // Plain quads, radial fills, quads of one colour, and layered texts.
     struct Program {
         std::unique_ptr<GlShader> shader;
         int projection = -1, texture = -1;
     };
-    Program programs_[3];
+    Program programs_[4];
     // Without mipmaps, and with them.
     unsigned samplers_[2] = {0, 0};
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
@@ -111,6 +118,9 @@ private:
         // The corner's place in the quad (x, y in 0..1) and the radial fill's share of the turn
         // (negative: none).
         Vec4 fill;
+        // A layered text's outline and shadow colours.
+        Vec4 outline;
+        Vec4 shadow;
     };
     struct ScissorBox {
         bool on = false;

@@ -24,6 +24,55 @@ int mirrored(int i, int size) {
 
 }  // namespace
 
+SpriteShape analyseSprite(const uint8_t* rows, int width, int height) {
+    SpriteShape shape;
+    if (width <= 0 || height <= 0) return shape;
+    const auto texel = [&](int x, int y) {  // y from the top
+        return rows + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    };
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (texel(x, y)[3]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return shape;
+    // Counted from the bottom from here on.
+    shape.shown = {left, height - 1 - bottom, right + 1, height - top};
+    const uint8_t* centre = texel(width / 2, height / 2);
+    for (int c = 0; c < 4; ++c) shape.uniformColor[c] = static_cast<float>(centre[c]) / 255.0f;
+    // The largest box of the centre's colour: row by row, the heights of the runs of that colour
+    // ending there, and the largest box under that skyline (a stack of rising heights).
+    std::vector<int> runs(static_cast<size_t>(width) + 1, 0);
+    std::vector<std::pair<int, int>> rising;  // (first column, height)
+    int best = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool same = std::equal(centre, centre + 4, texel(x, y));
+            runs[static_cast<size_t>(x)] = same ? runs[static_cast<size_t>(x)] + 1 : 0;
+        }
+        rising.clear();
+        for (int x = 0; x <= width; ++x) {
+            const int h = runs[static_cast<size_t>(x)];
+            int first = x;
+            while (!rising.empty() && rising.back().second >= h) {
+                const auto [from, tall] = rising.back();
+                rising.pop_back();
+                if (tall * (x - from) > best) {
+                    best = tall * (x - from);
+                    shape.uniform = {from, height - 1 - y, x, height - 1 - y + tall};
+                }
+                first = from;
+            }
+            rising.push_back({first, h});
+        }
+    }
+    return shape;
+}
+
 UiAtlas::UiAtlas() : sprites_(kSize, kTextBottom, kGutter), texts_(kSize, kTextRows, 2) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
@@ -87,6 +136,7 @@ std::optional<AtlasImage> UiAtlas::addSprite(const uint8_t* topRows, int width, 
     image.uvMin = Vec2(static_cast<float>(x), static_cast<float>(y)) * kTexel;
     image.texels = Vec2(static_cast<float>(width), static_cast<float>(height));
     image.uvSize = image.texels * kTexel;
+    image.shape = analyseSprite(topRows, width, height);
     return image;
 }
 

@@ -8,6 +8,25 @@
 
 namespace ls {
 
+// A rectangle of a picture's texels, [x0, x1) x [y0, y1) counted from its lower-left corner.
+struct TexelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int area() const { return empty() ? 0 : (x1 - x0) * (y1 - y0); }
+    bool operator==(const TexelBox&) const = default;
+};
+
+// What of a sprite a quad has to sample: the texels that are not fully transparent (outside them
+// a quad draws nothing), and the largest box of texels of one colour (inside it, filtering gives
+// that colour), the one of the picture's centre.
+struct SpriteShape {
+    TexelBox shown;
+    TexelBox uniform;
+    Vec4 uniformColor{0, 0, 0, 0};
+};
+// RGBA rows from the top of the picture.
+SpriteShape analyseSprite(const uint8_t* rgbaTopRows, int width, int height);
+
 // A picture inside a texture: the texture and the rectangle of its texels in texture coordinates
 // (v = 0 at the bottom of the picture).
 struct AtlasImage {
@@ -21,6 +40,8 @@ struct AtlasImage {
     bool sharp = false;
     // One colour throughout (white): drawn without sampling at all.
     bool solid = false;
+    // A sprite's, for the quads that draw all of it or a part.
+    std::optional<SpriteShape> shape;
 };
 
 // One texture for the whole interface, so a frame's quads go out in a few draws: the sprites in
