@@ -21,6 +21,7 @@ namespace game {
 class UiPop : public ls::Behaviour<UiPop> {
 public:
     static constexpr const char* kTypeName = "UiPop";
+    static constexpr bool kCopiedByFields = true;
 
     float delay = 0.0f;
     // The size it grows from, as a share of its own.

@@ -126,28 +126,31 @@ TEST_F(AnimatorTest, AdvancesInGameTime) {
 class AnimatorTriggerTest : public AnimatorTest {
 protected:
     Node* spawnKicker(bool hold) {
-        Node* n = spawn(
-            {{"name", "Kicker"},
-             {"children", {{{"name", "Leg"}}}},
-             {"components",
-              {{{"type", "Animator"},
-                {"fields",
-                 {{"clips",
-                   {{{"name", "Idle"},
-                     {"loop", true},
-                     {"tracks", {{{"property", "localScale"}, {"keys", {{0, {1, 1, 1}}, {1, {1, 2, 1}}}}}}}},
-                    {{"name", "KickClip"},
-                     {"hold", hold},
-                     {"length", 0.5},
-                     {"tracks",
-                      {{{"path", "Leg"},
-                        {"property", "localPosition"},
-                        {"keys", {{0, {0, 0, 0}}, {0.5, {0, 2, 4}}}}}}}}}},
-                  {"triggers", {{"Kick", "KickClip"}}},
-                  {"defaultClip", "Idle"}}}}}}});
+        Node* n = spawn(kicker(hold));
         leg = n->find("Leg");
         animator = n->get<Animator>();
         return n;
+    }
+    static json kicker(bool hold) {
+        return {
+            {"name", "Kicker"},
+            {"children", {{{"name", "Leg"}}}},
+            {"components",
+             {{{"type", "Animator"},
+               {"fields",
+                {{"clips",
+                  {{{"name", "Idle"},
+                    {"loop", true},
+                    {"tracks", {{{"property", "localScale"}, {"keys", {{0, {1, 1, 1}}, {1, {1, 2, 1}}}}}}}},
+                   {{"name", "KickClip"},
+                    {"hold", hold},
+                    {"length", 0.5},
+                    {"tracks",
+                     {{{"path", "Leg"},
+                       {"property", "localPosition"},
+                       {"keys", {{0, {0, 0, 0}}, {0.5, {0, 2, 4}}}}}}}}}},
+                 {"triggers", {{"Kick", "KickClip"}}},
+                 {"defaultClip", "Idle"}}}}}}};
     }
     Node* leg = nullptr;
     Animator* animator = nullptr;
@@ -167,6 +170,36 @@ TEST_F(AnimatorTriggerTest, OneShotClipReturnsToTheDefaultClip) {
     EXPECT_NEAR(leg->localPosition().y, 2.0f, 1e-5f);
     EXPECT_NEAR(leg->localPosition().z, 4.0f, 1e-5f);
     EXPECT_LT(animator->clipTime(), 0.1f);
+}
+
+// A pooled copy, destroyed in the middle of a kick, comes back the same object as a fresh copy
+// of its template would be, and plays as one: the default clip from its start, then the kick.
+TEST_F(AnimatorTriggerTest, APooledCopyComesBackAsAFreshOne) {
+    const auto templ = ls::buildPrefab(kicker(false), "test prefab", registry, resources);
+    const ls::Quat none(1, 0, 0, 0);
+    Node* n = host.scene().instantiate(resources.pooledCopy(*templ), ls::Vec3(0), none);
+    advance(0.3);
+    n->get<Animator>()->setTrigger("Kick");
+    advance(0.2);
+    const Animator* used = n->get<Animator>();
+    n->destroy();
+    host.frame(0.05);
+
+    auto copy = resources.pooledCopy(*templ);
+    ASSERT_EQ(copy->get<Animator>(), used);
+    const auto fresh = templ->clone();
+    EXPECT_EQ(ls::nodeToJson(*copy, *copy), ls::nodeToJson(*fresh, *fresh));
+    n = host.scene().instantiate(std::move(copy), ls::Vec3(0), none);
+    leg = n->find("Leg");
+    animator = n->get<Animator>();
+    advance(0.25);
+    EXPECT_EQ(animator->currentClip(), "Idle");
+    EXPECT_NEAR(animator->clipTime(), 0.25f, 1e-4f);
+    EXPECT_EQ(leg->localPosition(), ls::Vec3(0));
+    animator->setTrigger("Kick");
+    advance(0.25);
+    EXPECT_EQ(animator->currentClip(), "KickClip");
+    EXPECT_NEAR(leg->localPosition().y, 1.0f, 1e-3f);
 }
 
 TEST_F(AnimatorTriggerTest, HeldClipKeepsItsLastPose) {

@@ -11,6 +11,7 @@ namespace core_test {
 class Probe : public ls::Behaviour<Probe> {
 public:
     static constexpr const char* kTypeName = "Probe";
+    static constexpr bool kCopiedByFields = true;
 
     int value = 0;
     std::string label;

@@ -9,6 +9,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
+#include "platform/core/MeshRenderer.h"
 
 namespace {
 
@@ -304,18 +305,22 @@ TEST(SceneLoad, EachLoadIsTheFileBuiltAgainBitForBit) {
 
 // A pooled copy, used and destroyed, comes back as a fresh clone of its template would be: the
 // same nodes (no new ones), every value the run changed set back, children it lost or gained
-// put right, components copied afresh (their counters at zero, their references inside the
-// copy), and every ref taken during its run still null. Destroyed with its parent it comes back
-// too; the pool keeps no more than a few.
+// put right, components made fresh (their counters at zero, their references inside the copy;
+// the same objects where the class allows, a new copy where a component of another class took
+// the place), and every ref taken during its run still null. Destroyed with its parent it comes
+// back too; the pool keeps no more than a few.
 TEST(NodePool, AUsedCopyComesBackAsAFreshOne) {
     AssetDir dir;
     dir.write("resources/Tile.json", R"({"name": "Tile",
         "components": [{"type": "Probe", "fields": {"value": 3, "target": "Tree/Top"}}],
         "children": [{"name": "Tree", "rotation": [10.3, 20.7, 30.1],
+                      "components": [{"type": "MeshRenderer", "fields": {"mesh": "cone", "color": [1, 0, 0, 1]}}],
                       "children": [{"name": "Top", "components": [{"type": "Probe", "fields": {"label": "top"}}]}]},
-                     {"name": "Rock", "active": false, "position": [1, 0, 2]}]})");
+                     {"name": "Rock", "active": false, "position": [1, 0, 2],
+                      "components": [{"type": "MeshRenderer", "fields": {"mesh": "sphere"}}]}]})");
     dir.write("scenes/s.json", R"({"nodes": [{"name": "Ground"}]})");
     auto host = hostFor(dir);
+    ls::Assets::of(*host).registry().add<ls::MeshRenderer>();
     host->loadScene("s");
     ls::Scene& scene = host->scene();
     ls::Resources& resources = ls::Assets::of(*host).resources();
@@ -336,9 +341,13 @@ TEST(NodePool, AUsedCopyComesBackAsAFreshOne) {
     tree->find("Top")->add<Probe>();
     tree->find("Top")->setName("Renamed");
     tile->setTag("Moved");
+    auto* shape = tree->get<ls::MeshRenderer>();
+    shape->mesh = "cube";
+    shape->color = ls::Vec4(0, 1, 0, 0.5f);
     tile->find("Rock")->setActive(true);
     tile->find("Rock")->destroyNow();
-    scene.createNode("Extra", tile);
+    // In the rock's place, a node whose component is of another class than the rock's.
+    scene.createNode("Extra", tile)->add<Probe>()->label = "extra";
     scene.createNode("Extra2", tile);
     scene.createNode("Below", tree);
     tree->setActive(false);
@@ -359,6 +368,11 @@ TEST(NodePool, AUsedCopyComesBackAsAFreshOne) {
     EXPECT_FALSE(oldTree) << "refs from the last run stay null";
     auto fresh = templ->clone();
     expectSameTree(*fresh, *copy, true);
+    EXPECT_EQ(copy->get<Probe>(), probe) << "made fresh in place";
+    EXPECT_EQ(copy->find("Tree")->get<ls::MeshRenderer>(), shape);
+    EXPECT_EQ(shape->mesh, "cone");
+    EXPECT_EQ(shape->color, ls::Vec4(1, 0, 0, 1));
+    EXPECT_EQ(copy->find("Rock")->get<ls::MeshRenderer>()->mesh, "sphere");
     EXPECT_EQ(copy->get<Probe>()->target.get(), copy->find("Tree/Top"));
     EXPECT_EQ(copy->transformStamp(), fresh->transformStamp());
 

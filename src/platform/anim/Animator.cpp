@@ -290,6 +290,27 @@ Animator::Animator(const Animator& other)
     if (!fieldsShared_) clips_ = other.clips_;
 }
 
+bool Animator::recycleFrom(const Component& source) {
+    const auto& other = static_cast<const Animator&>(source);
+    Component::operator=(other);
+    triggers = other.triggers;
+    defaultClip = other.defaultClip;
+    speed = other.speed;
+    clipSet_ = other.fieldsShared_ ? other.clipSet_ : other.sharedClipSet();
+    fieldsShared_ = clipSet_ != nullptr;
+    if (fieldsShared_)
+        clips_ = json::array();
+    else
+        clips_ = other.clips_;
+    current_ = -1;
+    clipTime_ = 0;
+    targets_.clear();
+    targetsClip_ = -1;
+    targetsScene_ = nullptr;
+    targetsVersion_ = 0;
+    return true;
+}
+
 const json& Animator::clips() const { return fieldsShared_ ? clipSet_->sourceClips : clips_; }
 
 void Animator::setClips(json c) {

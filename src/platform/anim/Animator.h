@@ -53,6 +53,8 @@ public:
 
     Animator() = default;
     Animator(const Animator& other);
+    // What the copy constructor makes of the source; the targets' storage stays.
+    bool recycleFrom(const Component& source) override;
 
     nlohmann::json triggers = nlohmann::json::object();
     std::string defaultClip;

@@ -15,6 +15,7 @@ namespace ls {
 class Camera : public Behaviour<Camera> {
 public:
     static constexpr const char* kTypeName = "Camera";
+    static constexpr bool kCopiedByFields = true;
 
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;

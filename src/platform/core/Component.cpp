@@ -11,6 +11,15 @@ const Operation* ComponentType::operation(std::string_view op) const {
 
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
+Component& Component::operator=(const Component& other) {
+    enabled_ = other.enabled_;
+    awoken_ = false;
+    started_ = false;
+    updating_ = true;
+    for (size_t& slot : sceneSlots) slot = kNoSlot;
+    return *this;
+}
+
 Component::~Component() = default;
 
 void Component::setEnabled(bool e) {

@@ -72,7 +72,6 @@ class Component : public Object {
 public:
     Component() = default;
     Component(const Component& other);
-    Component& operator=(const Component&) = delete;
     ~Component() override;
 
     Node* node() const { return node_; }
@@ -84,6 +83,11 @@ public:
 
     virtual const ComponentType& type() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
+    // Makes this component, released by its scene, into what `source.clone()` would make, keeping
+    // the object: for the nodes of a pool, which come back as copies of the same template again
+    // and again. `source` is of this component's class. False, with nothing changed, for a class
+    // that is only ever copied afresh.
+    virtual bool recycleFrom(const Component&) { return false; }
     virtual void reflect(FieldVisitor&) {}
 
     // Hooks.
@@ -137,6 +141,10 @@ public:
     void markStarted();
 
 protected:
+    // What the copy constructor makes of `other`, over this component: its fields copied, its
+    // lifecycle back at the start. The token and the node stay. For recycleFrom only.
+    Component& operator=(const Component& other);
+
     // Read by the walk at each visit, so a component switched back on before the walk reaches
     // it still runs this frame, exactly as if it had stayed in.
     void setUpdating(bool on);
@@ -176,6 +184,18 @@ public:
     }
     std::unique_ptr<Component> clone() const override {
         return std::unique_ptr<Component>(new T(static_cast<const T&>(*this)));
+    }
+    // A class whose copy is its fields and nothing more (no copy constructor or destructor of its
+    // own, nothing held elsewhere on its behalf while it runs) says so with
+    // `static constexpr bool kCopiedByFields = true`; a recycled one takes the source's fields
+    // over its own, which keeps its strings' and lists' storage.
+    bool recycleFrom(const Component& source) override {
+        if constexpr (requires { requires T::kCopiedByFields; }) {
+            static_cast<T&>(*this) = static_cast<const T&>(source);
+            return true;
+        } else {
+            return false;
+        }
     }
 };
 

@@ -15,6 +15,7 @@ namespace ls {
 class MeshRenderer : public Behaviour<MeshRenderer> {
 public:
     static constexpr const char* kTypeName = "MeshRenderer";
+    static constexpr bool kCopiedByFields = true;
 
     std::string mesh = "cube";
     Vec4 color{1, 1, 1, 1};

@@ -433,6 +433,9 @@ private:
 struct Node::Copying {
     // Keep each local rotation bit for bit instead of normalising it again as a clone does.
     bool exact = false;
+    // List the pairs and copies for redirectReferences (a scene root made ready in place is
+    // listed later, by copyTrees).
+    bool listing = true;
     std::vector<std::pair<const Object*, Object*>> pairs;
     std::vector<Component*> copies;
 
@@ -447,7 +450,7 @@ struct Node::Copying {
 std::unique_ptr<Node> Node::copyTree(const Node& src, Node* parent, Copying& copying) {
     src.settlePoses();
     auto n = std::make_unique<Node>(src.name_);
-    copying.pairs.emplace_back(&src, n.get());
+    if (copying.listing) copying.pairs.emplace_back(&src, n.get());
     n->parent_ = parent;
     n->tag_ = src.tag_;
     n->localPosition_ = src.localPosition_;
@@ -458,8 +461,10 @@ std::unique_ptr<Node> Node::copyTree(const Node& src, Node* parent, Copying& cop
     n->components_.reserve(src.components_.size());
     for (auto& c : src.components_) {
         auto copy = c->clone();
-        copying.pairs.emplace_back(c.get(), copy.get());
-        copying.copies.push_back(copy.get());
+        if (copying.listing) {
+            copying.pairs.emplace_back(c.get(), copy.get());
+            copying.copies.push_back(copy.get());
+        }
         copy->attach(n.get());
         n->components_.push_back(std::move(copy));
     }
@@ -484,7 +489,7 @@ void Node::resetAs(const Node& src, Node* parent, Copying& copying) {
     src.settlePoses();
     // What it was owed is overwritten below.
     dropOwedPoses();
-    copying.pairs.emplace_back(&src, this);
+    if (copying.listing) copying.pairs.emplace_back(&src, this);
     name_ = src.name_;
     tag_ = src.tag_;
     parent_ = parent;
@@ -502,15 +507,28 @@ void Node::resetAs(const Node& src, Node* parent, Copying& copying) {
     watchers_ = nullptr;
     activeSelf_ = src.activeSelf_;
     activeInHierarchy_ = activeSelf_ && (!parent || parent->activeInHierarchy_);
-    components_.clear();
-    components_.reserve(src.components_.size());
-    for (auto& c : src.components_) {
-        auto copy = c->clone();
-        copying.pairs.emplace_back(c.get(), copy.get());
-        copying.copies.push_back(copy.get());
-        copy->attach(this);
-        components_.push_back(std::move(copy));
+    // A component at the place of one of the source's class is made into its copy where it stands
+    // (a surplus one, or one of another class, is deleted and a copy made).
+    const size_t recyclable = std::min(components_.size(), src.components_.size());
+    for (size_t i = 0; i < src.components_.size(); ++i) {
+        const Component& from = *src.components_[i];
+        std::unique_ptr<Component>* slot = i < recyclable ? &components_[i] : nullptr;
+        if (slot && &(*slot)->type() == &from.type() && (*slot)->recycleFrom(from)) {
+            (*slot)->renew();
+        } else {
+            auto copy = from.clone();
+            copy->attach(this);
+            if (slot)
+                *slot = std::move(copy);
+            else
+                components_.push_back(std::move(copy));
+        }
+        if (copying.listing) {
+            copying.pairs.emplace_back(&from, components_[i].get());
+            copying.copies.push_back(components_[i].get());
+        }
     }
+    components_.resize(src.components_.size());
     const size_t kept = std::min(children_.size(), src.children_.size());
     for (size_t i = 0; i < kept; ++i) children_[i]->resetAs(*src.children_[i], this, copying);
     for (size_t i = kept; i < children_.size(); ++i) dropChild(children_[i]);
@@ -532,6 +550,7 @@ bool Node::recycleAsSceneRoot(const Node& source) {
     if (parent_ || !invalidated()) return false;
     Copying copying;
     copying.exact = true;
+    copying.listing = false;
     resetAs(source, nullptr, copying);
     return true;
 }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/assets/SceneLoader.h"
@@ -117,6 +120,55 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vec3& scale
 }
 
 }  // namespace
+
+bool shapeKey(const std::vector<Collider*>& colliders, const Vec3& scale, std::vector<float>& key) {
+    key.clear();
+    key.insert(key.end(), {scale.x, scale.y, scale.z});
+    for (const Collider* c : colliders) {
+        key.insert(key.end(), {c->center.x, c->center.y, c->center.z});
+        if (auto* s = dynamic_cast<const SphereCollider*>(c)) {
+            key.insert(key.end(), {1.0f, s->radius});
+        } else if (auto* b = dynamic_cast<const BoxCollider*>(c)) {
+            key.insert(key.end(), {2.0f, b->size.x, b->size.y, b->size.z});
+        } else if (auto* k = dynamic_cast<const CapsuleCollider*>(c)) {
+            key.insert(key.end(), {3.0f, k->radius, k->height});
+        } else {
+            key.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+size_t ShapeCache::KeyHash::operator()(const std::vector<float>& key) const {
+    uint64_t h = 1469598103934665603ull;
+    for (float f : key) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
+}
+
+// Bit for bit: only numbers that build the very same shapes may count as the same.
+bool ShapeCache::KeyEqual::operator()(const std::vector<float>& a, const std::vector<float>& b) const {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+std::shared_ptr<const ShapeSet> ShapeCache::shapesFor(const std::vector<Collider*>& colliders,
+                                                      const Vec3& scale) {
+    if (!shapeKey(colliders, scale, key_))
+        return std::make_shared<const ShapeSet>(buildShape(colliders, scale));
+    auto it = sets_.find(key_);
+    if (it != sets_.end()) return it->second;
+    if (sets_.size() >= kLimit) {
+        for (auto at = sets_.begin(); at != sets_.end();)
+            at = at->second.use_count() == 1 ? sets_.erase(at) : std::next(at);
+    }
+    auto set = std::make_shared<const ShapeSet>(buildShape(colliders, scale));
+    sets_.emplace(key_, set);
+    return set;
+}
 
 ShapeSet buildShape(const std::vector<Collider*>& colliders, const Vec3& scale) {
     ShapeSet set;
@@ -234,6 +286,18 @@ void Collider::onDisable() {
 
 void Collider::onDestroy() { releaseOwnBody(true); }
 
+void Collider::recycleCommon(const Collider& other) {
+    // What the destructor would still undo (a collider released by its scene has left its body).
+    detach();
+    releaseOwnBody(false);
+    Component::operator=(other);
+    isTrigger = other.isTrigger;
+    center = other.center;
+    bounciness = other.bounciness;
+    friction = other.friction;
+    rollingFriction = other.rollingFriction;
+}
+
 void Collider::attachTo(BodyHandle* h) {
     if (owner_ == h) return;
     detach();
@@ -271,6 +335,12 @@ void SphereCollider::reflect(FieldVisitor& f) {
 const ComponentType& SphereCollider::staticType() { return colliderType<SphereCollider>(); }
 const ComponentType& SphereCollider::type() const { return staticType(); }
 std::unique_ptr<Component> SphereCollider::clone() const { return std::make_unique<SphereCollider>(*this); }
+bool SphereCollider::recycleFrom(const Component& source) {
+    const auto& o = static_cast<const SphereCollider&>(source);
+    recycleCommon(o);
+    radius = o.radius;
+    return true;
+}
 
 void BoxCollider::reflect(FieldVisitor& f) {
     reflectCommon(f);
@@ -279,6 +349,12 @@ void BoxCollider::reflect(FieldVisitor& f) {
 const ComponentType& BoxCollider::staticType() { return colliderType<BoxCollider>(); }
 const ComponentType& BoxCollider::type() const { return staticType(); }
 std::unique_ptr<Component> BoxCollider::clone() const { return std::make_unique<BoxCollider>(*this); }
+bool BoxCollider::recycleFrom(const Component& source) {
+    const auto& o = static_cast<const BoxCollider&>(source);
+    recycleCommon(o);
+    size = o.size;
+    return true;
+}
 
 void CapsuleCollider::reflect(FieldVisitor& f) {
     reflectCommon(f);
@@ -288,6 +364,13 @@ void CapsuleCollider::reflect(FieldVisitor& f) {
 const ComponentType& CapsuleCollider::staticType() { return colliderType<CapsuleCollider>(); }
 const ComponentType& CapsuleCollider::type() const { return staticType(); }
 std::unique_ptr<Component> CapsuleCollider::clone() const { return std::make_unique<CapsuleCollider>(*this); }
+bool CapsuleCollider::recycleFrom(const Component& source) {
+    const auto& o = static_cast<const CapsuleCollider&>(source);
+    recycleCommon(o);
+    radius = o.radius;
+    height = o.height;
+    return true;
+}
 
 void MeshCollider::reflect(FieldVisitor& f) {
     reflectCommon(f);
@@ -298,5 +381,13 @@ void MeshCollider::reflect(FieldVisitor& f) {
 const ComponentType& MeshCollider::staticType() { return colliderType<MeshCollider>(); }
 const ComponentType& MeshCollider::type() const { return staticType(); }
 std::unique_ptr<Component> MeshCollider::clone() const { return std::make_unique<MeshCollider>(*this); }
+bool MeshCollider::recycleFrom(const Component& source) {
+    const auto& o = static_cast<const MeshCollider&>(source);
+    recycleCommon(o);
+    mesh = o.mesh;
+    vertices = o.vertices;
+    triangles = o.triangles;
+    return true;
+}
 
 }  // namespace ls

@@ -53,6 +53,8 @@ protected:
     void attachTo(BodyHandle* h);
     void detach();
     void releaseOwnBody(bool notify);
+    // recycleFrom's part for the fields every shape has.
+    void recycleCommon(const Collider& other);
 
     BodyHandle* owner_ = nullptr;      // the body this shape belongs to (own static body or a Rigidbody's)
     std::unique_ptr<BodyHandle> own_;  // the static body of a collider without a Rigidbody
@@ -65,6 +67,7 @@ public:
     void reflect(FieldVisitor& f) override;
     const ComponentType& type() const override;
     std::unique_ptr<Component> clone() const override;
+    bool recycleFrom(const Component& source) override;
     static const ComponentType& staticType();
 };
 
@@ -75,6 +78,7 @@ public:
     void reflect(FieldVisitor& f) override;
     const ComponentType& type() const override;
     std::unique_ptr<Component> clone() const override;
+    bool recycleFrom(const Component& source) override;
     static const ComponentType& staticType();
 };
 
@@ -87,6 +91,7 @@ public:
     void reflect(FieldVisitor& f) override;
     const ComponentType& type() const override;
     std::unique_ptr<Component> clone() const override;
+    bool recycleFrom(const Component& source) override;
     static const ComponentType& staticType();
 };
 
@@ -101,6 +106,7 @@ public:
     void reflect(FieldVisitor& f) override;
     const ComponentType& type() const override;
     std::unique_ptr<Component> clone() const override;
+    bool recycleFrom(const Component& source) override;
     static const ComponentType& staticType();
 };
 

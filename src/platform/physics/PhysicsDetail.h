@@ -35,6 +35,30 @@ struct ShapeSet {
     bool compound = false;
 };
 
+// Shapes are never changed once built, so the bodies built from the same numbers share one set:
+// Bullet reads a shape and never writes it, and what it computes does not depend on which shape
+// object it reads. Sets no body uses any more are kept a while, so that the bodies of a scene
+// loaded again find the shapes the last one used.
+class ShapeCache {
+public:
+    // The shapes of `colliders` at `scale`: a shared set, or a set of their own for shapes that
+    // are more than their numbers (meshes).
+    std::shared_ptr<const ShapeSet> shapesFor(const std::vector<Collider*>& colliders, const Vec3& scale);
+    size_t size() const { return sets_.size(); }
+
+private:
+    // Beyond this many sets, those no body uses go.
+    static constexpr size_t kLimit = 64;
+    struct KeyHash {
+        size_t operator()(const std::vector<float>& key) const;
+    };
+    struct KeyEqual {
+        bool operator()(const std::vector<float>& a, const std::vector<float>& b) const;
+    };
+    std::unordered_map<std::vector<float>, std::shared_ptr<const ShapeSet>, KeyHash, KeyEqual> sets_;
+    std::vector<float> key_;
+};
+
 // One Bullet collision object and everything it owns. A Rigidbody owns one for its node (its
 // shape made of every enabled Collider of the node); a Collider without a Rigidbody owns one of
 // its own, static. The handle outlives nothing: its owner component deletes it.
@@ -56,7 +80,7 @@ struct BodyHandle final : TransformWatcher {
 
     // Declared so that they die in reverse order of use: the object refers to the shape, a
     // compound to its parts, a mesh shape to its triangles and edge data.
-    ShapeSet shapes;
+    std::shared_ptr<const ShapeSet> shapes;
     std::unique_ptr<btCollisionObject> object;
     // The colliders whose owner is this handle (enabled, on this node), in the order they joined.
     std::vector<Collider*> attached;
@@ -72,6 +96,7 @@ struct BodyHandle final : TransformWatcher {
     bool queued = false;
     // Watching its node's transform: exactly while in the world.
     bool watching = false;
+
     // Increases in the order bodies join the world, which is the order of `live`: the moved
     // bodies are synced in that order, as a walk of `live` would.
     uint64_t liveOrder = 0;
@@ -149,6 +174,7 @@ struct PhysicsWorld::Impl {
     std::vector<BodyHandle*> movedScratch;
     std::vector<BodyHandle*> dirtyList;
     std::vector<BodyHandle*> scratch;
+    ShapeCache shapeCache;
     std::vector<ContactPair> previous;
     std::vector<ContactPair> current;
     struct Event {
@@ -161,6 +187,10 @@ struct PhysicsWorld::Impl {
 // Rebuilds a handle's shape from its colliders and scale; lives in Collider.cpp next to the shape
 // fields it reads.
 ShapeSet buildShape(const std::vector<Collider*>& colliders, const Vec3& scale);
+// Every number buildShape makes the shapes of `colliders` from, into `key` (emptied first);
+// false when some shape is more than its numbers (a mesh). Shapes built from keys equal bit for
+// bit are equal.
+bool shapeKey(const std::vector<Collider*>& colliders, const Vec3& scale, std::vector<float>& key);
 // The contact material of the handle's first collider onto its Bullet object.
 void applyMaterial(BodyHandle& h);
 // Puts a Rigidbody's Bullet body into its kinematic or dynamic state, by flags only.

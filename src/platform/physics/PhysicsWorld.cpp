@@ -318,9 +318,9 @@ void PhysicsWorld::Impl::rebuild(BodyHandle* h) {
 
     h->colliders = h->attached;
     const Vec3 scale = h->node->lossyScale();
-    ShapeSet fresh = buildShape(h->colliders, scale);
-    h->object->setCollisionShape(fresh.shape.get());
-    std::swap(h->shapes, fresh);  // the old shapes die at the end of this scope, after the switch
+    std::shared_ptr<const ShapeSet> shapes = shapeCache.shapesFor(h->colliders, scale);
+    h->object->setCollisionShape(shapes->shape.get());
+    std::swap(h->shapes, shapes);  // the old shapes go at the end of this scope, after the switch
     h->builtScale = scale;
 
     bool trigger = !h->colliders.empty();
@@ -602,7 +602,8 @@ struct AllHits final : btCollisionWorld::RayResultCallback {
         // A compound reports the child it hit as the "triangle" index; one shape is part 0, and
         // a mesh hit once per triangle still counts once.
         int part = 0;
-        if (h && h->shapes.compound && r.m_localShapeInfo) part = r.m_localShapeInfo->m_triangleIndex;
+        if (h && h->shapes && h->shapes->compound && r.m_localShapeInfo)
+            part = r.m_localShapeInfo->m_triangleIndex;
         const btVector3 n =
             normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         hits.push_back({o, part, r.m_hitFraction, n});

@@ -16,6 +16,7 @@ namespace ls {
 class BlobShadow : public Behaviour<BlobShadow> {
 public:
     static constexpr const char* kTypeName = "BlobShadow";
+    static constexpr bool kCopiedByFields = true;
 
     float radius = 0.5f;
     float opacity = 0.45f;

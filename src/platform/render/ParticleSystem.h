@@ -23,6 +23,7 @@ namespace ls {
 class ParticleSystem : public Behaviour<ParticleSystem> {
 public:
     static constexpr const char* kTypeName = "ParticleSystem";
+    static constexpr bool kCopiedByFields = true;
 
     struct Particle {
         Vec3 position;

@@ -15,6 +15,7 @@ namespace ls {
 class TrailRenderer : public Behaviour<TrailRenderer> {
 public:
     static constexpr const char* kTypeName = "TrailRenderer";
+    static constexpr bool kCopiedByFields = true;
 
     struct Point {
         Vec3 position;

@@ -27,6 +27,7 @@ namespace ls {
 class Button : public Behaviour<Button> {
 public:
     static constexpr const char* kTypeName = "Button";
+    static constexpr bool kCopiedByFields = true;
 
     void reflect(FieldVisitor& f) override {
         f("target", target_);

@@ -38,6 +38,7 @@ class TouchSurface;
 class Canvas : public Behaviour<Canvas> {
 public:
     static constexpr const char* kTypeName = "Canvas";
+    static constexpr bool kCopiedByFields = true;
     static constexpr float kDragThreshold = 10.0f;
 
     void reflect(FieldVisitor& f) override {

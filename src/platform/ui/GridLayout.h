@@ -22,6 +22,7 @@ enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
 class GridLayout : public Behaviour<GridLayout> {
 public:
     static constexpr const char* kTypeName = "GridLayout";
+    static constexpr bool kCopiedByFields = true;
 
     void reflect(FieldVisitor& f) override;
     void start() override { layout(); }

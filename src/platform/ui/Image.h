@@ -19,6 +19,7 @@ enum class FillMethod { None, Horizontal, Vertical, Radial };
 class Image : public Behaviour<Image> {
 public:
     static constexpr const char* kTypeName = "Image";
+    static constexpr bool kCopiedByFields = true;
 
     void reflect(FieldVisitor& f) override;
 

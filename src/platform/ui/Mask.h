@@ -14,6 +14,7 @@ class Node;
 class Mask : public Behaviour<Mask> {
 public:
     static constexpr const char* kTypeName = "Mask";
+    static constexpr bool kCopiedByFields = true;
 
     // The screen rectangle that clips the node's descendants, for the renderer's scissor.
     Rect clipRect() const { return frameOf(*node()).bounds(); }

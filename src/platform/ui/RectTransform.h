@@ -61,6 +61,7 @@ struct RectFrame {
 class RectTransform : public Behaviour<RectTransform> {
 public:
     static constexpr const char* kTypeName = "RectTransform";
+    static constexpr bool kCopiedByFields = true;
 
     void reflect(FieldVisitor& f) override {
         f("anchorMin", anchorMin_);

@@ -13,6 +13,7 @@ class RectTransform;
 class Slider : public Behaviour<Slider> {
 public:
     static constexpr const char* kTypeName = "Slider";
+    static constexpr bool kCopiedByFields = true;
 
     void reflect(FieldVisitor& f) override;
     void awake() override { refresh(); }

@@ -36,6 +36,7 @@ enum class TextAlignment {
 class Text : public Behaviour<Text> {
 public:
     static constexpr const char* kTypeName = "Text";
+    static constexpr bool kCopiedByFields = true;
 
     void reflect(FieldVisitor& f) override;
 

@@ -27,6 +27,7 @@ class Node;
 class TouchSurface : public Behaviour<TouchSurface> {
 public:
     static constexpr const char* kTypeName = "TouchSurface";
+    static constexpr bool kCopiedByFields = true;
 
     struct Binding {
         std::string target;

@@ -17,6 +17,7 @@ using EnumNames = std::vector<std::pair<const char*, E>>;
 // would do.
 template <class E>
 void enumField(FieldVisitor& f, const char* type, const char* name, E& value, const EnumNames<E>& names) {
+    if (!f.visitsValues()) return;
     std::string text;
     for (auto& [n, v] : names)
         if (v == value) text = n;
