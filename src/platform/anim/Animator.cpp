@@ -505,13 +505,17 @@ void Animator::evaluate(int index, float t) {
     }
 }
 
-// `clipTime` is the time since the clip started, mapped into it only when the pose is written.
+// `clipTime` is the time since the clip started, mapped into it only when a pose is written.
 void Animator::owe(int index, float clipTime) {
     const Clip& clip = clipSet_->clips[static_cast<size_t>(index)];
     if (!targetsCurrent(index)) findTargets(index);
     for (size_t b = 0; b < clip.bindings.size(); ++b) {
         Target& target = targets_[b];
         if (!target.node) continue;
+        // A pose owed since an earlier frame and not read meanwhile is owed the later one instead
+        // (from this binding on: a hook run by an earlier binding still reads the earlier one).
+        target.clipTime = clipTime;
+        if (target.owed()) continue;
         const Family family = clip.bindings[b].family;
         // Activity changes the tree and its hooks, and colours are read by the renderer
         // straight from its component: both are written at once, and the nodes of the bindings
@@ -521,9 +525,6 @@ void Animator::owe(int index, float clipTime) {
             if (!targetsCurrent(index)) findTargets(index);
             continue;
         }
-        // A pose still owed from an earlier frame is owed the later one instead.
-        target.clipTime = clipTime;
-        if (target.owed()) continue;
         target.owner = this;
         target.clip = index;
         target.binding = b;

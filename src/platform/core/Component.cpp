@@ -34,6 +34,17 @@ void Component::setEnabled(bool e) {
     }
 }
 
+void Component::markStarted() {
+    started_ = true;
+    if (node_ && node_->scene()) node_->scene()->updatingChanged(this);
+}
+
+void Component::setUpdating(bool on) {
+    if (on == updating_) return;
+    updating_ = on;
+    if (node_ && node_->scene()) node_->scene()->updatingChanged(this);
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInHierarchy(); }
 
 Host& Component::host() const { return node_->scene()->host(); }

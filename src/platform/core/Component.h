@@ -138,7 +138,7 @@ public:
     bool updating() const { return updating_; }
     void attach(Node* n) { node_ = n; }
     void markAwoken() { awoken_ = true; }
-    void markStarted() { started_ = true; }
+    void markStarted();
 
 protected:
     // What the copy constructor makes of `other`, over this component: its fields copied, its
@@ -147,7 +147,7 @@ protected:
 
     // Read by the walk at each visit, so a component switched back on before the walk reaches
     // it still runs this frame, exactly as if it had stayed in.
-    void setUpdating(bool on) { updating_ = on; }
+    void setUpdating(bool on);
 
 private:
     Node* node_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Host.h"
 
@@ -9,6 +10,7 @@ namespace ls {
 Scene::~Scene() {
     // Tear down without calling game hooks: the host is going away.
     for (auto& l : lists_) l.clear();
+    mayUpdate_.clear();
     pendingStart_.clear();
     roots_.clear();
 }
@@ -155,6 +157,12 @@ void Scene::enlist(Component* c) {
         c->sceneSlots[k] = lists_[k].size();
         lists_[k].push_back(c);
     }
+    if (wants[kUpdate]) mayUpdate_.push_back(mayUpdate(c));
+}
+
+void Scene::updatingChanged(Component* c) {
+    const size_t slot = c->sceneSlots[kUpdate];
+    if (slot < lists_[kUpdate].size() && lists_[kUpdate][slot] == c) mayUpdate_[slot] = mayUpdate(c);
 }
 
 void Scene::componentAdded(Component* c) {
@@ -291,8 +299,16 @@ void Scene::fixedUpdateAll() {
 void Scene::updateAll() {
     const auto& list = lists_[kUpdate];
     const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
+    for (size_t i = 0; i < n;) {
+        // Eight slots at a time while none of them has anything to do.
+        uint64_t eight = 0;
+        if (i + 8 <= n) std::memcpy(&eight, &mayUpdate_[i], sizeof eight);
+        if (i + 8 <= n && eight == 0) {
+            i += 8;
+            continue;
+        }
+        Component* c = mayUpdate_[i] ? list[i] : nullptr;
+        ++i;
         if (c && c->updating() && c->started() && c->enabled() && c->node() && c->node()->activeInHierarchy())
             c->update();
     }
@@ -334,12 +350,15 @@ void Scene::compact() {
     for (int k = 0; k < 3; ++k) {
         auto& list = lists_[k];
         size_t out = 0;
-        for (Component* c : list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
             if (!c) continue;
             c->sceneSlots[k] = out;
+            if (k == kUpdate) mayUpdate_[out] = mayUpdate_[i];
             list[out++] = c;
         }
         list.resize(out);
+        if (k == kUpdate) mayUpdate_.resize(out);
     }
     needsCompact_ = false;
 }

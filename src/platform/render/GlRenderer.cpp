@@ -310,7 +310,7 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
         blobTexture_ = TextureCache::upload(disc.data(), kSize, kSize);
     }
     ui_ = std::make_unique<GlUiRenderer>(
-        textures_, [this](const std::string& path) { return spriteTexture(path); }, resources_.assetDir(),
+        textures_, [this](const std::string& path) { return loadSprite(path); }, resources_.assetDir(),
         dialect);
 }
 
@@ -847,16 +847,20 @@ void GlRenderer::drawOverlayTrails() {
     glBindVertexArray(0);
 }
 
-const GlTexture* GlRenderer::spriteTexture(const std::string& path) {
-    const Sprite* sprite = nullptr;
+const Sprite* GlRenderer::loadSprite(const std::string& path) {
     if (brokenSprites_.count(path)) return nullptr;
     try {
-        sprite = resources_.loadSprite(path);
+        return resources_.loadSprite(path);
     } catch (const std::exception& e) {
         // An unreadable image is a broken asset: say so once and draw it untextured.
         std::fprintf(stderr, "longshot: %s\n", e.what());
         brokenSprites_.insert(path);
     }
+    return nullptr;
+}
+
+const GlTexture* GlRenderer::spriteTexture(const std::string& path) {
+    const Sprite* sprite = loadSprite(path);
     return sprite ? textures_.sprite(*sprite) : nullptr;
 }
 

@@ -24,6 +24,7 @@ class ParticleSystem;
 class TrailRenderer;
 class Node;
 class Resources;
+struct Sprite;
 
 // The light of the field: one sun and a sky-blue ambient.
 struct Lighting {
@@ -137,6 +138,8 @@ private:
     void drawOverlayTrails();
     void uploadEffectVertices();
     // Null for a path with no sprite (drawn untextured).
+    const Sprite* loadSprite(const std::string& path);
+    // The texture of a mesh's sprite; the interface draws its sprites from its own atlas.
     const GlTexture* spriteTexture(const std::string& path);
 
     Resources& resources_;

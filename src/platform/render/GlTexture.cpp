@@ -48,11 +48,6 @@ void TextureCache::release(GlTexture& t) {
     t.id = 0;
 }
 
-const Sprite* TextureCache::spriteOf(const GlTexture& texture) const {
-    auto it = spriteOf_.find(&texture);
-    return it == spriteOf_.end() ? nullptr : it->second;
-}
-
 const GlTexture* TextureCache::sprite(const Sprite& sprite) {
     auto it = sprites_.find(&sprite);
     if (it != sprites_.end()) return it->second.id ? &it->second : nullptr;
@@ -72,9 +67,7 @@ const GlTexture* TextureCache::sprite(const Sprite& sprite) {
         std::fprintf(stderr, "longshot: %s\n", e.what());
     }
     auto& slot = sprites_[&sprite] = t;
-    if (!slot.id) return nullptr;
-    spriteOf_[&slot] = &sprite;
-    return &slot;
+    return slot.id ? &slot : nullptr;
 }
 
 }  // namespace ls

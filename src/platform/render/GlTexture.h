@@ -28,8 +28,6 @@ public:
 
     // Null when the sprite's pixels cannot be read.
     const GlTexture* sprite(const Sprite& sprite);
-    // The sprite a texture of `sprite` was made from; null for any other texture.
-    const Sprite* spriteOf(const GlTexture& texture) const;
     // 1 x 1 white: untextured draws sample it so one shader serves both.
     const GlTexture& white() const { return white_; }
     size_t size() const { return sprites_.size(); }
@@ -42,7 +40,6 @@ public:
 
 private:
     std::unordered_map<const Sprite*, GlTexture> sprites_;
-    std::unordered_map<const GlTexture*, const Sprite*> spriteOf_;
     GlTexture white_;
 };
 

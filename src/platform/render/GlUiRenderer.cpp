@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <exception>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/adsdk/SimulatedAdNetwork.h"
@@ -202,19 +204,29 @@ GlUiRenderer::~GlUiRenderer() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-const AtlasImage& GlUiRenderer::placed(const GlTexture& texture) {
-    auto it = placed_.find(&texture);
+const AtlasImage& GlUiRenderer::placed(const Sprite& sprite) {
+    auto it = placed_.find(&sprite);
     if (it != placed_.end()) return it->second;
-    AtlasImage image;
-    image.texture = texture.id;
-    if (&texture == &textures_.white()) {
-        image = atlas_.white();
-    } else if (const Sprite* sprite = textures_.spriteOf(texture)) {
-        // Decoded already: the texture was made from these pixels.
-        const std::vector<uint8_t>& pixels = sprite->pixels();
-        if (auto inAtlas = atlas_.addSprite(pixels.data(), sprite->width, sprite->height)) image = *inAtlas;
+    // Unreadable, it is drawn white (and said so once).
+    AtlasImage image = atlas_.white();
+    try {
+        const std::vector<uint8_t>& pixels = sprite.pixels();
+        if (!pixels.empty() &&
+            pixels.size() == static_cast<size_t>(sprite.width) * static_cast<size_t>(sprite.height) * 4) {
+            if (auto inAtlas = atlas_.addSprite(pixels.data(), sprite.width, sprite.height)) {
+                image = *inAtlas;
+            } else if (const GlTexture* own = textures_.sprite(sprite)) {
+                // The atlas is full.
+                image = AtlasImage{};
+                image.texture = own->id;
+                image.texels = Vec2(static_cast<float>(sprite.width), static_cast<float>(sprite.height));
+                image.shape = analyseSprite(pixels.data(), sprite.width, sprite.height);
+            }
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "longshot: %s\n", e.what());
     }
-    return placed_[&texture] = image;
+    return placed_[&sprite] = image;
 }
 
 void GlUiRenderer::flush() {
@@ -349,8 +361,8 @@ void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const 
     if (!(image && image->enabled()) && !(label && label->enabled())) return;
     scissor(clip);
     if (image && image->enabled() && image->color().w > 0) {
-        const GlTexture* t = image->sprite().empty() ? nullptr : sprites_(image->sprite());
-        const AtlasImage& texture = t ? placed(*t) : atlas_.white();
+        const Sprite* sprite = image->sprite().empty() ? nullptr : sprites_(image->sprite());
+        const AtlasImage& texture = sprite ? placed(*sprite) : atlas_.white();
         const float amount = image->fillAmount();
         const Vec4 color = tinted(image->color());
         switch (image->fillMethod()) {

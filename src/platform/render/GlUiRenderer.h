@@ -18,6 +18,7 @@ namespace ls {
 
 class Canvas;
 class Node;
+struct Sprite;
 class Scene;
 struct AdScreenState;
 
@@ -33,7 +34,8 @@ struct AdScreenState;
 // overlapping panels look as they did one quad per draw.
 class GlUiRenderer {
 public:
-    using SpriteLookup = std::function<const GlTexture*(const std::string& path)>;
+    // The sprite of a resource path; null for one that cannot be read (drawn white).
+    using SpriteLookup = std::function<const Sprite*(const std::string& path)>;
 
     GlUiRenderer(TextureCache& textures, SpriteLookup sprites, const std::string& assetDir,
                  GlslDialect dialect);
@@ -74,8 +76,8 @@ private:
     // text's colours.
     void push(const glm::mat3& toScreen, Vec2 lo, Vec2 hi, const AtlasImage& image, int program, Vec4 color,
               Vec4 uvRect, float radial, Vec4 outline, Vec4 shadow);
-    // Where a sprite's texture is drawn from: its place in the atlas, else the texture itself.
-    const AtlasImage& placed(const GlTexture& texture);
+    // Where a sprite is drawn from: its place in the atlas, else a texture of its own.
+    const AtlasImage& placed(const Sprite& sprite);
     // Sends the quads written since the last flush, then forgets them.
     void flush();
     // How a text is drawn; sizes in the units of the frame it is drawn in.
@@ -99,7 +101,7 @@ private:
     SpriteLookup sprites_;
     UiAtlas atlas_;
     TextCache texts_;
-    std::unordered_map<const GlTexture*, AtlasImage> placed_;
+    std::unordered_map<const Sprite*, AtlasImage> placed_;
     // Plain quads, radial fills, quads of one colour, and layered texts.
     struct Program {
         std::unique_ptr<GlShader> shader;
