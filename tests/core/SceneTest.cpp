@@ -254,6 +254,7 @@ TEST(SceneLoad, EachLoadIsTheFileBuiltAgainBitForBit) {
         "components": [{"type": "Probe", "fields": {"value": 4, "target": "Lid"}}],
         "children": [{"name": "Lid", "rotation": [1.1, 2.2, 3.3], "scale": [0.3, 0.7, 1.9]}]})");
     dir.write("scenes/s.json", R"({"nodes": [
+        {"name": "Plain", "components": [{"type": "Probe", "fields": {"label": "no target"}}]},
         {"name": "A", "position": [1.1, 2.2, 3.3], "rotation": [17.1, -5.3, 211.9],
          "components": [{"type": "Probe", "fields": {"label": "hello", "target": "B/Inner"}}]},
         {"name": "B", "active": false, "children": [{"name": "Inner", "tag": "Tree", "rotation": [89.9, 0.1, 0]}]},

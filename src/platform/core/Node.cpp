@@ -453,16 +453,22 @@ public:
     void refList(const char*, RefListSlot slot) override {
         for (size_t i = 0; i < slot.size(); ++i) remap(slot.at(i).ref);
     }
+    // The targets taken so far, when following a plan.
     size_t cursor() const { return cursor_; }
 
 private:
     void remap(RefBase& r) {
+        int32_t at;
         if (learning_) {
-            targets_.push_back(find(r.object()));
-        } else if (cursor_ >= targets_.size()) {
-            throw std::logic_error("Node::copyTrees: the roots changed since their plan was made");
+            // What a component with nothing to redirect wrote down is taken back, so the place
+            // written is always the last.
+            at = find(r.object());
+            targets_.push_back(at);
+        } else {
+            if (cursor_ >= targets_.size())
+                throw std::logic_error("Node::copyTrees: the roots changed since their plan was made");
+            at = targets_[cursor_++];
         }
-        const int32_t at = targets_[cursor_++];
         if (at >= 0) r.assign(pairs_[static_cast<size_t>(at)].second);
     }
     int32_t find(const Object* target) {

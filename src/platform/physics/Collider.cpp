@@ -270,10 +270,7 @@ void Collider::onEnable() {
         attachTo(rb->ensureBody());
         return;
     }
-    if (!own_)
-        own_ = std::make_unique<BodyHandle>(worldOf(*this), node(), nullptr, this);
-    else if (own_->released)
-        own_->renew(worldOf(*this), node());
+    if (!own_) own_ = std::make_unique<BodyHandle>(worldOf(*this), node(), nullptr, this);
     attachTo(own_.get());
     own_->enabled = true;
     if (own_->world) own_->world->markDirty(own_.get());
@@ -287,19 +284,12 @@ void Collider::onDisable() {
     detach();
 }
 
-// The body leaves its world now. The handle stays with the component until it is deleted, or
-// made into a new copy's (recycleFrom), whose body then joins without new objects.
-void Collider::onDestroy() {
-    if (!own_) return;
-    if (owner_ == own_.get()) detach();
-    if (own_->world) own_->world->unregisterHandle(own_.get(), true);
-    own_->released = true;
-}
+void Collider::onDestroy() { releaseOwnBody(true); }
 
 void Collider::recycleCommon(const Collider& other) {
-    // What the destructor would still undo; a body its destruction released is kept.
+    // What the destructor would still undo (a collider released by its scene has left its body).
     detach();
-    if (own_ && !own_->released) releaseOwnBody(false);
+    releaseOwnBody(false);
     Component::operator=(other);
     isTrigger = other.isTrigger;
     center = other.center;

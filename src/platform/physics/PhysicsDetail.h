@@ -69,10 +69,6 @@ struct BodyHandle final : TransformWatcher {
     ~BodyHandle();
     BodyHandle(const BodyHandle&) = delete;
     BodyHandle& operator=(const BodyHandle&) = delete;
-    // Makes a static body its collider's destruction took out of its world (`released`) into
-    // what the constructor makes for `node` in `world`: a pooled copy's collider joins again
-    // without new objects.
-    void renew(PhysicsWorld::Impl* world, Node* node);
 
     btRigidBody* rigid() const { return rigidbody ? static_cast<btRigidBody*>(object.get()) : nullptr; }
     bool isDynamic() const;
@@ -102,8 +98,6 @@ struct BodyHandle final : TransformWatcher {
     bool queued = false;
     // Watching its node's transform: exactly while in the world.
     bool watching = false;
-    // Out of its world for good; its collider keeps it to be renewed.
-    bool released = false;
 
     // Increases in the order bodies join the world, which is the order of `live`: the moved
     // bodies are synced in that order, as a walk of `live` would.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Node.h"
@@ -133,28 +132,6 @@ BodyHandle::BodyHandle(PhysicsWorld::Impl* w, Node* n, Rigidbody* rb, Collider* 
     object->setContactProcessingThreshold(0);
     if (n) object->setWorldTransform(nodeTransform(*n));
     if (auto* b = rigid()) b->setInterpolationWorldTransform(object->getWorldTransform());
-    if (world) world->registerHandle(this);
-}
-
-void BodyHandle::renew(PhysicsWorld::Impl* w, Node* n) {
-    // The Bullet object as new: nothing of its last world stays with it.
-    std::destroy_at(object.get());
-    std::construct_at(object.get());
-    object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-    object->setUserPointer(this);
-    object->setContactProcessingThreshold(0);
-    shapes.reset();
-    world = w;
-    id = 0;
-    node = n;
-    attached.clear();
-    colliders.clear();
-    enabled = inWorld = dirty = queued = watching = released = false;
-    liveOrder = 0;
-    synced.clear();
-    syncedStamp = 0;
-    builtScale = Vec3(0.0f);
-    if (n) object->setWorldTransform(nodeTransform(*n));
     if (world) world->registerHandle(this);
 }
 
