@@ -15,6 +15,12 @@ void TheGround::describe(ls::TypeBuilder<TheGround>& b) {
 void TheGround::awake() { instance = this; }
 
 void TheGround::start() {
+    // Every kind's three tiles are copied at the first load, not when a run first reaches the kind:
+    // the pool holds from the first run all that it will hold, and every tile laid later, here or
+    // as the ball passes one, is one of them made fresh.
+    ls::Resources& resources = ls::Assets::of(host()).resources();
+    for (const ls::Node* templ : ResManager::theGround(resources))
+        if (templ) resources.preparePooledCopies(*templ, 3);
     for (int i = 0; i < 3; ++i) CreateTheGround(CreateNum);
 }
 

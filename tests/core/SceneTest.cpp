@@ -400,50 +400,30 @@ TEST(NodePool, AUsedCopyComesBackAsAFreshOne) {
     // One stays in the scene as the host goes: it is deleted with it, not pooled.
 }
 
-// Three copies wait in all, whatever the template: once they are full, a copy of a template asked
-// for more often takes the place of one asked for less, and the rest are deleted.
-TEST(NodePool, ThreeWaitInAllForTheTemplatesAskedForMost) {
+// A pool prepared for a number of copies holds them before any is asked for; the copies placed
+// count towards the number, and no more than the pool keeps are ever made.
+TEST(NodePool, APreparedPoolHoldsItsCopiesBeforeTheyAreAskedFor) {
     AssetDir dir;
-    dir.write("resources/Often.json", R"({"name": "Often", "children": [{"name": "Part"}]})");
-    dir.write("resources/Rare.json", R"({"name": "Rare", "children": [{"name": "Part"}]})");
+    dir.write("resources/Tile.json", R"({"name": "Tile", "children": [{"name": "Part"}]})");
     dir.write("scenes/s.json", R"({"nodes": []})");
     auto host = hostFor(dir);
     host->loadScene("s");
-    ls::Scene& scene = host->scene();
     ls::Resources& resources = ls::Assets::of(*host).resources();
-    const ls::Node* often = resources.loadTemplate("Often");
-    const ls::Node* rare = resources.loadTemplate("Rare");
-    ASSERT_TRUE(often && rare);
-    // Places `count` copies of `templ` (waiting ones first), then destroys them all.
-    auto placeAndDestroy = [&](const ls::Node* templ, int count) {
-        std::vector<ls::Node*> placed;
-        for (int i = 0; i < count; ++i)
-            placed.push_back(
-                scene.instantiate(resources.pooledCopy(*templ), {0, 0, 0}, ls::Quat(1, 0, 0, 0)));
-        host->frame(0.02);
-        for (ls::Node* n : placed) n->destroy();
-        host->frame(0.02);
-    };
+    const ls::Node* templ = resources.loadTemplate("Tile");
+    ASSERT_NE(templ, nullptr);
 
-    struct Step {
-        const char* what;
-        const ls::Node* templ;
-        int count;
-        size_t oftenWaiting, rareWaiting;
-    };
-    const Step steps[] = {
-        {"four of Often back, three kept", often, 4, 3, 0},
-        {"Rare asked for less often: deleted", rare, 3, 3, 0},
-        {"as often as Often: the waiting stay", rare, 1, 3, 0},
-        {"more often than Often: Rare takes their places", rare, 2, 1, 2},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        placeAndDestroy(step.templ, step.count);
-        EXPECT_EQ(resources.pooledCopies(*often), step.oftenWaiting);
-        EXPECT_EQ(resources.pooledCopies(*rare), step.rareWaiting);
-        EXPECT_EQ(resources.pooledCopies(), step.oftenWaiting + step.rareWaiting);
-    }
+    resources.preparePooledCopies(*templ, 2);
+    EXPECT_EQ(resources.pooledCopies(*templ), 2u);
+    auto copy = resources.pooledCopy(*templ);
+    expectSameTree(*templ->clone(), *copy, true);
+    ls::Node* placed = host->scene().instantiate(std::move(copy), {0, 0, 0}, ls::Quat(1, 0, 0, 0));
+    resources.preparePooledCopies(*templ, 2);
+    EXPECT_EQ(resources.pooledCopies(*templ), 1u) << "the placed copy counts";
+    resources.preparePooledCopies(*templ, 10);
+    EXPECT_EQ(resources.pooledCopies(*templ), 2u) << "no more than three in all";
+    placed->destroy();
+    host->frame(0.02);
+    EXPECT_EQ(resources.pooledCopies(*templ), 3u);
 }
 
 TEST(SceneLoad, KeptNodesSurviveWithTheirStateOthersAreGone) {

@@ -56,6 +56,30 @@ TEST_F(Ground, ReplacementPastFiveHundredFollowsTheRotation) {
     EXPECT_EQ(ground().node()->childCount(), 3);
 }
 
+// The first load copies all three tiles of every kind; the runs after it lay only those, so
+// however far the ball goes no tile is copied again and none is deleted.
+TEST_F(Ground, EveryKindsTilesAreCopiedAtTheFirstLoadAndServeEveryRun) {
+    ls::Resources& resources = ls::Assets::of(g.host()).resources();
+    const auto& kinds = game::ResManager::theGround(resources);
+    auto waiting = [&] {
+        size_t n = 0;
+        for (const ls::Node* templ : kinds) n += resources.pooledCopies(*templ);
+        return n;
+    };
+    EXPECT_EQ(resources.pooledCopies(*kinds[3]), 0u) << "kind 3's three are laid";
+    EXPECT_EQ(waiting(), 9u);
+    holdBallAt(500);
+    g.frames(2);
+    for (int i = 0; i < 14; ++i) {
+        SCOPED_TRACE(i);
+        holdBallAt(ground().theGroundList.front()->position().z + 500.01f);
+        g.frames(2);
+        EXPECT_EQ(waiting(), 9u);
+    }
+    load();
+    EXPECT_EQ(waiting(), 9u);
+}
+
 TEST_F(Ground, OneReplacementPerFrame) {
     holdBallAt(5000);
     g.frames(1);

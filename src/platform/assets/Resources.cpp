@@ -8,16 +8,16 @@
 namespace ls {
 
 // Copies of one template given back when destroyed, made fresh again to serve as later copies.
-// How many may wait is for the owner to say, over all its templates (Resources::giveWayFor).
+// At most a few wait: as many as are ever placed at once, which is all that is ever taken back.
 class Resources::Pool final : public NodePool {
 public:
-    Pool(const Node& templ, Resources& owner) : templ_(templ), owner_(owner) {}
+    explicit Pool(const Node& templ) : templ_(templ) {}
 
     std::unique_ptr<Node> take() {
-        ++taken_;
         std::unique_ptr<Node> copy;
         if (spares_.empty()) {
             copy = templ_.clone();
+            ++copies_;
         } else {
             copy = std::move(spares_.back());
             spares_.pop_back();
@@ -26,24 +26,25 @@ public:
         return copy;
     }
 
+    void prepare(size_t count) {
+        for (count = std::min(count, kMaxPooledCopies); copies_ < count; ++copies_)
+            spares_.push_back(templ_.clone());
+    }
+
     void giveBack(std::unique_ptr<Node> node) override {
-        if (owner_.giveWayFor(*this) == this) return;
         // Made fresh now, while its scene is torn down, as a delete would: nothing of it lingers.
-        if (!node->recycleAs(templ_)) return;
-        // Making it fresh gives back any pooled copies placed inside it, which may take the room.
-        Pool* givesWay = owner_.giveWayFor(*this);
-        if (givesWay == this) return;
-        if (givesWay) givesWay->spares_.pop_back();
-        spares_.push_back(std::move(node));
+        if (spares_.size() < kMaxPooledCopies && node->recycleAs(templ_))
+            spares_.push_back(std::move(node));
+        else
+            --copies_;
     }
 
     size_t size() const { return spares_.size(); }
-    size_t taken() const { return taken_; }
 
 private:
     const Node& templ_;
-    Resources& owner_;
-    size_t taken_ = 0;
+    // Copies made and not deleted here, placed or waiting.
+    size_t copies_ = 0;
     std::vector<std::unique_ptr<Node>> spares_;
 };
 
@@ -98,30 +99,14 @@ std::vector<std::string> Resources::templateFiles() const {
 
 std::unique_ptr<Node> Resources::pooledCopy(const Node& templ) {
     auto& pool = pools_[&templ];
-    if (!pool) pool = std::make_unique<Pool>(templ, *this);
+    if (!pool) pool = std::make_unique<Pool>(templ);
     return pool->take();
 }
 
-// The spares of the rarer templates would otherwise fill one by one as long sessions reach them,
-// the memory growing for hundreds of runs. Kept to a few in all, the pools reach their size
-// within the first runs, and the few go where a copy is asked for most: the tiles every load
-// lays first, not the kinds a long run reaches only now and then.
-Resources::Pool* Resources::giveWayFor(Pool& pool) {
-    size_t waiting = 0;
-    Pool* least = nullptr;
-    for (auto& [templ, p] : pools_) {
-        waiting += p->size();
-        if (p->size() > 0 && (!least || p->taken() < least->taken())) least = p.get();
-    }
-    if (waiting < kMaxPooledCopies) return nullptr;
-    // Ties stay with the copies already waiting.
-    return least->taken() < pool.taken() ? least : &pool;
-}
-
-size_t Resources::pooledCopies() const {
-    size_t waiting = 0;
-    for (const auto& [templ, p] : pools_) waiting += p->size();
-    return waiting;
+void Resources::preparePooledCopies(const Node& templ, size_t count) {
+    auto& pool = pools_[&templ];
+    if (!pool) pool = std::make_unique<Pool>(templ);
+    pool->prepare(count);
 }
 
 size_t Resources::pooledCopies(const Node& templ) const {

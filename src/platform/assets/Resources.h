@@ -37,19 +37,18 @@ public:
     // again into what a clone would be, or a new clone. Destroyed, it comes back here. For what
     // is copied over and over (the ground tiles).
     std::unique_ptr<Node> pooledCopy(const Node& templ);
-    // At most this many destroyed copies wait, over all templates: as many as are placed of one
-    // template at once (three ground tiles of a kind). When they are all waiting, a copy given back takes the
-    // place of one of a template asked for fewer times than its own, or is deleted.
+    // Clones copies of `templ` into its pool until `count` of them exist, placed or waiting (at
+    // most kMaxPooledCopies). A pool filled only as copies are needed keeps growing for as long as
+    // a session reaches rarer templates; prepared at the first load, it holds from then on all it
+    // will ever hold.
+    void preparePooledCopies(const Node& templ, size_t count);
+    // At most this many destroyed copies of one template wait.
     static constexpr size_t kMaxPooledCopies = 3;
-    // Copies waiting in the pool of `templ`, and in all pools.
+    // Copies waiting in the pool of `templ`.
     size_t pooledCopies(const Node& templ) const;
-    size_t pooledCopies() const;
 
 private:
     class Pool;
-    // The pool whose waiting copy gives way to one more for `pool`: null while there is room,
-    // `pool` itself when every copy waiting is of a template asked for at least as often.
-    Pool* giveWayFor(Pool& pool);
     // Templates built from templates, outermost first, while they load.
     static constexpr size_t kMaxTemplateChain = 32;
     std::vector<std::string> loading_;
