@@ -1,6 +1,6 @@
-// Bodies built from the same shape numbers share one set of Bullet shapes, and sets no body uses
-// wait for the next scene. The test reads the Bullet objects behind the bodies, so it includes
-// the module's private header.
+// Bodies built from the same shape numbers share one set of Bullet shapes, sets no body uses
+// wait for the next scene, and a pooled copy's collider keeps its body. The test reads the Bullet objects
+// behind the bodies, so it includes the module's private header.
 
 #include <functional>
 #include <string>
@@ -110,3 +110,33 @@ TEST_F(PhysicsFixture, ShapesWaitForTheNextSceneAndOnlyUnusedOnesGo) {
 }
 
 }  // namespace
+
+// A pooled copy's collider keeps its body through the pool and joins the world again as a new
+// body where the copy is placed next: nothing of it stays where the last copy stood.
+TEST_F(PhysicsFixture, APooledCopysColliderJoinsAgainAsANewBodyWhereItIsPlaced) {
+    auto templ = std::make_unique<ls::Node>("Crate");
+    templ->add<ls::BoxCollider>();
+    ls::Resources& resources = assets.resources();
+    const ls::Quat none(1, 0, 0, 0);
+    ls::Node* crate = scene().instantiate(resources.pooledCopy(*templ), Vec3(0), none);
+    ls::Rigidbody* first = ball("First", Vec3(0, 3, 0));
+    steps(100);
+    EXPECT_NEAR(first->node()->position().y, 1.0f, 0.02f);
+    auto* box = crate->get<ls::BoxCollider>();
+    const ls::BodyHandle* body = box->body();
+    const uint32_t id = body->id;
+
+    crate->destroy();
+    steps(1);
+    auto copy = resources.pooledCopy(*templ);
+    ASSERT_EQ(copy->get<ls::BoxCollider>(), box);
+    crate = scene().instantiate(std::move(copy), Vec3(5, 0, 0), none);
+    ls::Rigidbody* second = ball("Second", Vec3(5, 3, 0));
+    steps(100);
+    EXPECT_EQ(box->body(), body) << "the same handle serves";
+    EXPECT_NE(body->id, id) << "a new body to contacts and rays";
+    EXPECT_EQ(world.bodyCount(), 3u);
+    EXPECT_EQ(body->object->getWorldTransform().getOrigin(), btVector3(5, 0, 0));
+    EXPECT_NEAR(second->node()->position().y, 1.0f, 0.02f);
+    EXPECT_LT(first->node()->position().y, 0.0f) << "the first ball fell where the crate was";
+}

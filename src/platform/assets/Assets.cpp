@@ -66,7 +66,7 @@ std::vector<std::unique_ptr<Node>> Assets::loadSceneRoots(const std::string& nam
         text << in.rdbuf();
         const nlohmann::json document = parseAssetJson(text.str(), path);
         BuiltScene built{
-            buildScene(document, path, registry_, resources_), static_cast<uintmax_t>(size), written, {}};
+            buildScene(document, path, registry_, resources_), static_cast<uintmax_t>(size), written, {}, {}};
         for (auto& root : built.roots) built.pools.push_back(std::make_unique<RootPool>(*root));
         if (it != builtScenes_.end()) {
             // Nodes of the old build may still be out, naming its pools.
@@ -78,7 +78,7 @@ std::vector<std::unique_ptr<Node>> Assets::loadSceneRoots(const std::string& nam
     BuiltScene& scene = it->second;
     std::vector<std::unique_ptr<Node>> recycled(scene.roots.size());
     for (size_t i = 0; i < scene.roots.size(); ++i) recycled[i] = std::move(scene.pools[i]->spare);
-    std::vector<std::unique_ptr<Node>> roots = Node::copyTrees(scene.roots, std::move(recycled));
+    std::vector<std::unique_ptr<Node>> roots = Node::copyTrees(scene.roots, std::move(recycled), &scene.plan);
     for (size_t i = 0; i < roots.size(); ++i) roots[i]->setPool(scene.pools[i].get());
     return roots;
 }

@@ -46,6 +46,7 @@ private:
         std::filesystem::file_time_type written;
         // One per root, for its copies.
         std::vector<std::unique_ptr<RootPool>> pools;
+        CopyPlan plan;
     };
     ComponentRegistry registry_;
     Resources resources_;

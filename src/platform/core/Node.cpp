@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/core/Scene.h"
 
@@ -430,6 +431,64 @@ private:
     bool sorted_ = false;
 };
 
+// The same redirection for a copy of roots that never change, by a plan: the first copy finds
+// each target by a search and writes down its place in the pairs (or that there is nothing to
+// redirect); every later copy, made in the same order, takes the targets from those places.
+class PlannedRemapVisitor final : public FieldVisitor {
+public:
+    PlannedRemapVisitor(const std::vector<std::pair<const Object*, Object*>>& pairs,
+                        std::vector<int32_t>& targets, bool learning)
+        : pairs_(pairs), targets_(targets), learning_(learning) {}
+    bool visitsValues() const override { return false; }
+    void value(const char*, bool&) override {}
+    void value(const char*, int&) override {}
+    void value(const char*, float&) override {}
+    void value(const char*, double&) override {}
+    void value(const char*, std::string&) override {}
+    void value(const char*, Vec2&) override {}
+    void value(const char*, Vec3&) override {}
+    void value(const char*, Vec4&) override {}
+    void value(const char*, std::vector<std::string>&) override {}
+    void value(const char*, std::vector<float>&) override {}
+    void value(const char*, nlohmann::json&) override {}
+    void ref(const char*, RefSlot slot) override { remap(slot.ref); }
+    void refList(const char*, RefListSlot slot) override {
+        for (size_t i = 0; i < slot.size(); ++i) remap(slot.at(i).ref);
+    }
+    size_t cursor() const { return cursor_; }
+
+private:
+    void remap(RefBase& r) {
+        if (learning_) {
+            targets_.push_back(find(r.object()));
+        } else if (cursor_ >= targets_.size()) {
+            throw std::logic_error("Node::copyTrees: the roots changed since their plan was made");
+        }
+        const int32_t at = targets_[cursor_++];
+        if (at >= 0) r.assign(pairs_[static_cast<size_t>(at)].second);
+    }
+    int32_t find(const Object* target) {
+        if (!target) return -1;
+        if (order_.empty()) {
+            order_.resize(pairs_.size());
+            for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int32_t>(i);
+            std::sort(order_.begin(), order_.end(), [this](int32_t a, int32_t b) {
+                return std::less<const Object*>()(pairs_[static_cast<size_t>(a)].first,
+                                                  pairs_[static_cast<size_t>(b)].first);
+            });
+        }
+        auto it = std::lower_bound(order_.begin(), order_.end(), target, [this](int32_t i, const Object* o) {
+            return std::less<const Object*>()(pairs_[static_cast<size_t>(i)].first, o);
+        });
+        return it != order_.end() && pairs_[static_cast<size_t>(*it)].first == target ? *it : -1;
+    }
+    const std::vector<std::pair<const Object*, Object*>>& pairs_;
+    std::vector<int32_t>& targets_;
+    const bool learning_;
+    size_t cursor_ = 0;
+    std::vector<int32_t> order_;
+};
+
 }  // namespace
 
 struct Node::Copying {
@@ -444,6 +503,27 @@ struct Node::Copying {
     void redirectReferences() {
         RemapVisitor remap(pairs);
         for (Component* c : copies) c->reflect(remap);
+    }
+
+    void redirectReferences(CopyPlan& plan) {
+        PlannedRemapVisitor remap(pairs, plan.targets_, !plan.learnt_);
+        if (plan.learnt_) {
+            for (uint32_t i : plan.components_) copies[i]->reflect(remap);
+            if (remap.cursor() != plan.targets_.size())
+                throw std::logic_error("Node::copyTrees: the roots changed since their plan was made");
+            return;
+        }
+        // Only the components with a reference to redirect are visited again.
+        for (size_t i = 0; i < copies.size(); ++i) {
+            const size_t before = plan.targets_.size();
+            copies[i]->reflect(remap);
+            if (std::any_of(plan.targets_.begin() + static_cast<std::ptrdiff_t>(before), plan.targets_.end(),
+                            [](int32_t at) { return at >= 0; }))
+                plan.components_.push_back(static_cast<uint32_t>(i));
+            else
+                plan.targets_.resize(before);
+        }
+        plan.learnt_ = true;
     }
 };
 
@@ -569,7 +649,8 @@ void Node::listCopy(const Node& src, Node& copy, Copying& copying) {
 }
 
 std::vector<std::unique_ptr<Node>> Node::copyTrees(const std::vector<std::unique_ptr<Node>>& roots,
-                                                   std::vector<std::unique_ptr<Node>> recycled) {
+                                                   std::vector<std::unique_ptr<Node>> recycled,
+                                                   CopyPlan* plan) {
     Copying copying;
     copying.exact = true;
     copying.pairs.reserve(2048);
@@ -585,7 +666,10 @@ std::vector<std::unique_ptr<Node>> Node::copyTrees(const std::vector<std::unique
             out.push_back(copyTree(*roots[i], nullptr, copying));
         }
     }
-    copying.redirectReferences();
+    if (plan)
+        copying.redirectReferences(*plan);
+    else
+        copying.redirectReferences();
     return out;
 }
 

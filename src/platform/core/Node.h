@@ -24,6 +24,20 @@ public:
     virtual void giveBack(std::unique_ptr<Node> node) = 0;
 };
 
+// What copies of the same roots must redirect, learnt at their first copy (Node::copyTrees):
+// later copies visit only the components with a reference into the roots and find each target
+// by its place, without searching. Only for roots that never change, kept with them.
+class CopyPlan {
+private:
+    friend class Node;
+    bool learnt_ = false;
+    // Places in the list of copied components, in copy order.
+    std::vector<uint32_t> components_;
+    // For each reference those components visit, in order: the place of its target among the
+    // copied objects, or -1 to leave it as copied.
+    std::vector<int32_t> targets_;
+};
+
 // Told when the world transform of a watched node may have changed: at the first write after the
 // node's world values were last brought up to date (by reading them or its transform stamp).
 // The physics world keeps the bodies that moved this way, instead of looking at every body at
@@ -194,9 +208,11 @@ public:
     // Copies of several trees at once (the roots of a built scene), references between them
     // redirected to the copies and every transform kept bit for bit: the copy of a scene built from
     // its file is that scene as the file builds it. Where `recycled[i]` holds a subtree made ready
-    // by recycleAsSceneRoot(*roots[i]), that subtree is the copy of root i.
+    // by recycleAsSceneRoot(*roots[i]), that subtree is the copy of root i. A `plan` kept with
+    // roots that never change makes their later copies cheaper.
     static std::vector<std::unique_ptr<Node>> copyTrees(const std::vector<std::unique_ptr<Node>>& roots,
-                                                        std::vector<std::unique_ptr<Node>> recycled = {});
+                                                        std::vector<std::unique_ptr<Node>> recycled = {},
+                                                        CopyPlan* plan = nullptr);
     // Turns this subtree, destroyed and detached, into what `source.clone()` would make, keeping
     // its nodes and giving each component a fresh copy; refs taken before still read null. False,
     // with nothing changed, unless the subtree is destroyed and detached.

@@ -101,16 +101,16 @@ std::unique_ptr<btCollisionShape> makeMeshShape(const MeshCollider& mc, const Ve
 }
 
 std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vec3& scale, ShapeSet& set) {
-    if (auto* s = dynamic_cast<const SphereCollider*>(&c))
+    if (auto* s = shapeAs<SphereCollider>(&c))
         return std::make_unique<btSphereShape>(s->radius * maxAbs(scale));
-    if (auto* b = dynamic_cast<const BoxCollider*>(&c))
+    if (auto* b = shapeAs<BoxCollider>(&c))
         return std::make_unique<btBoxShape>(toBt(0.5f * glm::abs(b->size * scale)));
-    if (auto* k = dynamic_cast<const CapsuleCollider*>(&c)) {
+    if (auto* k = shapeAs<CapsuleCollider>(&c)) {
         const float r = k->radius * std::max(std::abs(scale.x), std::abs(scale.z));
         const float total = k->height * std::abs(scale.y);
         return std::make_unique<btCapsuleShape>(r, std::max(total - 2.0f * r, 0.0f));
     }
-    if (auto* m = dynamic_cast<const MeshCollider*>(&c)) return makeMeshShape(*m, scale, set);
+    if (auto* m = shapeAs<MeshCollider>(&c)) return makeMeshShape(*m, scale, set);
     return nullptr;
 }
 
@@ -126,11 +126,11 @@ bool shapeKey(const std::vector<Collider*>& colliders, const Vec3& scale, std::v
     key.insert(key.end(), {scale.x, scale.y, scale.z});
     for (const Collider* c : colliders) {
         key.insert(key.end(), {c->center.x, c->center.y, c->center.z});
-        if (auto* s = dynamic_cast<const SphereCollider*>(c)) {
+        if (auto* s = shapeAs<SphereCollider>(c)) {
             key.insert(key.end(), {1.0f, s->radius});
-        } else if (auto* b = dynamic_cast<const BoxCollider*>(c)) {
+        } else if (auto* b = shapeAs<BoxCollider>(c)) {
             key.insert(key.end(), {2.0f, b->size.x, b->size.y, b->size.z});
-        } else if (auto* k = dynamic_cast<const CapsuleCollider*>(c)) {
+        } else if (auto* k = shapeAs<CapsuleCollider>(c)) {
             key.insert(key.end(), {3.0f, k->radius, k->height});
         } else {
             key.clear();
@@ -227,14 +227,14 @@ void Collider::reflectCommon(FieldVisitor& f) {
 void Collider::validate() const {
     if (friction < 0) fail(*this, "friction must not be negative");
     if (rollingFriction < 0) fail(*this, "rollingFriction must not be negative");
-    if (auto* s = dynamic_cast<const SphereCollider*>(this)) {
+    if (auto* s = shapeAs<SphereCollider>(this)) {
         if (!(s->radius > 0)) fail(*this, "radius must be above 0, not " + std::to_string(s->radius));
-    } else if (auto* b = dynamic_cast<const BoxCollider*>(this)) {
+    } else if (auto* b = shapeAs<BoxCollider>(this)) {
         if (b->size.x < 0 || b->size.y < 0 || b->size.z < 0) fail(*this, "size must not be negative");
-    } else if (auto* k = dynamic_cast<const CapsuleCollider*>(this)) {
+    } else if (auto* k = shapeAs<CapsuleCollider>(this)) {
         if (!(k->radius > 0)) fail(*this, "radius must be above 0, not " + std::to_string(k->radius));
         if (k->height < 0) fail(*this, "height must not be negative");
-    } else if (auto* m = dynamic_cast<const MeshCollider*>(this)) {
+    } else if (auto* m = shapeAs<MeshCollider>(this)) {
         if (!m->mesh.empty()) {
             if (!knownPrimitive(m->mesh))
                 fail(*this, "unknown mesh \"" + m->mesh + "\" (known: \"plane\", \"cube\")");
@@ -270,7 +270,10 @@ void Collider::onEnable() {
         attachTo(rb->ensureBody());
         return;
     }
-    if (!own_) own_ = std::make_unique<BodyHandle>(worldOf(*this), node(), nullptr, this);
+    if (!own_)
+        own_ = std::make_unique<BodyHandle>(worldOf(*this), node(), nullptr, this);
+    else if (own_->released)
+        own_->renew(worldOf(*this), node());
     attachTo(own_.get());
     own_->enabled = true;
     if (own_->world) own_->world->markDirty(own_.get());
@@ -284,12 +287,19 @@ void Collider::onDisable() {
     detach();
 }
 
-void Collider::onDestroy() { releaseOwnBody(true); }
+// The body leaves its world now. The handle stays with the component until it is deleted, or
+// made into a new copy's (recycleFrom), whose body then joins without new objects.
+void Collider::onDestroy() {
+    if (!own_) return;
+    if (owner_ == own_.get()) detach();
+    if (own_->world) own_->world->unregisterHandle(own_.get(), true);
+    own_->released = true;
+}
 
 void Collider::recycleCommon(const Collider& other) {
-    // What the destructor would still undo (a collider released by its scene has left its body).
+    // What the destructor would still undo; a body its destruction released is kept.
     detach();
-    releaseOwnBody(false);
+    if (own_ && !own_->released) releaseOwnBody(false);
     Component::operator=(other);
     isTrigger = other.isTrigger;
     center = other.center;

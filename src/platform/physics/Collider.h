@@ -60,7 +60,7 @@ protected:
     std::unique_ptr<BodyHandle> own_;  // the static body of a collider without a Rigidbody
 };
 
-class SphereCollider : public Collider {
+class SphereCollider final : public Collider {
 public:
     static constexpr const char* kTypeName = "SphereCollider";
     float radius = 0.5f;
@@ -71,7 +71,7 @@ public:
     static const ComponentType& staticType();
 };
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
 public:
     static constexpr const char* kTypeName = "BoxCollider";
     Vec3 size{1, 1, 1};
@@ -83,7 +83,7 @@ public:
 };
 
 // A capsule along the node's y axis: total height includes both caps.
-class CapsuleCollider : public Collider {
+class CapsuleCollider final : public Collider {
 public:
     static constexpr const char* kTypeName = "CapsuleCollider";
     float radius = 0.5f;
@@ -97,7 +97,7 @@ public:
 
 // A static triangle mesh: either a named primitive ("plane", "cube") scaled by the node, or
 // explicit vertices (x, y, z triples in the node's space) and triangle indices.
-class MeshCollider : public Collider {
+class MeshCollider final : public Collider {
 public:
     static constexpr const char* kTypeName = "MeshCollider";
     std::string mesh;

@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace ls {
@@ -67,6 +69,10 @@ struct BodyHandle final : TransformWatcher {
     ~BodyHandle();
     BodyHandle(const BodyHandle&) = delete;
     BodyHandle& operator=(const BodyHandle&) = delete;
+    // Makes a static body its collider's destruction took out of its world (`released`) into
+    // what the constructor makes for `node` in `world`: a pooled copy's collider joins again
+    // without new objects.
+    void renew(PhysicsWorld::Impl* world, Node* node);
 
     btRigidBody* rigid() const { return rigidbody ? static_cast<btRigidBody*>(object.get()) : nullptr; }
     bool isDynamic() const;
@@ -96,6 +102,8 @@ struct BodyHandle final : TransformWatcher {
     bool queued = false;
     // Watching its node's transform: exactly while in the world.
     bool watching = false;
+    // Out of its world for good; its collider keeps it to be renewed.
+    bool released = false;
 
     // Increases in the order bodies join the world, which is the order of `live`: the moved
     // bodies are synced in that order, as a walk of `live` would.
@@ -183,6 +191,14 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Event> events;
 };
+
+// `c` as one of the shape classes, or null: what dynamic_cast answers, from the class's type
+// entry (the shape classes are final), without the walk of the class hierarchy.
+template <class T>
+const T* shapeAs(const Collider* c) {
+    static_assert(std::is_final_v<T>);
+    return c && &c->type() == &T::staticType() ? static_cast<const T*>(c) : nullptr;
+}
 
 // Rebuilds a handle's shape from its colliders and scale; lives in Collider.cpp next to the shape
 // fields it reads.

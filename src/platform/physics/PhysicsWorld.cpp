@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Node.h"
@@ -132,6 +133,28 @@ BodyHandle::BodyHandle(PhysicsWorld::Impl* w, Node* n, Rigidbody* rb, Collider* 
     object->setContactProcessingThreshold(0);
     if (n) object->setWorldTransform(nodeTransform(*n));
     if (auto* b = rigid()) b->setInterpolationWorldTransform(object->getWorldTransform());
+    if (world) world->registerHandle(this);
+}
+
+void BodyHandle::renew(PhysicsWorld::Impl* w, Node* n) {
+    // The Bullet object as new: nothing of its last world stays with it.
+    std::destroy_at(object.get());
+    std::construct_at(object.get());
+    object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    object->setUserPointer(this);
+    object->setContactProcessingThreshold(0);
+    shapes.reset();
+    world = w;
+    id = 0;
+    node = n;
+    attached.clear();
+    colliders.clear();
+    enabled = inWorld = dirty = queued = watching = released = false;
+    liveOrder = 0;
+    synced.clear();
+    syncedStamp = 0;
+    builtScale = Vec3(0.0f);
+    if (n) object->setWorldTransform(nodeTransform(*n));
     if (world) world->registerHandle(this);
 }
 
@@ -327,7 +350,7 @@ void PhysicsWorld::Impl::rebuild(BodyHandle* h) {
     bool mesh = false;
     for (Collider* c : h->colliders) {
         trigger = trigger && c->isTrigger;
-        mesh = mesh || dynamic_cast<MeshCollider*>(c) != nullptr;
+        mesh = mesh || shapeAs<MeshCollider>(c) != nullptr;
     }
     int flags = h->object->getCollisionFlags();
     flags = trigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
