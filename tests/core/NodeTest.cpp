@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -135,6 +136,72 @@ TEST(Lifecycle, AwakeOnCreationStartBeforeTheFirstFrameEnableFollowsActivation) 
     n->setActive(true);
     host.frame(0.02);
     EXPECT_EQ(p->updates, 1) << "a disabled component stays quiet on an active node";
+}
+
+// A component whose per-frame work runs a change to the scene, and whose work can be switched off.
+class Worker : public ls::Behaviour<Worker> {
+public:
+    static constexpr const char* kTypeName = "Worker";
+    std::function<void()> work;
+    int updates = 0;
+    void update() override {
+        ++updates;
+        if (work) work();
+    }
+    void setWorking(bool on) { setUpdating(on); }
+};
+
+// The frame walk decides at each component's turn: a change made by an earlier component in the
+// same walk (enabling, activating, switching its work back on, or the opposite) already counts.
+TEST(Lifecycle, ChangesMadeDuringTheFrameWalkCountAtTheComponentsTurn) {
+    struct Case {
+        const char* what;
+        std::function<void(Worker&later, Node&parent)> before, during;
+        bool runs;
+    };
+    const auto none = [](Worker&, Node&) {};
+    const Case cases[] = {
+        {"disabled", none, [](Worker& w, Node&) { w.setEnabled(false); }, false},
+        {"enabled again", [](Worker& w, Node&) { w.setEnabled(false); },
+         [](Worker& w, Node&) { w.setEnabled(true); }, true},
+        {"its node deactivated", none, [](Worker& w, Node&) { w.node()->setActive(false); }, false},
+        // Its work switched off and on again while hidden, so nothing but the activation says it
+        // has work again.
+        {"its node activated",
+         [](Worker& w, Node&) {
+             w.node()->setActive(false);
+             w.setWorking(false);
+             w.setWorking(true);
+         },
+         [](Worker& w, Node&) { w.node()->setActive(true); }, true},
+        {"its parent deactivated", none, [](Worker&, Node& p) { p.setActive(false); }, false},
+        {"its parent activated",
+         [](Worker& w, Node& p) {
+             p.setActive(false);
+             w.setEnabled(false);
+             w.setEnabled(true);
+         },
+         [](Worker&, Node& p) { p.setActive(true); }, true},
+        {"its work switched off", none, [](Worker& w, Node&) { w.setWorking(false); }, false},
+        {"its work switched on", [](Worker& w, Node&) { w.setWorking(false); },
+         [](Worker& w, Node&) { w.setWorking(true); }, true},
+    };
+    for (const Case& c : cases) {
+        ls::Host host;
+        auto* first = host.scene().createNode("First")->add<Worker>();
+        // Seven idle neighbours, so the later one shares its stretch of the walk with them.
+        for (int i = 0; i < 7; ++i) host.scene().createNode("Idle")->add<Worker>()->setWorking(false);
+        Node* parent = host.scene().createNode("Parent");
+        auto* later = host.scene().createNode("Later", parent)->add<Worker>();
+        host.frame(0.02);
+        ASSERT_EQ(later->updates, 1) << c.what;
+        c.before(*later, *parent);
+        host.frame(0.02);
+        first->work = [&] { c.during(*later, *parent); };
+        const int updates = later->updates;
+        host.frame(0.02);
+        EXPECT_EQ(later->updates - updates, c.runs ? 1 : 0) << c.what;
+    }
 }
 
 TEST(Copy, DeepCopyGivesIndependentComponentsAndRemapsInnerReferences) {

@@ -25,6 +25,7 @@ Component::~Component() = default;
 void Component::setEnabled(bool e) {
     if (e == enabled_) return;
     enabled_ = e;
+    if (node_ && node_->scene()) node_->scene()->updatingChanged(this);
     if (!node_ || !node_->scene() || !awoken_ || !node_->activeInHierarchy()) return;
     if (e) {
         onEnable();

@@ -43,6 +43,8 @@ void Node::refreshActiveInHierarchy() {
     const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;  // the subtree below depends on this value only
     activeInHierarchy_ = now;
+    if (scene_)
+        for (auto& c : components_) scene_->updatingChanged(c.get());
     for (auto& c : children_) c->refreshActiveInHierarchy();
 }
 

@@ -102,7 +102,8 @@ public:
     // Node side.
     void componentAdded(Component* c);
     void queueStart(Component* c) { pendingStart_.emplace_back(c); }
-    // The component was started or joined or left the per-frame walk.
+    // The component was started, enabled or disabled, joined or left the per-frame walk, or its
+    // node's activity in the hierarchy changed.
     void updatingChanged(Component* c);
     void subtreeActivated(Node* n);
     void subtreeDeactivated(Node* n);
@@ -137,11 +138,13 @@ private:
     enum List { kAll = 0, kUpdate = 1, kFixed = 2 };
     void enlist(Component* c);
     std::vector<Component*> lists_[3];
-    // For each slot of the per-frame list, whether its component is started and updating: the
-    // walk passes the many that are not (idle animators, the windows not yet shown) without
-    // reading them. The full test still runs for the others.
+    // For each slot of the per-frame list, whether its component is started, updating, enabled and
+    // on an active node: the walk passes the many that are not (idle animators, hidden windows)
+    // without reading them. The full test still runs for the others.
     std::vector<uint8_t> mayUpdate_;
-    static uint8_t mayUpdate(const Component* c) { return c->started() && c->updating() ? 1 : 0; }
+    static uint8_t mayUpdate(const Component* c) {
+        return c->started() && c->updating() && c->enabled() && c->node() && c->node()->activeInHierarchy();
+    }
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Node>> pendingDestroy_;
     bool needsCompact_ = false;
