@@ -389,12 +389,9 @@ void Node::setScene(Scene* s) {
 
 namespace {
 
-// Redirects references that point into the copied subtrees to the copies. The pairs (original,
-// copy) come in the order the copy made them and are sorted once, at the first reference met:
-// most copied components (shapes, colliders) hold none.
-class RemapVisitor final : public FieldVisitor {
+// A visitor that passes every value by and hands each reference, single or in a list, to remap.
+class ReferenceVisitor : public FieldVisitor {
 public:
-    explicit RemapVisitor(std::vector<std::pair<const Object*, Object*>>& pairs) : pairs_(pairs) {}
     bool visitsValues() const override { return false; }
     void value(const char*, bool&) override {}
     void value(const char*, int&) override {}
@@ -412,8 +409,19 @@ public:
         for (size_t i = 0; i < slot.size(); ++i) remap(slot.at(i).ref);
     }
 
+protected:
+    virtual void remap(RefBase& r) = 0;
+};
+
+// Redirects references that point into the copied subtrees to the copies. The pairs (original,
+// copy) come in the order the copy made them and are sorted once, at the first reference met:
+// most copied components (shapes, colliders) hold none.
+class RemapVisitor final : public ReferenceVisitor {
+public:
+    explicit RemapVisitor(std::vector<std::pair<const Object*, Object*>>& pairs) : pairs_(pairs) {}
+
 private:
-    void remap(RefBase& r) {
+    void remap(RefBase& r) override {
         const Object* target = r.object();
         if (!target) return;
         if (!sorted_) {
@@ -434,32 +442,16 @@ private:
 // The same redirection for a copy of roots that never change, by a plan: the first copy finds
 // each target by a search and writes down its place in the pairs (or that there is nothing to
 // redirect); every later copy, made in the same order, takes the targets from those places.
-class PlannedRemapVisitor final : public FieldVisitor {
+class PlannedRemapVisitor final : public ReferenceVisitor {
 public:
     PlannedRemapVisitor(const std::vector<std::pair<const Object*, Object*>>& pairs,
                         std::vector<int32_t>& targets, bool learning)
         : pairs_(pairs), targets_(targets), learning_(learning) {}
-    bool visitsValues() const override { return false; }
-    void value(const char*, bool&) override {}
-    void value(const char*, int&) override {}
-    void value(const char*, float&) override {}
-    void value(const char*, double&) override {}
-    void value(const char*, std::string&) override {}
-    void value(const char*, Vec2&) override {}
-    void value(const char*, Vec3&) override {}
-    void value(const char*, Vec4&) override {}
-    void value(const char*, std::vector<std::string>&) override {}
-    void value(const char*, std::vector<float>&) override {}
-    void value(const char*, nlohmann::json&) override {}
-    void ref(const char*, RefSlot slot) override { remap(slot.ref); }
-    void refList(const char*, RefListSlot slot) override {
-        for (size_t i = 0; i < slot.size(); ++i) remap(slot.at(i).ref);
-    }
     // The targets taken so far, when following a plan.
     size_t cursor() const { return cursor_; }
 
 private:
-    void remap(RefBase& r) {
+    void remap(RefBase& r) override {
         int32_t at;
         if (learning_) {
             // What a component with nothing to redirect wrote down is taken back, so the place
