@@ -251,15 +251,9 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
     glGenBuffers(1, &effectVbo_);
     glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
     const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(EffectVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(EffectVertex, color)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(EffectVertex, uv)));
+    floatAttribute(0, 3, stride, offsetof(EffectVertex, position));
+    floatAttribute(1, 4, stride, offsetof(EffectVertex, color));
+    floatAttribute(2, 2, stride, offsetof(EffectVertex, uv));
     glBindVertexArray(0);
     {
         // Cells about 40 pixels high on a phone's portrait screen (the colour changes mostly with
@@ -289,8 +283,7 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyGrid_.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
                      indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+        floatAttribute(0, 2, sizeof(Vec2), 0);
         skyGrid_.indexCount = static_cast<int>(indices.size());
         glBindVertexArray(0);
     }
@@ -349,15 +342,9 @@ void GlRenderer::uploadMeshes() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
                      data.indices.data(), GL_STATIC_DRAW);
         const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+        floatAttribute(0, 3, stride, offsetof(MeshVertex, position));
+        floatAttribute(1, 3, stride, offsetof(MeshVertex, normal));
+        floatAttribute(2, 2, stride, offsetof(MeshVertex, uv));
         // One step of the instance attributes per mesh drawn; where they start is set per batch.
         for (unsigned a = kFirstInstanceAttribute; a <= kLastInstanceAttribute; ++a) {
             glEnableVertexAttribArray(a);

@@ -79,4 +79,9 @@ void setUniform(int location, const glm::mat3& m) {
     glUniformMatrix3fv(location, 1, GL_FALSE, glm::value_ptr(m));
 }
 
+void floatAttribute(unsigned index, int size, int stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+}
+
 }  // namespace ls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,9 @@ void setUniform(int location, const Vec3& v);
 void setUniform(int location, const Vec4& v);
 void setUniform(int location, const Mat4& m);
 void setUniform(int location, const glm::mat3& m);
+
+// Turns on vertex attribute `index` and feeds it `size` floats found `offset` bytes into each
+// `stride`-byte vertex of the bound array buffer.
+void floatAttribute(unsigned index, int size, int stride, size_t offset);
 
 }  // namespace ls

@@ -176,24 +176,12 @@ GlUiRenderer::GlUiRenderer(TextureCache& textures, SpriteLookup sprites, const s
     glGenBuffers(1, &ibo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, fill)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, outline)));
-    glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, shadow)));
+    floatAttribute(0, 2, stride, offsetof(Vertex, position));
+    floatAttribute(1, 2, stride, offsetof(Vertex, uv));
+    floatAttribute(2, 4, stride, offsetof(Vertex, color));
+    floatAttribute(3, 4, stride, offsetof(Vertex, fill));
+    floatAttribute(4, 4, stride, offsetof(Vertex, outline));
+    floatAttribute(5, 4, stride, offsetof(Vertex, shadow));
     glBindVertexArray(0);
 }
 
