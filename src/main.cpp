@@ -20,6 +20,7 @@
 #include "game/Autoplay.h"
 #include "game/Game.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
+#include "platform/app/AssetLocation.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/Journal.h"
 #include "platform/app/JournalSession.h"
@@ -632,7 +633,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "longshot: %s\nTry 'longshot --help'.\n", parsed.error.c_str());
         return 2;
     }
-    const ls::CommandLine& cl = *parsed.options;
+    ls::CommandLine cl = *parsed.options;
     if (cl.help) {
         std::fputs(ls::usageText().c_str(), stdout);
         return 0;
@@ -640,6 +641,13 @@ int main(int argc, char** argv) {
     if (cl.version) {
         std::printf("longshot %s\n", LONGSHOT_VERSION);
         return 0;
+    }
+    const ls::AssetSearch assetSearch = ls::programAssetSearch(cl.assetDir);
+    cl.assetDir = ls::locateAssets(assetSearch);
+    if (cl.assetDir.empty()) {
+        std::fprintf(stderr, "longshot: the game's assets are in none of %s; give --assets DIR\n",
+                     ls::assetSearchDescription(assetSearch).c_str());
+        return 1;
     }
     try {
         if (!cl.tool.empty()) return runTool(cl);
