@@ -5,7 +5,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
-#include "platform/input/PointerCover.h"
+#include "platform/core/PointerCover.h"
 
 union SDL_Event;
 
