@@ -9,6 +9,7 @@
 #include "game/ReplayMode.h"
 #include "game/ToolMode.h"
 #include "game/WindowedMode.h"
+#include "platform/app/AssetLocation.h"
 #include "platform/app/CommandLine.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "longshot: %s\nTry 'longshot --help'.\n", parsed.error.c_str());
         return 2;
     }
-    const ls::CommandLine& cl = *parsed.options;
+    ls::CommandLine cl = *parsed.options;
     if (cl.help) {
         std::fputs(ls::usageText().c_str(), stdout);
         return 0;
@@ -30,6 +31,13 @@ int main(int argc, char** argv) {
     if (cl.version) {
         std::printf("longshot %s\n", LONGSHOT_VERSION);
         return 0;
+    }
+    const ls::AssetSearch assetSearch = ls::programAssetSearch(cl.assetDir);
+    cl.assetDir = ls::locateAssets(assetSearch);
+    if (cl.assetDir.empty()) {
+        std::fprintf(stderr, "longshot: the game's assets are in none of %s; give --assets DIR\n",
+                     ls::assetSearchDescription(assetSearch).c_str());
+        return 1;
     }
     // Broken settings, journals and assets, and whatever else stops a mode, end the program with
     // the one line that says why.
