@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <string_view>
-#include <vector>
 
-#include "platform/core/Math.h"
+#include "platform/core/Mesh.h"
 
 namespace ls {
 
@@ -13,19 +11,6 @@ enum class PrimitiveShape { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Quad, 
 inline constexpr int kPrimitiveShapeCount = static_cast<int>(PrimitiveShape::Unknown);
 
 PrimitiveShape primitiveShapeFromName(std::string_view name);
-
-struct MeshVertex {
-    Vec3 position;
-    Vec3 normal;
-    Vec2 uv;
-};
-
-// Triangles with outward normals. Seen from outside, each triangle runs counter-clockwise on the
-// screen once the left-handed world is projected (the winding OpenGL treats as front-facing).
-struct MeshData {
-    std::vector<MeshVertex> vertices;
-    std::vector<uint16_t> indices;
-};
 
 // Levels of detail of the round shapes (sphere, capsule, cylinder, cone): 0 is the full 32
 // segments around, each further level half as many. The flat shapes have one level only.
