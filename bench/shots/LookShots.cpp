@@ -14,7 +14,7 @@
 
 #include "../WindowBench.h"
 #include "game/Autoplay.h"
-#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Screenshot.h"
 
