@@ -380,6 +380,7 @@ void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const 
         style.outlineColor = tinted(label->outlineColor());
         style.shadowOffset = label->shadowOffset() * k;
         style.shadowColor = label->shadowColor();
+        style.face = label->typeface() == Typeface::Body ? 1 : 0;
         text(label->text(), style, frame.toScreen, frame.rect);
     }
 }
@@ -502,7 +503,7 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
         const Vec2 steps =
             glm::round(style.shadowOffset * scale * static_cast<float>(TextCache::kShadowSteps));
         if (const TextImage* t = texts_.layered(s, pixels, outline, shadow, static_cast<int>(steps.x),
-                                                static_cast<int>(steps.y))) {
+                                                static_cast<int>(steps.y), style.face)) {
             const Rect letters = place(*t);
             const Rect picture{
                 letters.min + Vec2(static_cast<float>(t->offsetX), static_cast<float>(t->offsetY)) / scale,
@@ -512,11 +513,11 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
             return;
         }
     }
-    const TextImage* t = texts_.get(s, pixels);
+    const TextImage* t = texts_.get(s, pixels, 0, style.face);
     if (!t) return;
     const Rect letters = place(*t);
 
-    const TextImage* ring = outline > 0 ? texts_.get(s, pixels, outline) : nullptr;
+    const TextImage* ring = outline > 0 ? texts_.get(s, pixels, outline, style.face) : nullptr;
     // The outlined shape is larger on every side and has the letters at its centre.
     Rect ringRect;
     if (ring) {

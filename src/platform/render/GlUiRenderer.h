@@ -89,6 +89,7 @@ private:
         Vec4 outlineColor{0, 0, 0, 1};
         Vec2 shadowOffset{0, 0};
         Vec4 shadowColor{0, 0, 0, 0.5f};
+        int face = 0;  // TextCache's face number
     };
     // Centred, with no outline or shadow.
     static TextStyle plain(float fontSize, Vec4 color);
