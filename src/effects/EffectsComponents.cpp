@@ -2,6 +2,7 @@
 #include "effects/ParticleRealtime.h"
 #include "effects/Rotate.h"
 #include "effects/UiPop.h"
+#include "effects/Upright.h"
 #include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 
@@ -13,6 +14,7 @@ void registerEffectsComponents(ls::ComponentRegistry& registry) {
     registry.add<KickBurst>();
     registry.add<FireOut>();
     registry.add<UiPop>();
+    registry.add<Upright>();
 }
 
 }  // namespace game
