@@ -15,7 +15,7 @@
 #include "menu/UIMenuWindow.h"
 #include "menu/UISettlementWindow.h"
 #include "menu/UIWatchADSWindow.h"
-#include "platform/adsdk/SimulatedAdNetwork.h"
+#include "platform/adsdk/AdScreen.h"
 #include "platform/core/Camera.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/ui/Button.h"
@@ -84,7 +84,7 @@ void Autoplay::waitForRewarded() {
 }
 
 bool Autoplay::adOnScreen() const {
-    auto* network = host_.services().get<ls::SimulatedAdNetwork>();
+    auto* network = host_.services().get<ls::AdScreen>();
     return network && network->screenState().cover.has_value();
 }
 
