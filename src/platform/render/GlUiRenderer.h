@@ -146,6 +146,9 @@ private:
     int width_ = 0, height_ = 0;
     int originX_ = 0, originY_ = 0;
     bool textEffects_ = true;
+    // Which house advertisement the next full-screen one shows: each cover brings the next.
+    int creative_ = 0;
+    bool coverShown_ = false;
     Stats stats_;
     // The screen factor of the canvas being drawn (Canvas::fontScale).
     float fontScale_ = 1;
