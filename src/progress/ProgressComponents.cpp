@@ -2,6 +2,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "progress/FirstGoal.h"
 #include "progress/LoadAsyncScene.h"
+#include "progress/PenaltyStage.h"
 #include "progress/UIController.h"
 #include "progress/UIGameWindow.h"
 #include "progress/UILevelUpWindow.h"
@@ -14,6 +15,7 @@ void registerProgressComponents(ls::ComponentRegistry& registry) {
     registry.add<UIGameWindow>();
     registry.add<UILevelUpWindow>();
     registry.add<FirstGoal>();
+    registry.add<PenaltyStage>();
 }
 
 }  // namespace game
