@@ -1,9 +1,10 @@
+#include "effects/EffectsComponents.h"
+
 #include "effects/KickBurst.h"
 #include "effects/ParticleRealtime.h"
 #include "effects/Rotate.h"
 #include "effects/UiPop.h"
 #include "effects/Upright.h"
-#include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {
