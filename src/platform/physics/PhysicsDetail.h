@@ -98,6 +98,11 @@ struct BodyHandle final : TransformWatcher {
     bool queued = false;
     // Watching its node's transform: exactly while in the world.
     bool watching = false;
+    // A static trigger: nothing of its own moves it, and it only ever pairs with Rigidbodies.
+    bool staticTrigger = false;
+    // Placed where its node is, but its broadphase box is still where it was: it moved while
+    // out of reach of every Rigidbody (on the world's `waiting` list).
+    bool waiting = false;
 
     // Increases in the order bodies join the world, which is the order of `live`: the moved
     // bodies are synced in that order, as a walk of `live` would.
@@ -150,7 +155,12 @@ struct PhysicsWorld::Impl {
     void rebuild(BodyHandle* h);
     void addToWorld(BodyHandle* h);
     void removeFromWorld(BodyHandle* h, bool notify);
-    void syncFromNodes();
+    // Brings Bullet in line with the nodes before a step of `h` seconds; `h` = 0 before a ray,
+    // which must find every body where it is.
+    void syncFromNodes(float h);
+    // Refreshes the broadphase box of each waiting trigger that a Rigidbody could reach within
+    // the coming step of `h` seconds (every one for `h` = 0); the rest wait on.
+    void refreshWaiting(float h);
     void writeBack();
     void report();
     enum class Report { CollisionEnter, CollisionStay, TriggerEnter, TriggerExit };
@@ -175,6 +185,14 @@ struct PhysicsWorld::Impl {
     std::vector<BodyHandle*> moved;
     std::vector<BodyHandle*> movedScratch;
     std::vector<BodyHandle*> dirtyList;
+    // Static triggers that moved out of reach of every Rigidbody, in the order they began to
+    // wait, and the boxes a Rigidbody could sweep in the coming step (scratch).
+    std::vector<BodyHandle*> waiting;
+    std::vector<std::pair<btVector3, btVector3>> reach;
+    // How far beyond the box a Rigidbody can sweep in one step a trigger's box, old or new, must
+    // stay to wait: a good deal more than Bullet's own widenings (contact threshold, the tree's
+    // margin), so that waiting never hides a pair. Infinite: every trigger is refreshed at once.
+    float triggerReach = 2.0f;
     std::vector<BodyHandle*> scratch;
     ShapeCache shapeCache;
     std::vector<ContactPair> previous;
