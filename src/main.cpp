@@ -28,6 +28,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/input/SdlInput.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
@@ -262,6 +263,11 @@ int runHeadless(const ls::CommandLine& cl) {
     if (cl.runs < 0 && cl.frames < 0) play.runs = kDefaultHeadlessRuns;
     game::Game g(opts);
     ls::Host& host = g.host();
+    if (!cl.physicsTraceFile.empty() &&
+        !host.services().get<ls::PhysicsWorld>()->traceTo(cl.physicsTraceFile)) {
+        std::fprintf(stderr, "longshot: %s: cannot be written\n", cl.physicsTraceFile.c_str());
+        return 1;
+    }
     ls::JournalDriver driver;
     if (play.runs > 0) driver = {"autoplay", play.runs};
     const ls::WindowSize screen{opts.screenWidth, opts.screenHeight};

@@ -38,6 +38,7 @@ std::string usageText() {
            "  --frames N          run N frames, then exit\n"
            "  --runs N            headless: play N complete runs, then exit\n"
            "  --report FILE       headless: also write one JSON line per run to FILE\n"
+           "  --physics-trace FILE headless: write what the physics world does at each step to FILE\n"
            "  --save-dir DIR      keep saved progress in DIR (default $XDG_DATA_HOME/longshot)\n"
            "  --settings FILE     read settings from FILE (default $XDG_CONFIG_HOME/longshot/settings.json)\n"
            "  --screenshot FILE   with --frames N: write the last frame as PNG to FILE, then exit\n"
@@ -93,6 +94,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.settingsFile) || cl.settingsFile.empty()) return bad("--settings needs a file");
         } else if (a == "--report") {
             if (!value(cl.reportFile) || cl.reportFile.empty()) return bad("--report needs a file");
+        } else if (a == "--physics-trace") {
+            if (!value(cl.physicsTraceFile) || cl.physicsTraceFile.empty())
+                return bad("--physics-trace needs a file");
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile) || cl.screenshotFile.empty())
                 return bad("--screenshot needs a file");

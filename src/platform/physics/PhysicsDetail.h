@@ -15,6 +15,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsTrace.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace ls {
@@ -202,6 +203,7 @@ struct PhysicsWorld::Impl {
         Report kind;
     };
     std::vector<Event> events;
+    std::unique_ptr<PhysicsTraceWriter> trace;
 };
 
 // `c` as one of the shape classes, or null: what dynamic_cast answers, from the class's type

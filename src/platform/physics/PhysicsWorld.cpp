@@ -644,6 +644,7 @@ void PhysicsWorld::step(float h) {
     if (!(h > 0)) return;
     impl_->flushDirty();
     impl_->syncFromNodes(h);
+    if (impl_->trace) impl_->trace->step(impl_->live, h);
     // Exactly one step of h: no Bullet accumulator, so forces added for this step apply once.
     impl_->world.stepSimulation(h, 0, h);
     impl_->writeBack();
@@ -728,6 +729,13 @@ std::vector<PhysicsWorld::RayHit> PhysicsWorld::raycastFromCamera(const Camera& 
                                                                   float maxDistance) const {
     const Camera::Ray ray = camera.screenPointToRay(pixel, screen);
     return raycastAll(ray.origin, ray.direction, maxDistance);
+}
+
+bool PhysicsWorld::traceTo(const std::string& path) {
+    auto writer = std::make_unique<PhysicsTraceWriter>();
+    if (!writer->open(path)) return false;
+    impl_->trace = std::move(writer);
+    return true;
 }
 
 size_t PhysicsWorld::bodyCount() const {
