@@ -29,11 +29,11 @@ bool nearAnyRigidbody(const ls::PhysicsWorld::Impl& world, const btVector3& lo, 
 
 // The body's place in Bullet against its node's world values, and its broadphase box against the
 // one its shape has there: widened by the contact threshold once refreshed, as it was built when
-// the body joined. A static trigger out of reach of every Rigidbody may keep its old box, so long
-// as that box too is out of reach.
+// the body joined. A static trigger out of reach of every Rigidbody may keep its old place and box
+// in Bullet, so long as both boxes, the old one and the one at its node, are out of reach.
 void expectInPlace(const ls::PhysicsWorld::Impl& world, const ls::BodyHandle& h, const std::string& what) {
     SCOPED_TRACE(what + " on " + h.node->name());
-    const btTransform& t = h.object->getWorldTransform();
+    const btTransform t = ls::currentPlace(h);
     const btTransform want(ls::toBt(h.node->rotation()), ls::toBt(h.node->position()));
     EXPECT_TRUE(sameBits(t.getOrigin(), want.getOrigin()));
     for (int r = 0; r < 3; ++r) EXPECT_TRUE(sameBits(t.getBasis()[r], want.getBasis()[r]));

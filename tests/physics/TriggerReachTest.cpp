@@ -201,15 +201,16 @@ TEST_F(PhysicsFixture, AFarMovingTriggerKeepsItsBoxUntilABodyComesNear) {
         steps(1);
     }
     EXPECT_EQ(proxy->m_aabbMin, joinedMin) << "a trigger out of reach was put back into the tree";
-    EXPECT_EQ(ls::toVec(h->object->getWorldTransform().getOrigin()), Vec3(0, 0, 30));
     EXPECT_TRUE(h->waiting);
+    EXPECT_EQ(ls::toVec(ls::currentPlace(*h).getOrigin()), Vec3(0, 0, 30));
 
-    // A ray sees it where it is, and that refreshes its box.
+    // A ray sees it where it is, and that brings its place and box along.
     const auto hits = world.raycastAll(Vec3(0, 10, 30), Vec3(0, -1, 0), 20.0f);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].node, t);
     EXPECT_NEAR(proxy->m_aabbMin.z(), 29.5f, 0.05f);
     EXPECT_FALSE(h->waiting);
+    EXPECT_EQ(ls::toVec(h->object->getWorldTransform().getOrigin()), Vec3(0, 0, 30));
 
     // Moved again far away it waits again; a body coming within reach brings its box along.
     t->translate(Vec3(0, 0, -1));

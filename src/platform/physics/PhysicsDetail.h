@@ -101,9 +101,12 @@ struct BodyHandle final : TransformWatcher {
     bool watching = false;
     // A static trigger: nothing of its own moves it, and it only ever pairs with Rigidbodies.
     bool staticTrigger = false;
-    // Placed where its node is, but its broadphase box is still where it was: it moved while
-    // out of reach of every Rigidbody (on the world's `waiting` list).
+    // Out of reach of every Rigidbody since it last moved (on the world's `waiting` list): its
+    // broadphase box, and its place in Bullet after the first step of waiting, are where they
+    // were; its node says where it is.
     bool waiting = false;
+    // How far the shape reaches from the body's origin, at the scale it was built for.
+    float reachRadius = 0;
 
     // Increases in the order bodies join the world, which is the order of `live`: the moved
     // bodies are synced in that order, as a walk of `live` would.
@@ -162,6 +165,8 @@ struct PhysicsWorld::Impl {
     // Refreshes the broadphase box of each waiting trigger that a Rigidbody could reach within
     // the coming step of `h` seconds (every one for `h` = 0); the rest wait on.
     void refreshWaiting(float h);
+    // Brings a waiting trigger back in line with its node: place, box, recorded chain.
+    void stopWaiting(BodyHandle* h);
     void writeBack();
     void report();
     enum class Report { CollisionEnter, CollisionStay, TriggerEnter, TriggerExit };
@@ -205,6 +210,12 @@ struct PhysicsWorld::Impl {
     std::vector<Event> events;
     std::unique_ptr<PhysicsTraceWriter> trace;
 };
+
+// Where the body is: in Bullet, or for a waiting trigger, as its node has it.
+inline btTransform currentPlace(const BodyHandle& h) {
+    return h.waiting ? btTransform(toBt(h.node->rotation()), toBt(h.node->position()))
+                     : h.object->getWorldTransform();
+}
 
 // `c` as one of the shape classes, or null: what dynamic_cast answers, from the class's type
 // entry (the shape classes are final), without the walk of the class hierarchy.

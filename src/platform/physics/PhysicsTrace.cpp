@@ -132,7 +132,7 @@ void PhysicsTraceWriter::join(const BodyHandle& h) {
     number(o->getFriction());
     number(o->getRollingFriction());
     number(o->getContactProcessingThreshold());
-    transform(o->getWorldTransform());
+    transform(currentPlace(h));
     shape(o->getCollisionShape());
     if (!b) return;
     const btScalar invMass = b->getInvMass();
@@ -170,7 +170,7 @@ void PhysicsTraceWriter::step(const std::vector<BodyHandle*>& live, float second
         if (it == known_.end()) {
             join(*h);
             Known k{o->getCollisionShape(), {}, true};
-            placeOf(o->getWorldTransform(), k.at);
+            placeOf(currentPlace(*h), k.at);
             known_.emplace(h->id, k);
             continue;
         }
@@ -192,14 +192,16 @@ void PhysicsTraceWriter::step(const std::vector<BodyHandle*>& live, float second
             number(b->getFriction());
             continue;
         }
+        // A waiting trigger moved as its node did, whatever Bullet was told.
+        const btTransform place = currentPlace(*h);
         float at[7];
-        placeOf(o->getWorldTransform(), at);
+        placeOf(place, at);
         if (std::memcmp(at, k.at, sizeof at) == 0) continue;
         std::memcpy(k.at, at, sizeof at);
         word(static_cast<uint32_t>(trace::Record::Move));
         word(h->id);
         word(h->waiting ? 0 : 1);
-        transform(o->getWorldTransform());
+        transform(place);
     }
     for (auto it = known_.begin(); it != known_.end();) {
         if (it->second.seen) {

@@ -372,6 +372,12 @@ void PhysicsWorld::Impl::addToWorld(BodyHandle* h) {
         // Asleep, a static object costs nothing per step; moving its node refreshes it.
         h->object->forceActivationState(ISLAND_SLEEPING);
     }
+    if (h->staticTrigger) {
+        btVector3 centre;
+        btScalar radius = 0;
+        h->object->getCollisionShape()->getBoundingSphere(centre, radius);
+        h->reachRadius = centre.length() + radius;
+    }
     h->inWorld = true;
     h->liveOrder = nextLiveOrder++;
     live.push_back(h);
@@ -433,7 +439,8 @@ void PhysicsWorld::Impl::syncFromNodes(float h) {
     scratch.clear();
     for (BodyHandle* h : movedScratch) {
         h->queued = false;
-        if (!h->inWorld || !h->nodeMayHaveMoved()) continue;
+        // A waiting trigger is looked at below, from its node's place alone.
+        if (!h->inWorld || h->waiting || !h->nodeMayHaveMoved()) continue;
         // Written, but to the values it had (a setter given the same numbers, a move and back):
         // the body stays as it is.
         const bool chainChanged = h->takeNodeChain();
@@ -466,9 +473,10 @@ void PhysicsWorld::Impl::syncFromNodes(float h) {
 // The flocks' birds are triggers that fly every step, and refreshing a box in the broadphase
 // (taking its leaf out of the tree, putting it back, querying both trees for pairs) is most of
 // Bullet's work for them. Only a Rigidbody can pair with a static trigger, so a trigger far from
-// every Rigidbody lets its box lag: it is placed where it is (rays and contacts see it there)
-// and its box is refreshed on the step a Rigidbody could come near. Nothing can then touch it in
-// between, so enters and exits fall on the steps they would have anyway.
+// every Rigidbody lets its box, and then its place in Bullet, lag behind its node; both are
+// brought along on the step a Rigidbody could come near, or before a ray. Nothing can touch it
+// in between, so enters and exits fall on the steps they would have anyway. While it waits, the
+// only work of a step is a look at where its node is.
 void PhysicsWorld::Impl::refreshWaiting(float h) {
     const bool everyOne = !(h > 0) || !std::isfinite(triggerReach);
     reach.clear();
@@ -495,13 +503,16 @@ void PhysicsWorld::Impl::refreshWaiting(float h) {
         }
     }
     size_t kept = 0;
-    for (BodyHandle* t : waiting) {
-        bool near = everyOne;
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        BodyHandle* t = waiting[i];
+        // A scale other than the shape's: the body is rebuilt at once.
+        bool near = everyOne || t->node->lossyScale() != t->builtScale;
         if (!near) {
             // Both boxes count: the one in the broadphase must not stay near a body either, or
             // a pair could stand on a place the trigger has left.
-            btVector3 lo, hi;
-            t->object->getCollisionShape()->getAabb(t->object->getWorldTransform(), lo, hi);
+            const btVector3 at = toBt(t->node->position());
+            const btVector3 extent(t->reachRadius, t->reachRadius, t->reachRadius);
+            btVector3 lo = at - extent, hi = at + extent;
             const btBroadphaseProxy* proxy = t->object->getBroadphaseHandle();
             lo.setMin(proxy->m_aabbMin);
             hi.setMax(proxy->m_aabbMax);
@@ -512,14 +523,23 @@ void PhysicsWorld::Impl::refreshWaiting(float h) {
                 }
             }
         }
-        if (near) {
-            t->waiting = false;
-            world.updateSingleAabb(t->object.get());
-        } else {
+        if (near)
+            stopWaiting(t);
+        else
             waiting[kept++] = t;
-        }
     }
     waiting.resize(kept);
+}
+
+void PhysicsWorld::Impl::stopWaiting(BodyHandle* h) {
+    h->waiting = false;
+    h->recordNode();
+    if (h->node->lossyScale() != h->builtScale) {
+        rebuild(h);
+        return;
+    }
+    h->object->setWorldTransform(nodeTransform(*h->node));
+    world.updateSingleAabb(h->object.get());
 }
 
 void PhysicsWorld::Impl::writeBack() {
