@@ -15,7 +15,7 @@
 #include "menu/UIMenuWindow.h"
 #include "menu/UISettlementWindow.h"
 #include "menu/UIWatchADSWindow.h"
-#include "platform/adsdk/SimulatedAdNetwork.h"
+#include "platform/adsdk/AdScreen.h"
 #include "platform/core/Camera.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/ui/Button.h"
@@ -84,7 +84,7 @@ void Autoplay::waitForRewarded() {
 }
 
 bool Autoplay::adOnScreen() const {
-    auto* network = host_.services().get<ls::SimulatedAdNetwork>();
+    auto* network = host_.services().get<ls::AdScreen>();
     return network && network->screenState().cover.has_value();
 }
 
@@ -332,11 +332,14 @@ bool Autoplay::fly(RunResult& result) {
     bool shot = false;
     double shotAt = 0;
     int birds = UIController::instance ? UIController::instance->birdNum() : 0;
-    while (host_.time().time() - kickedAt < kRunLimit) {
+    while (host_.time().time() - kickedAt < runLimit_) {
         UIController* ui = UIController::instance.get();
         GameController* gc = GameController::instance.get();
         Player* ball = Player::instance.get();
-        if (!ui || !gc || !ball) return false;
+        if (!ui || !gc || !ball) {
+            result.cutOff = "the scene lost its progress controller, game controller or ball in flight";
+            return false;
+        }
         if (ui->birdNum() > birds) result.birds += ui->birdNum() - birds;
         birds = ui->birdNum();
         if (shown(ui->uiSettlementWindow())) {
@@ -372,6 +375,9 @@ bool Autoplay::fly(RunResult& result) {
         frame();
     }
     result.gameSeconds = host_.time().time() - kickedAt;
+    char why[96];
+    std::snprintf(why, sizeof why, "not ended %.0f game seconds after the kick", runLimit_);
+    result.cutOff = why;
     return false;
 }
 
@@ -463,7 +469,10 @@ RunResult Autoplay::playRun() {
     RunResult result;
     const double began = host_.time().time();
     const int rewardedBefore = rewardedShown_;
-    if (!waitForMenu()) return result;
+    if (!waitForMenu()) {
+        result.cutOff = "the menu did not open";
+        return result;
+    }
     UIController* ui = UIController::instance.get();
     result.goldAtStart = ui->gold();
     dismissOffers();
@@ -497,9 +506,13 @@ RunResult Autoplay::playRun() {
     if (ended) {
         result.interstitial = adOnScreen();
         settle(result);
-    } else if (UISettlementWindow* settlement = ui->uiSettlementWindow()) {
-        // Cut off: reload without pay, so the next run starts clean.
-        settlement->LoadScence();
+    } else if (UIController* now = UIController::instance.get()) {
+        // Cut off: a failure, not progress. The distance it had reached is noted, but the next
+        // scene loads without the claim (no gold) and with the run's experience taken back, so
+        // the reload grants no level either; the next run starts clean.
+        result.distanceFt = now->dirM();
+        now->setExp(0);
+        if (UISettlementWindow* settlement = now->uiSettlementWindow()) settlement->LoadScence();
     }
     // The claim reloads the scene a second later; wait for the next controller. A Ref: the new
     // one may well sit where the old one was.
@@ -551,15 +564,15 @@ std::string Autoplay::format(int index, const RunResult& r) {
     if (r.ballsBought > 0) store += " (" + std::to_string(r.ballsBought) + " bought)";
     for (const SpinPrize& p : r.spins)
         store += ", spin " + (p.kind == "Gold" ? std::to_string(p.num) : p.kind);
-    char line[600];
+    const std::string ending = r.finished ? "" : " (cut off: " + r.cutOff + ")";
+    char line[700];
     std::snprintf(line, sizeof line,
                   "run %d: %s, %d ft%s, gold +%d = %d%s, tracks %d/%d/%d%s, level %d, record %d ft, %s, "
                   "interstitial %s, %.1f s%s",
                   index, r.rating.c_str(), static_cast<int>(r.distanceFt),
                   r.penalty ? (r.goal ? ", penalty: goal" : ", penalty: no goal") : "", r.goldPaid,
                   r.goldAfter, spent, r.powerLv, r.bounceLv, r.offlineLv, free, r.level, r.record,
-                  store.c_str(), r.interstitial ? "yes" : "no", r.gameSeconds,
-                  r.finished ? "" : " (cut off)");
+                  store.c_str(), r.interstitial ? "yes" : "no", r.gameSeconds, ending.c_str());
     return line;
 }
 
@@ -583,6 +596,7 @@ std::string Autoplay::toJson(int index, const RunResult& r) {
                         {"offlineLv", r.offlineLv},
                         {"gameSeconds", r.gameSeconds},
                         {"finished", r.finished},
+                        {"cutOff", r.cutOff.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.cutOff)},
                         {"playSeconds", r.playSeconds},
                         {"rewardedAds", r.rewardedAds},
                         {"birds", r.birds},

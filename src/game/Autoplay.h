@@ -39,6 +39,7 @@ struct RunResult {
     int offlineLv = 0;
     double gameSeconds = 0;  // game time from the kick to the settlement
     bool finished = false;   // false when the run was cut off or the scene lacked a part
+    std::string cutOff;      // why the run was given up; empty when it finished
     double playSeconds = 0;  // game time of the whole run: menu, offers, flight, settlement, ads
     int rewardedAds = 0;     // rewarded advertisements that came on screen during the run
     int birds = 0;           // birds the run added to the count the game keeps (it holds 3 at most)
@@ -62,8 +63,10 @@ struct RunResult {
 // reach, and the simulated viewer decides whether an advertisement pays.
 class Autoplay {
 public:
-    // Game seconds after which a run that has not ended is given up.
-    static constexpr double kRunLimit = 240.0;
+    // Game seconds from the kick after which a run that has not ended is given up: far beyond
+    // any run that ends (the longest finish well inside two minutes), so a run cut off here is a
+    // fault of the content or the physics, never a long kick.
+    static constexpr double kRunLimit = 600.0;
 
     Autoplay(ls::Host& host, ls::ScriptedInput& input, uint64_t seed, double frameTime = 1.0 / 60.0);
 
@@ -72,6 +75,9 @@ public:
 
     // What the autoplay chooses and how often, as a JSON object: the balance report's header line.
     static std::string policyJson();
+
+    // For tests: a shorter limit than kRunLimit.
+    void setRunLimit(double gameSeconds) { runLimit_ = gameSeconds; }
 
     static std::string format(int index, const RunResult& result);
     static std::string toJson(int index, const RunResult& result);
@@ -105,6 +111,7 @@ private:
     // The driver's own choices, kept apart from the game's random numbers.
     ls::Random random_;
     double frameTime_;
+    double runLimit_ = kRunLimit;
     int rewardedShown_ = 0;
 };
 

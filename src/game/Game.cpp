@@ -118,6 +118,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     host_->services().set<ls::Settings>(&settings_);
     host_->services().set<ls::AdSdk>(adNetwork_.get());
     // The renderer draws what the network shows, and the input layer presses its close button.
+    host_->services().set<ls::AdScreen>(adNetwork_.get());
     host_->services().set<ls::SimulatedAdNetwork>(adNetwork_.get());
     if (sdlInput_) sdlInput_->setCover(adNetwork_.get());
 }

@@ -81,6 +81,7 @@ void Player::awake() {
 
 void Player::start() {
     lastZ = node()->position().z;
+    lastInWorld = node()->position();
     if (ls::Collider* c = collider()) c->setBounciness(kRestBounciness);
 }
 
@@ -195,6 +196,20 @@ void Player::fixedUpdate() {
         ui->setDirM(ui->dirM() + d * kFeetPerUnit);
     }
     lastZ = z;
+
+    // A ball that has got out of the world (past the ground's edge, or through it) would fall for
+    // ever and the stop test could never end the run. It is put back where it left and held
+    // there, as if it had come to rest: the stop test below then ends the run as usual, and the
+    // next step's accrual takes back the depth it gained while falling.
+    if (common) {
+        const ls::Vec3 at = node()->position();
+        if (at.y >= 0) {
+            lastInWorld = at;
+        } else if (at.y < kWorldFloor) {
+            body.teleport(lastInWorld, node()->rotation());
+            body.setKinematic(true);
+        }
+    }
 
     // 2. Extra weight.
     body.addForce(ls::Vec3(0, -100.0f * dt, 0));

@@ -50,6 +50,12 @@ public:
     float lastZ = 0.0f;
     bool canChange = true;
     ls::SequenceHandle ieShoot;
+    // The ball's last place at or above the ground's level: where it left the world, should it
+    // ever fall past the ground's underside.
+    ls::Vec3 lastInWorld{0};
+
+    // A ball this far below the ground's level has left the solid world.
+    static constexpr float kWorldFloor = -10.0f;
 
     ls::Ref<ls::Rigidbody> my_Rigibody;
 

@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "game/Autoplay.h"
 #include "menu/UIMenuWindow.h"
 #include "platform/prefs/SqlitePreferences.h"
+#include "progress/UIController.h"
 #include "support/BuildPaths.h"
+#include "support/HeadlessGame.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -272,6 +275,36 @@ TEST(AutoplaySession, TheStoreAndTheWheelFillTheCollectionAndPayByTheTable) {
         for (int i = 7; i < 12; ++i) EXPECT_NE(prefs.getInt("Role" + std::to_string(i)), 1) << i;
     }
     fs::remove_all(dir);
+}
+
+// A run not ended by the limit is a failure, not progress: however far the ball had gone it pays
+// nothing and grants no level, its line says why, and the next run starts from a fresh menu.
+TEST(AutoplaySession, ACutOffRunPaysNothingAndGrantsNoLevel) {
+    testing_support::HeadlessGame g;
+    g.prefs().setInt("Lv", 1);
+    g.prefs().setInt("Gold", 0);
+    // Strong enough to pass the first level's target within the few seconds allowed.
+    g.prefs().setInt("PowerLv", 100);
+    g.load("0");
+    game::Autoplay autoplay(g.host(), g.input(), 1, 0.02);
+    autoplay.setRunLimit(5.0);
+    const game::RunResult r = autoplay.playRun();
+    EXPECT_FALSE(r.finished);
+    EXPECT_EQ(r.cutOff, "not ended 5 game seconds after the kick");
+    EXPECT_GT(r.distanceFt, 1000.0f) << "far enough for the settlement's path to grant a level";
+    EXPECT_EQ(r.goldPaid, 0);
+    EXPECT_EQ(r.level, 1);
+    EXPECT_EQ(r.record, 0);
+    EXPECT_EQ(r.goldAfter, r.goldAtStart + r.offerGold - r.goldSpent);
+    EXPECT_EQ(g.prefs().getInt("Lv"), 1);
+    ASSERT_TRUE(game::UIController::instance);
+    EXPECT_EQ(game::UIController::instance->exp(), 0.0f);
+
+    const nlohmann::json line = nlohmann::json::parse(game::Autoplay::toJson(1, r));
+    EXPECT_EQ(line["cutOff"], r.cutOff);
+    EXPECT_FALSE(line["finished"].get<bool>());
+    EXPECT_NE(game::Autoplay::format(1, r).find("(cut off: not ended 5 game seconds after the kick)"),
+              std::string::npos);
 }
 
 TEST(AutoplaySession, AReportThatCannotBeWrittenStopsBeforeAnyRun) {

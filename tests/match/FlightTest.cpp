@@ -1,4 +1,5 @@
 #include "match/RunFixture.h"
+#include "menu/UISettlementWindow.h"
 
 namespace match_tests {
 namespace {
@@ -119,6 +120,44 @@ TEST_F(Flight, StopTestEndsTheRunAfterOneSecondStillAndRestartsOnATwitch) {
     g.seconds(3);
     EXPECT_EQ(ball().position(), frozen);
     EXPECT_FALSE(g.host().scheduler().running(controller().ieGameOver));
+}
+
+// However a ball gets out of the world, off its side or through the ground, the run ends as if
+// it had come to rest where it left: held there, paid for the depth it had reached, settled.
+TEST_F(Flight, ABallOutOfTheWorldEndsTheRunWhereItLeft) {
+    struct Case {
+        const char* what;
+        ls::Vec3 from, at, v;  // one step at `from`, then on at `at` with the velocity `v`
+    };
+    const Case cases[] = {
+        {"far past the side of the ground", {5000, 4, 200}, {5000, 4, 200}, {0, 0, 30}},
+        {"through the ground", {10, 0.5f, 200}, {10, -1, 200}, {0, -20, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load();
+        kickAndGoLive();
+        const float z0 = player().lastZ, dir0 = progress().dirM();
+        place(c.from, ls::Vec3(0));
+        g.frames(1);
+        place(c.at, c.v);
+        int steps = 0;
+        while (!body().isKinematic() && steps < 500) {
+            g.frames(1);
+            ++steps;
+        }
+        ASSERT_TRUE(body().isKinematic()) << "the ball was never stopped";
+        const ls::Vec3 held = ball().position();
+        EXPECT_EQ(held, player().lastInWorld);
+        EXPECT_GE(held.y, 0.0f);
+        EXPECT_NEAR(held.x, c.from.x, 0.5f);
+        EXPECT_GE(held.z, c.from.z);
+        g.seconds(3.1);
+        EXPECT_TRUE(controller().ieGameOver);
+        EXPECT_TRUE(progress().uiSettlementWindow()->node()->activeSelf());
+        EXPECT_EQ(ball().position(), held);
+        EXPECT_NEAR(progress().dirM() - dir0, (held.z - z0) * 4, 0.05f);
+    }
 }
 
 TEST_F(Flight, ContactsPlayDownOnlyOnceLive) {

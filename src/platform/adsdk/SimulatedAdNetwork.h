@@ -3,56 +3,24 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "platform/adsdk/AdScreen.h"
 #include "platform/adsdk/AdSdk.h"
 #include "platform/adsdk/SimulatedAdConfig.h"
-#include "platform/input/PointerCover.h"
+#include "platform/core/PointerCover.h"
 
 namespace ls {
 
 class MainThreadQueue;
 
-enum class AdKind { Interstitial, Rewarded };
-
-// A rectangle in fractions of the screen, origin at the lower-left corner like the UI.
-struct ScreenRect {
-    float x = 0, y = 0, width = 0, height = 0;
-    bool contains(float fx, float fy) const {
-        return fx >= x && fx <= x + width && fy >= y && fy <= y + height;
-    }
-};
-
-// The full-screen advertisement now on show.
-struct AdCover {
-    AdKind kind = AdKind::Interstitial;
-    std::string adUnitId;
-    double secondsLeft = 0;
-    bool closeEnabled = false;
-    bool rewardEarned = false;
-};
-
-struct BannerStrip {
-    std::string adUnitId;
-    AdPosition position = AdPosition::Bottom;
-};
-
-// What the renderer draws over the game, and what the input layer routes to `pressClose`.
-struct AdScreenState {
-    std::optional<AdCover> cover;
-    // Full-screen advertisements waiting for the one on show to close.
-    int waiting = 0;
-    std::optional<BannerStrip> banner;
-};
-
 // The advertising SDK served on this machine. Loads complete after a delay and fill by chance; a
 // shown advertisement covers the screen for a countdown with a close button; a rewarded one pays
 // when its countdown ends. Events are raised on the network's side (its worker thread, or inside
 // `advance`) and reach subscribers only through the main-thread queue.
-class SimulatedAdNetwork final : public AdSdk, public PointerCover {
+class SimulatedAdNetwork final : public AdSdk, public AdScreen, public PointerCover {
 public:
     // `mainThread` must outlive the worker: call `stop` before the queue goes.
     SimulatedAdNetwork(MainThreadQueue& mainThread, SimulatedAdConfig config, AdClock clock);
@@ -65,7 +33,7 @@ public:
     std::unique_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
     std::unique_ptr<RewardedAd> createRewarded(const std::string& adUnitId) override;
 
-    AdScreenState screenState() const;
+    AdScreenState screenState() const override;
     // The close button of the advertisement on show; false when there is none or its button is
     // not enabled yet.
     bool pressClose();
@@ -88,10 +56,6 @@ public:
     const SimulatedAdConfig& config() const { return config_; }
     // The identifier of the last initialise, empty before the first.
     std::string appId() const;
-
-    static ScreenRect closeButtonRect();
-    // The standard banner's height, 50 density-independent pixels, on a screen of this size.
-    static int bannerHeightPixels(int screenWidth, int screenHeight);
 
     class Core;
 

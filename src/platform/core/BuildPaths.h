@@ -7,4 +7,11 @@ namespace ls {
 // file depends on where the checkout lives.
 const char* builtInAssetDir();
 
+// The folder the game program is built in: a program still there may use builtInAssetDir(); one
+// copied or installed elsewhere never does.
+const char* builtInBuildDir();
+
+// The installed data folder (DATADIR/longshot) relative to the installed program's folder.
+const char* installedDataFromBin();
+
 }  // namespace ls

@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "platform/render/PrimitiveMesh.h"
+#include "platform/core/PrimitiveShape.h"
 
 namespace ls {
 

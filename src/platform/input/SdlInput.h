@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/PointerCover.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
-#include "platform/input/PointerCover.h"
 
 union SDL_Event;
 

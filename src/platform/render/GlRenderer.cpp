@@ -7,7 +7,7 @@
 #include <exception>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/adsdk/SimulatedAdNetwork.h"
+#include "platform/adsdk/AdScreen.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Camera.h"
 #include "platform/core/MeshRenderer.h"
@@ -370,7 +370,7 @@ void GlRenderer::present(Scene& scene) {
     drawableWidth_ = std::max(screen.fullWidth(), 1);
     drawableHeight_ = std::max(screen.fullHeight(), 1);
     glDepthMask(GL_TRUE);
-    const auto* network = scene.host().services().get<SimulatedAdNetwork>();
+    const auto* network = scene.host().services().get<AdScreen>();
     const AdScreenState ads = network ? network->screenState() : AdScreenState{};
     // An advertisement on show covers the whole screen with its opaque card: the world would not
     // be seen.
@@ -410,7 +410,7 @@ void GlRenderer::present(Scene& scene) {
         // The banner's strip is opaque and drawn over everything: the world is not drawn under it.
         int bottom = screen.bottom, height = height_;
         if (ads.banner) {
-            const int strip = std::min(SimulatedAdNetwork::bannerHeightPixels(width_, height_), height_);
+            const int strip = std::min(AdScreen::bannerHeightPixels(width_, height_), height_);
             height -= strip;
             if (ads.banner->position != AdPosition::Top) bottom += strip;
         }

@@ -8,7 +8,7 @@
 #include <exception>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/adsdk/SimulatedAdNetwork.h"
+#include "platform/adsdk/AdScreen.h"
 #include "platform/assets/Sprite.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -546,7 +546,7 @@ void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float unit = w / 720.0f;  // the game's own screen adaptation
     if (ads.banner) {
-        const float bh = static_cast<float>(SimulatedAdNetwork::bannerHeightPixels(width, height));
+        const float bh = static_cast<float>(AdScreen::bannerHeightPixels(width, height));
         const Rect strip{{0, ads.banner->position == AdPosition::Top ? h - bh : 0}, {w, bh}};
         quad(identity, strip, atlas_.white(), {0.96f, 0.96f, 0.93f, 1});
         text("Advertisement", plain(bh * 0.4f, {0.25f, 0.25f, 0.3f, 1}), identity, strip);
@@ -572,7 +572,7 @@ void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
                 ? "Reward in " + std::to_string(secondsLeft) + " s"
                 : (c.rewardEarned ? "Reward earned" : std::to_string(secondsLeft) + " s");
         text(status, plain(34 * unit, {1, 0.85f, 0.3f, 1}), identity, row(0.47f, 0.07f));
-        const ScreenRect b = SimulatedAdNetwork::closeButtonRect();
+        const ScreenRect b = AdScreen::closeButtonRect();
         const Rect button{{b.x * w, b.y * h}, {b.width * w, b.height * h}};
         quad(identity, button, atlas_.white(),
              c.closeEnabled ? Vec4(0.9f, 0.9f, 0.9f, 1) : Vec4(0.35f, 0.35f, 0.4f, 1));

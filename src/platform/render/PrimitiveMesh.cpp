@@ -147,17 +147,6 @@ void addFlat(Builder& b, Vec3 normal, Vec3 u, Vec3 v) {
 
 }  // namespace
 
-PrimitiveShape primitiveShapeFromName(std::string_view name) {
-    if (name == "cube") return PrimitiveShape::Cube;
-    if (name == "sphere") return PrimitiveShape::Sphere;
-    if (name == "cylinder") return PrimitiveShape::Cylinder;
-    if (name == "cone") return PrimitiveShape::Cone;
-    if (name == "capsule") return PrimitiveShape::Capsule;
-    if (name == "plane") return PrimitiveShape::Plane;
-    if (name == "quad") return PrimitiveShape::Quad;
-    return PrimitiveShape::Unknown;
-}
-
 bool hasDetailLevels(PrimitiveShape shape) {
     return shape == PrimitiveShape::Sphere || shape == PrimitiveShape::Capsule ||
            shape == PrimitiveShape::Cylinder || shape == PrimitiveShape::Cone;

@@ -1,18 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/PrimitiveShape.h"
 
 namespace ls {
-
-// The shapes a MeshRenderer can name; Unknown draws nothing.
-enum class PrimitiveShape { Cube, Sphere, Cylinder, Cone, Capsule, Plane, Quad, Unknown };
-inline constexpr int kPrimitiveShapeCount = static_cast<int>(PrimitiveShape::Unknown);
-
-PrimitiveShape primitiveShapeFromName(std::string_view name);
 
 struct MeshVertex {
     Vec3 position;

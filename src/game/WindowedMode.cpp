@@ -1,0 +1,186 @@
+#include "game/WindowedMode.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <tuple>
+#include <utility>
+
+#include "game/Game.h"
+#include "game/Startup.h"
+#include "platform/app/CommandLine.h"
+#include "platform/app/Window.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+
+namespace game {
+
+namespace {
+
+// The game sees the portrait screen inside the window, whatever the window's shape.
+void matchScreen(ls::Window& window, Game& g) {
+    const ls::WindowSize drawable = window.drawableSize();
+    g.host().screen() = ls::portraitScreen(drawable.width, drawable.height);
+    if (ls::SdlInput* input = g.sdlInput()) input->setSizes(window.windowSize(), drawable);
+}
+
+// Scripted taps and drags go through SDL's own event queue, so they take the same road as the
+// player's. Their pixels are the game screen's, like every position the game sees.
+void pushScriptedInput(const ls::CommandLine& cl, int64_t frame, const ls::Window& window) {
+    const ls::WindowSize drawable = window.drawableSize();
+    const ls::Screen screen = ls::portraitScreen(drawable.width, drawable.height);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.sdl(), &w, &h);
+    auto toWindow = [&](float screenX, float screenY) {
+        const float x = screenX + static_cast<float>(screen.left),
+                    y = screenY + static_cast<float>(screen.bottom);
+        return std::pair<int, int>(
+            static_cast<int>(x * static_cast<float>(w) / static_cast<float>(drawable.width)),
+            static_cast<int>((static_cast<float>(drawable.height) - y) * static_cast<float>(h) /
+                             static_cast<float>(drawable.height)));
+    };
+    auto button = [&](bool down, float x, float y) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(window.sdl());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        std::tie(e.button.x, e.button.y) = toWindow(x, y);
+        SDL_PushEvent(&e);
+    };
+    for (const auto& tap : cl.taps) {
+        if (tap.frame == frame) button(true, tap.x, tap.y);
+        if (tap.frame + 2 == frame) button(false, tap.x, tap.y);
+    }
+    for (const auto& drag : cl.drags) {
+        const int64_t i = frame - drag.frame;
+        const auto n = static_cast<int64_t>(drag.points.size());
+        if (i < 0 || i > n) continue;
+        if (i == 0) {
+            button(true, drag.points[0].first, drag.points[0].second);
+        } else if (i < n) {
+            const auto [fromX, fromY] = toWindow(drag.points[i - 1].first, drag.points[i - 1].second);
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = SDL_GetWindowID(window.sdl());
+            e.motion.state = SDL_BUTTON_LMASK;
+            std::tie(e.motion.x, e.motion.y) = toWindow(drag.points[i].first, drag.points[i].second);
+            e.motion.xrel = e.motion.x - fromX;
+            e.motion.yrel = e.motion.y - fromY;
+            SDL_PushEvent(&e);
+        } else {
+            button(false, drag.points[n - 1].first, drag.points[n - 1].second);
+        }
+    }
+}
+
+// The desktop's backends for a window whose drawable is `drawable`.
+GameOptions windowedOptions(const ls::CommandLine& cl, ls::WindowSize drawable) {
+    const bool screenshot = !cl.screenshotFile.empty();
+    GameOptions opts = optionsFrom(cl);
+    const ls::Screen screen = ls::portraitScreen(drawable.width, drawable.height);
+    opts.screenWidth = screen.width;
+    opts.screenHeight = screen.height;
+    opts.sdlInput = true;
+    // A screenshot is a picture, and a test's picture should not make noise or rumble.
+    opts.sdlAudio = !screenshot;
+    opts.sdlDevice = !screenshot;
+    opts.glRenderer = true;
+    opts.fullDetail = cl.fullDetail;
+    // The player closes advertisements with their button; a screenshot run has nobody to do it.
+    opts.simulatedAdUser = screenshot;
+    // ...and its advertisements keep to the frames' clock, so a banner's arrival does not depend on
+    // how fast the machine renders.
+    opts.manualAdClock = screenshot;
+    return opts;
+}
+
+}  // namespace
+
+bool writeScreenshot(Game& g, const std::string& file) {
+    ls::Renderer::Image image;
+    if (!g.renderer()->readFrame(image)) {
+        std::fprintf(stderr, "longshot: cannot read the frame back for %s\n", file.c_str());
+        return false;
+    }
+    try {
+        ls::writePng(file, image);
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "longshot: %s\n", ex.what());
+        return false;
+    }
+    return true;
+}
+
+int runWindowed(const ls::CommandLine& cl) {
+    const bool screenshot = !cl.screenshotFile.empty();
+    if (screenshot && cl.frames < 1) {
+        std::fprintf(stderr, "longshot: --screenshot needs --frames N (1 or more)\n");
+        return 2;
+    }
+    ls::WindowOptions wo;
+    if (cl.width) wo.width = cl.width;
+    if (cl.height) wo.height = cl.height;
+    std::unique_ptr<ls::Window> window;
+    try {
+        window = std::make_unique<ls::Window>(wo);
+    } catch (const ls::WindowError& e) {
+        std::fprintf(stderr, "longshot: %s; run with --headless to play without a window\n", e.what());
+        return 1;
+    }
+
+    GameOptions opts = windowedOptions(cl, window->drawableSize());
+    std::unique_ptr<Recording> recording;
+    if (!cl.recordFile.empty()) {
+        recording = std::make_unique<Recording>();
+        recording->prepare(cl, opts);
+    }
+    Game g(opts);
+    matchScreen(*window, g);
+    ls::Host& host = g.host();
+    auto recorder = loadFirstScene(g, cl, recording.get(), {}, window->windowSize(), window->drawableSize());
+
+    // A screenshot run steps whole 60 Hz frames as fast as it can, so frame N shows the same
+    // moment of the game on every machine.
+    ls::FrameLimiter limiter(kTargetFrameTime);
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double frameTime = kTargetFrameTime;
+    for (int64_t frame = 0; cl.frames < 0 || frame < cl.frames; ++frame) {
+        pushScriptedInput(cl, frame, *window);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            window->handleEvent(e);
+            g.handleEvent(e);
+            if (recorder) recorder->capture(e);
+        }
+        if (window->quitRequested() || host.quitRequested()) break;
+        if (window->takeResized()) {
+            matchScreen(*window, g);
+            if (recorder) recorder->resized(window->windowSize(), window->drawableSize());
+        }
+
+        host.frame(screenshot ? kTargetFrameTime : frameTime);
+
+        if (screenshot && frame + 1 == cl.frames && !writeScreenshot(g, cl.screenshotFile)) return 1;
+        window->swap();
+        if (!screenshot) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const double wait = limiter.delay(static_cast<double>(now) / ticks);
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        frameTime = std::clamp(static_cast<double>(now - last) / ticks, 0.0, kMaxFrameTime);
+        last = now;
+    }
+    return 0;
+}
+
+}  // namespace game
