@@ -68,6 +68,7 @@ constexpr Modes kAnyGame{kWindow | kWindowReplay | kHeadlessFrames | kAutoplay |
                          "the game or a replay, not --tool"};
 constexpr Modes kFramed{kWindow | kWindowReplay | kHeadlessFrames | kHeadlessReplay,
                         "the window, --headless or a replay, not --tool"};
+constexpr Modes kNewHeadless{kHeadlessFrames | kAutoplay, "a new headless game (--headless, not --replay)"};
 constexpr Modes kAutoplayOnly{kAutoplay, "the headless autoplay (--headless without --frames or --replay)"};
 constexpr Modes kAnyWindow{kWindow | kWindowReplay, "a window (leave out --headless)"};
 constexpr Modes kNewWindowGame{kWindow, "a new game in the window (no --headless, no --replay)"};
@@ -84,6 +85,7 @@ std::string refusedCombination(const CommandLine& cl) {
         {cl.frames >= 0, "--frames", kFramed},
         {cl.runs > 0, "--runs", kAutoplayOnly},
         {!cl.reportFile.empty(), "--report", kAutoplayOnly},
+        {!cl.physicsTraceFile.empty(), "--physics-trace", kNewHeadless},
         {!cl.saveDir.empty(), "--save-dir", kAnyGame},
         {!cl.settingsFile.empty(), "--settings", kNewGame},
         {!cl.screenshotFile.empty(), "--screenshot", kAnyWindow},
