@@ -22,6 +22,14 @@ public:
 // The layout of the journal text; a journal of another version is refused.
 constexpr int kJournalVersion = 1;
 
+// Limits on what a journal may hold, far beyond anything recorded: a journal is about 40 bytes a
+// frame, 9 MB for an hour at 60 frames a second; a window frame counts at most 0.1 s.
+constexpr size_t kMaxJournalBytes = size_t{256} << 20;
+constexpr double kMaxFrameLength = 1.0;
+// Window and screen sides in points or pixels, and pointer positions in points.
+constexpr int kMaxJournalSide = 16384;
+constexpr int kMaxJournalPosition = 1 << 20;
+
 // Something that reached the game in one frame. Pointer positions are window coordinates (points
 // from the top-left corner, as the window reports them), so a replay takes the same road from the
 // window to the game's pixels as the recording did.
@@ -98,8 +106,9 @@ struct Journal {
     bool cutShort = false;
 };
 
-// Reads a journal. A malformed line is a JournalError naming its line; a last line without its
-// end of line is dropped (see Journal::cutShort). Whether the header matches this build is the
+// Reads a journal. A file that is not a regular one or is larger than kMaxJournalBytes is refused,
+// and so is every number outside its range. A malformed line is a JournalError naming its line; a last line
+// without its end of line is dropped (see Journal::cutShort). Whether the header matches this build is the
 // caller's to check.
 Journal readJournal(const std::string& path);
 Journal parseJournal(const std::string& text, const std::string& path);
