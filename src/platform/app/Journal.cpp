@@ -353,15 +353,14 @@ Journal readJournal(const std::string& path) {
     return parseJournal(file.text, path);
 }
 
-JournalWriter::JournalWriter(const std::string& path)
-    : path_(path), file_(std::fopen(path.c_str(), "w"), std::fclose) {
-    if (!file_) throw JournalError(path + ": cannot be written");
-}
+JournalWriter::JournalWriter(const std::string& path, const std::vector<std::string>& guarded)
+    : file_(path, guarded) {}
 
 void JournalWriter::line(const std::string& text) {
     // One write and a flush per line: a killed session leaves whole lines and at most one part.
-    if (std::fputs((text + "\n").c_str(), file_.get()) < 0 || std::fflush(file_.get()) != 0)
-        throw JournalError(path_ + ": cannot be written");
+    const std::string whole = text + "\n";
+    file_.write(whole.data(), whole.size());
+    file_.flush();
 }
 
 void JournalWriter::writeHeader(const JournalHeader& h) {
@@ -384,6 +383,8 @@ void JournalWriter::writeHeader(const JournalHeader& h) {
              v.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
     line("start " + hex(h.seedCheck, 8) + " " + hex(h.startCheck, 8));
+    // A session killed from here on leaves a journal under its name, replayable to its last frame.
+    file_.placeNow();
 }
 
 void JournalWriter::writeFrame(const JournalFrame& f) { line(formatFrame(f)); }

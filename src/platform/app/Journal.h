@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/app/OutputFile.h"
 #include "platform/core/Clock.h"
 
 namespace ls {
@@ -117,15 +118,15 @@ Journal parseJournal(const std::string& text, const std::string& path);
 // that is killed leaves a journal that replays to its last whole frame.
 class JournalWriter {
 public:
-    // Throws JournalError when the file cannot be written.
-    explicit JournalWriter(const std::string& path);
+    // Throws OutputError when the file cannot be written or is one of `guarded` (see
+    // OutputFile). The journal takes its place once its header is written.
+    explicit JournalWriter(const std::string& path, const std::vector<std::string>& guarded = {});
     void writeHeader(const JournalHeader& header);
     void writeFrame(const JournalFrame& frame);
 
 private:
     void line(const std::string& text);
-    std::string path_;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+    OutputFile file_;
 };
 
 std::string formatFrame(const JournalFrame& frame);
