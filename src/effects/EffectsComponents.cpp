@@ -1,8 +1,10 @@
+#include "effects/EffectsComponents.h"
+
 #include "effects/KickBurst.h"
 #include "effects/ParticleRealtime.h"
 #include "effects/Rotate.h"
 #include "effects/UiPop.h"
-#include "game/GameComponents.h"
+#include "effects/Upright.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {
@@ -13,6 +15,7 @@ void registerEffectsComponents(ls::ComponentRegistry& registry) {
     registry.add<KickBurst>();
     registry.add<FireOut>();
     registry.add<UiPop>();
+    registry.add<Upright>();
 }
 
 }  // namespace game
