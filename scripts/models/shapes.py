@@ -113,7 +113,7 @@ class Part:
         unless turned."""
         curve = bpy.data.curves.new("Text", type="FONT")
         curve.body = body
-        curve.resolution_u = 1
+        curve.resolution_u = 3
         curve.extrude = 0.5
         curve.align_x = "CENTER"
         curve.align_y = "CENTER"
