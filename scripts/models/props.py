@@ -129,20 +129,30 @@ def pond():
 GOAL_WIDTH, GOAL_HEIGHT, GOAL_DEPTH, NET_MESH, POST = 7.4, 2.44, 2.0, 0.45, 0.12
 
 
-def goal():
-    """In the goal node's frame: the line at z 0, the net behind it towards +z."""
-    shapes.reset()
-    p = shapes.Part()
+# Where the goal's parts stand in its frame: the line at z 0, the net behind it towards +z. The
+# goal prefab (scripts/make-content) has a node of each name at the same place.
+def goal_parts():
     w, h, d = GOAL_WIDTH, GOAL_HEIGHT, GOAL_DEPTH
-    for s in (-1, 1):
-        p.cylinder(WHITE, pos=(s * w / 2, (h + POST / 2) / 2, 0), size=(POST, h + POST / 2, POST), segments=10)
+    return {"PostL": (-w / 2, h / 2, 0), "PostR": (w / 2, h / 2, 0), "Bar": (0, h, 0), "NetBack": (0, h / 2, d),
+            "NetLeft": (-w / 2, h / 2, d / 2), "NetRight": (w / 2, h / 2, d / 2), "NetRoof": (0, h, d / 2)}
+
+
+def goal():
+    shapes.reset()
+    w, h, d = GOAL_WIDTH, GOAL_HEIGHT, GOAL_DEPTH
+    places = goal_parts()
+    parts = {name: shapes.Part() for name in places}
+    grey = [0.82, 0.83, 0.86]
+    for side, s in (("L", -1), ("R", 1)):
+        parts[f"Post{side}"].cylinder(WHITE, pos=(s * w / 2, (h + POST / 2) / 2, 0), size=(POST, h + POST / 2, POST),
+                                      segments=10)
         # Stanchions: the back posts, and bars along the ground and over the top to them.
-        grey = [0.82, 0.83, 0.86]
-        p.cylinder(grey, pos=(s * w / 2, h / 2, d), size=(0.06, h, 0.06), segments=6)
-        p.cylinder(grey, pos=(s * w / 2, 0.03, d / 2), rot=(90, 0, 0), size=(0.05, d, 0.05), segments=6)
-        p.cylinder(grey, pos=(s * w / 2, h, d / 2), rot=(90, 0, 0), size=(0.05, d, 0.05), segments=6)
-    p.cylinder(WHITE, pos=(0, h, 0), rot=(0, 0, 90), size=(POST, w + POST, POST), segments=10)
-    p.cylinder([0.82, 0.83, 0.86], pos=(0, 0.03, d), rot=(0, 0, 90), size=(0.05, w, 0.05), segments=6)
+        parts["NetBack"].cylinder(grey, pos=(s * w / 2, h / 2, d), size=(0.06, h, 0.06), segments=6)
+        side_part = parts[f"Net{'Left' if s < 0 else 'Right'}"]
+        side_part.cylinder(grey, pos=(s * w / 2, 0.03, d / 2), rot=(90, 0, 0), size=(0.05, d, 0.05), segments=6)
+        side_part.cylinder(grey, pos=(s * w / 2, h, d / 2), rot=(90, 0, 0), size=(0.05, d, 0.05), segments=6)
+    parts["Bar"].cylinder(WHITE, pos=(0, h, 0), rot=(0, 0, 90), size=(POST, w + POST, POST), segments=10)
+    parts["NetBack"].cylinder(grey, pos=(0, 0.03, d), rot=(0, 0, 90), size=(0.05, w, 0.05), segments=6)
     net = [0.95, 0.95, 0.98]
     string = 0.03
 
@@ -156,12 +166,16 @@ def goal():
             place(0, v, (width, string, string))
 
     # Back, sides and roof, where the colliders hold the ball.
-    panel(w, h, lambda u, v, size: p.box(net, pos=(u, h / 2 + v, d), size=size))
-    for s in (-1, 1):
-        panel(d, h, lambda u, v, size, s=s: p.box(net, pos=(s * w / 2, h / 2 + v, d / 2 + u),
-                                                  size=(size[2], size[1], size[0])))
-    panel(w, d, lambda u, v, size: p.box(net, pos=(u, h, d / 2 + v), size=(size[0], size[2], size[1])))
-    shapes.add_object("Goal", p.finish("Goal"))
+    back, roof = parts["NetBack"], parts["NetRoof"]
+    panel(w, h, lambda u, v, size: back.box(net, pos=(u, h / 2 + v, d), size=size))
+    for name, s in (("NetLeft", -1), ("NetRight", 1)):
+        panel(d, h, lambda u, v, size, s=s, p=parts[name]: p.box(net, pos=(s * w / 2, h / 2 + v, d / 2 + u),
+                                                                 size=(size[2], size[1], size[0])))
+    panel(w, d, lambda u, v, size: roof.box(net, pos=(u, h, d / 2 + v), size=(size[0], size[2], size[1])))
+    root = shapes.add_object("Goal")
+    for name, place in places.items():
+        parts[name].shift(tuple(-c for c in place))
+        shapes.add_object(name, parts[name].finish(name), root, place)
     shapes.export("Goal")
 
 

@@ -142,6 +142,11 @@ class Part:
         self._paint(verts, color)
         return verts
 
+    def shift(self, offset):
+        """Moves everything built so far by `offset` (game axes): geometry placed where the
+        whole model has it, kept in the frame of a part that stands at -offset."""
+        bmesh.ops.translate(self.bm, vec=g2b(offset), verts=self.bm.verts)
+
     def finish(self, name):
         me = bpy.data.meshes.new(name)
         bmesh.ops.recalc_face_normals(self.bm, faces=self.bm.faces)
