@@ -475,7 +475,6 @@ void GlRenderer::present(Scene& scene) {
     drawOverlayTrails();
     if (network) ui_->drawAds(ads, width_, height_);
     glDepthMask(GL_TRUE);
-    ++frames_;
 }
 
 void GlRenderer::prepareView(const Camera* camera, float aspect) {
