@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <glm/gtc/matrix_transform.hpp>
@@ -313,6 +314,7 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
 }
 
 GlRenderer::~GlRenderer() {
+    if (countQueries_[0]) glDeleteQueries(2, countQueries_);
     TextureCache::release(blobTexture_);
     for (auto& levels : meshes_)
         for (GpuMesh& m : levels) release(m);
@@ -466,16 +468,63 @@ void GlRenderer::present(Scene& scene) {
         }
         glEnable(GL_SCISSOR_TEST);
         glScissor(screen.left, bottom, width_, height);
+        PassClock clock(countQueries_[0], worldMs_);
         drawMeshes(*camera, aspect);
         drawEffects(*camera, aspect);
         glDisable(GL_SCISSOR_TEST);
     }
-    ui_->setScreenOrigin(screen.left, screen.bottom);
-    ui_->draw(canvases_, width_, height_);
-    drawOverlayTrails();
-    if (network) ui_->drawAds(ads, width_, height_);
+    {
+        PassClock clock(countQueries_[1], uiMs_);
+        ui_->setScreenOrigin(screen.left, screen.bottom);
+        ui_->draw(canvases_, width_, height_);
+        drawOverlayTrails();
+        if (network) ui_->drawAds(ads, width_, height_);
+    }
+    counted_ = countQueries_[0] != 0;
+    worldCounted_ = counted_ && camera;
     glDepthMask(GL_TRUE);
     ++frames_;
+}
+
+void GlRenderer::setCounting(bool on) {
+    if (on == (countQueries_[0] != 0)) return;
+    if (on) {
+        glGenQueries(2, countQueries_);
+    } else {
+        glDeleteQueries(2, countQueries_);
+        countQueries_[0] = countQueries_[1] = 0;
+    }
+    counted_ = worldCounted_ = false;
+}
+
+GlRenderer::PassClock::PassClock(unsigned query, double& ms) : query_(query), ms_(ms) {
+    ms_ = 0;
+    if (!query_) return;
+    glFinish();
+    start_ = std::chrono::steady_clock::now();
+    glBeginQuery(GL_SAMPLES_PASSED, query_);
+}
+
+GlRenderer::PassClock::~PassClock() {
+    if (!query_) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    glFinish();
+    ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+}
+
+GlRenderer::FrameCounts GlRenderer::frameCounts() {
+    FrameCounts c;
+    if (!counted_) return c;
+    c.worldMs = worldMs_;
+    c.uiMs = uiMs_;
+    GLuint64 samples = 0;
+    if (worldCounted_) {
+        glGetQueryObjectui64v(countQueries_[0], GL_QUERY_RESULT, &samples);
+        c.worldPixels = static_cast<double>(samples);
+    }
+    glGetQueryObjectui64v(countQueries_[1], GL_QUERY_RESULT, &samples);
+    c.uiPixels = static_cast<double>(samples);
+    return c;
 }
 
 void GlRenderer::prepareView(const Camera* camera, float aspect) {

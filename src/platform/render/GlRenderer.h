@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +62,18 @@ public:
         int culled = 0;
     };
     const MeshStats& meshStats() const { return stats_; }
+    // The render benchmark's counts of what a frame shaded, taken only while on: occlusion
+    // queries around the world and the interface, read back by frameCounts() once the frame is
+    // drawn (which waits for the rasteriser).
+    void setCounting(bool on);
+    // While counting, the rasteriser is also drained (glFinish) around each pass, so that the
+    // wall time of each is its own: the frame as a whole then runs a little slower.
+    struct FrameCounts {
+        double worldPixels = 0;  // fragments of the world, sky, effects that passed the depth test
+        double uiPixels = 0;     // those of the interface, overlay trails and advertisements
+        double worldMs = 0, uiMs = 0;
+    };
+    FrameCounts frameCounts();
 
     Lighting& lighting() { return lighting_; }
     const TextureCache& textures() const { return textures_; }
@@ -228,6 +241,24 @@ private:
     int width_ = 0, height_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     uint64_t frames_ = 0;
+    // While counting, one pass of the frame: its fragments into `query` and its wall time, the
+    // rasteriser drained at both ends, into `ms`. Does nothing for query 0.
+    class PassClock {
+    public:
+        PassClock(unsigned query, double& ms);
+        ~PassClock();
+        PassClock(const PassClock&) = delete;
+        PassClock& operator=(const PassClock&) = delete;
+
+    private:
+        unsigned query_;
+        double& ms_;
+        std::chrono::steady_clock::time_point start_;
+    };
+    // The two occlusion queries while counting (world, interface); 0 when not.
+    unsigned countQueries_[2] = {0, 0};
+    bool counted_ = false, worldCounted_ = false;
+    double worldMs_ = 0, uiMs_ = 0;
 
     struct SkyUniforms {
         int forward, right, up, horizon, zenith;
