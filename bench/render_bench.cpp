@@ -110,8 +110,8 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
         // (untimed, and its CPU time not counted either).
         const int kFramesPerStart = moment == Moment::Superb ? 60 : 240;
         int framesLeft = kFramesPerStart;
-        double draws = 0, batches = 0, triangles = 0, culled = 0, worldPixels = 0, uiPixels = 0, worldMs = 0,
-               uiMs = 0;
+        double draws = 0, batches = 0, triangles = 0, culled = 0;
+        ls::GlRenderer::FrameCounts sum;
         double cpu = 0;
         for (auto _ : state) {
             if (moment != Moment::Menu && moment != Moment::Store && --framesLeft < 0) {
@@ -131,11 +131,15 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
                 batches += gl->meshStats().batches;
                 triangles += gl->meshStats().triangles;
                 culled += gl->meshStats().culled;
-                const ls::GlRenderer::FrameCounts counts = gl->frameCounts();
-                worldPixels += counts.worldPixels;
-                uiPixels += counts.uiPixels;
-                worldMs += counts.worldMs;
-                uiMs += counts.uiMs;
+                const ls::GlRenderer::FrameCounts c = gl->frameCounts();
+                sum.shadowPixels += c.shadowPixels;
+                sum.worldPixels += c.worldPixels;
+                sum.smoothPixels += c.smoothPixels;
+                sum.uiPixels += c.uiPixels;
+                sum.shadowMs += c.shadowMs;
+                sum.worldMs += c.worldMs;
+                sum.smoothMs += c.smoothMs;
+                sum.uiMs += c.uiMs;
             }
         }
         const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
@@ -148,14 +152,17 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
         state.counters["triangles"] = triangles / n;
         state.counters["culled"] = culled / n;
         if (counting) {
-            // Pixels shaded per pixel of the game's screen: what the fragment work is made of.
+            // Pixels shaded per pixel of the game's screen, what the fragment work is made of
+            // (the shadow map's texels are counted in screens too), and each pass's wall time.
             const double screen = static_cast<double>(g.host().screen().width) * g.host().screen().height;
-            state.counters["overdraw"] = (worldPixels + uiPixels) / n / screen;
-            state.counters["overdraw_world"] = worldPixels / n / screen;
-            state.counters["overdraw_ui"] = uiPixels / n / screen;
-            // Each pass's wall time, the rasteriser drained around it.
-            state.counters["world_ms"] = worldMs / n;
-            state.counters["ui_ms"] = uiMs / n;
+            state.counters["overdraw"] = (sum.worldPixels + sum.smoothPixels + sum.uiPixels) / n / screen;
+            state.counters["overdraw_world"] = sum.worldPixels / n / screen;
+            state.counters["overdraw_ui"] = sum.uiPixels / n / screen;
+            state.counters["shadow_texels"] = sum.shadowPixels / n / screen;
+            state.counters["shadow_ms"] = sum.shadowMs / n;
+            state.counters["world_ms"] = sum.worldMs / n;
+            state.counters["smooth_ms"] = sum.smoothMs / n;
+            state.counters["ui_ms"] = sum.uiMs / n;
             state.counters["screen_w"] = g.host().screen().width;
             state.counters["screen_h"] = g.host().screen().height;
         }
@@ -191,17 +198,23 @@ void BM_FlightFrameFullDetail(benchmark::State& state) {
 }
 BENCHMARK(BM_FlightFrameFullDetail)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The moments of the look's table at 720 x 1280, each with its counts per frame: draws, batches,
-// triangles, and overdraw (fragments that passed the depth test per screen pixel, the world's and
-// the interface's). Run with LP_NUM_THREADS=2 for the row; --benchmark_filter='BM_Look/'.
-void BM_Look(benchmark::State& state, Moment moment) {
+// The moments of the look's table at 720 x 1280: frames per second and CPU per frame as the
+// player gets them (BM_Look), and the same frames counted (BM_LookCounts): draws, batches,
+// triangles, overdraw (fragments that passed the depth test per screen pixel, the world's and the
+// interface's), the shadow map's texels and each pass's time, the rasteriser drained between
+// passes, which slows the counted frames. Run with LP_NUM_THREADS=2 for the row.
+void BM_Look(benchmark::State& state, Moment moment) { frames(state, LONGSHOT_ASSET_DIR, moment); }
+void BM_LookCounts(benchmark::State& state, Moment moment) {
     frames(state, LONGSHOT_ASSET_DIR, moment, false, false, true);
 }
-BENCHMARK_CAPTURE(BM_Look, Menu, Moment::Menu)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Look, Flight, Moment::PlayerFlight)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Look, Superb, Moment::Superb)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Look, Penalty, Moment::Penalty)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Look, Store, Moment::Store)->Unit(benchmark::kMillisecond)->UseRealTime();
+#define LOOK_MOMENT(name, moment)                                                           \
+    BENCHMARK_CAPTURE(BM_Look, name, moment)->Unit(benchmark::kMillisecond)->UseRealTime(); \
+    BENCHMARK_CAPTURE(BM_LookCounts, name, moment)->Unit(benchmark::kMillisecond)->UseRealTime()
+LOOK_MOMENT(Menu, Moment::Menu);
+LOOK_MOMENT(Flight, Moment::PlayerFlight);
+LOOK_MOMENT(Superb, Moment::Superb);
+LOOK_MOMENT(Penalty, Moment::Penalty);
+LOOK_MOMENT(Store, Moment::Store);
 
 // The window tests' scene: ground, ball, box, a trail, particles and a canvas.
 void BM_TestSceneFrame(benchmark::State& state) {
