@@ -650,7 +650,6 @@ void GlRenderer::present(Scene& scene) {
     if (network) ui_->drawAds(ads, width_, height_);
     endPass(kUiPass);
     glDepthMask(GL_TRUE);
-    ++frames_;
 }
 
 bool GlRenderer::prepareWorldTarget() {

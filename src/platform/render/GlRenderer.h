@@ -52,7 +52,6 @@ public:
 
     void present(Scene& scene) override;
     bool readFrame(Image& out) override;
-    uint64_t framesPresented() const override { return frames_; }
 
     // Draws every mesh at its finest level of detail, culling none: the picture culling and
     // levels of detail are checked against.
@@ -276,7 +275,6 @@ private:
     // The game's screen, and the window's back buffer it sits in.
     int width_ = 0, height_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
-    uint64_t frames_ = 0;
     enum { kShadowPass, kWorldPass, kSmoothPass, kUiPass, kPasses };
     // While counting, a stretch of one pass: the rasteriser drained at both ends, its wall time
     // and the fragments of its occlusion query added to the pass's figures. Nothing otherwise.
