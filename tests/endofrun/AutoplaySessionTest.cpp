@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,7 @@ TEST(AutoplaySession, RunsAddUpInTheSaveAndASecondSessionContinues) {
     EXPECT_TRUE(summary["summary"].get<bool>());
 
     int gold = 500, record = 0, paid = 0;
+    std::map<std::string, int> kinds;
     for (size_t i = 0; i < runs.size(); ++i) {
         const nlohmann::json& r = runs[i];
         SCOPED_TRACE(r.dump());
@@ -86,10 +89,20 @@ TEST(AutoplaySession, RunsAddUpInTheSaveAndASecondSessionContinues) {
         EXPECT_GE(r["level"].get<int>(), 1);
         // The interstitial slots of a fresh install: the 6th and 12th ended run.
         EXPECT_EQ(r["interstitial"].get<bool>(), i == 5 || i == 11);
+        // Every rewarded advertisement on screen is named by what it was for.
+        ASSERT_EQ(r["rewardedKinds"].size(), r["rewardedAds"].get<size_t>());
+        for (const auto& kind : r["rewardedKinds"]) {
+            static const std::set<std::string> kKinds = {"tripling", "spin",    "gold offer", "free level",
+                                                         "gift",     "offline", "store"};
+            EXPECT_TRUE(kKinds.count(kind.get<std::string>())) << kind;
+            ++kinds[kind.get<std::string>()];
+        }
         gold = r["goldAfter"].get<int>();
         paid += r["goldPaid"].get<int>();
     }
     EXPECT_EQ(summary["goldPaid"].get<int>(), paid);
+    EXPECT_EQ(summary["rewardedKinds"], nlohmann::json(kinds));
+    EXPECT_FALSE(kinds.empty());
     EXPECT_EQ(summary["gold"].get<int>(), gold);
     const Saved saved = readSave(dir);
     EXPECT_EQ(saved.gold, gold);
