@@ -8,7 +8,7 @@
 #include "game/Startup.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/JournalSession.h"
-#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 
 namespace game {
 

@@ -20,7 +20,7 @@
 #include "platform/app/Journal.h"
 #include "platform/app/JournalSession.h"
 #include "platform/app/Window.h"
-#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/prefs/SqlitePreferences.h"
@@ -160,10 +160,6 @@ int runReplay(const ls::CommandLine& cl) {
     if (autoplay && !cl.headless)
         throw ls::JournalError(cl.replayFile +
                                ": a journal of the headless autoplay replays with --headless");
-    if (screenshot && cl.headless) {
-        std::fprintf(stderr, "longshot: --screenshot needs a window; leave out --headless\n");
-        return 2;
-    }
     if (cl.frames > static_cast<int64_t>(journal.frames.size()) && !autoplay)
         throw ls::JournalError(cl.replayFile + " holds " + std::to_string(journal.frames.size()) +
                                " whole frames, not " + std::to_string(cl.frames));

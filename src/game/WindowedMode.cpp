@@ -121,10 +121,6 @@ bool writeScreenshot(Game& g, const std::string& file) {
 
 int runWindowed(const ls::CommandLine& cl) {
     const bool screenshot = !cl.screenshotFile.empty();
-    if (screenshot && cl.frames < 1) {
-        std::fprintf(stderr, "longshot: --screenshot needs --frames N (1 or more)\n");
-        return 2;
-    }
     ls::WindowOptions wo;
     if (cl.width) wo.width = cl.width;
     if (cl.height) wo.height = cl.height;

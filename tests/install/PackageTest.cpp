@@ -25,9 +25,10 @@ TEST(Package, UnpackedDebPlaysARunWithItsOwnAssetsAndNeverTheBuildTrees) {
         ~Cleanup() { fs::remove_all(dir); }
     } cleanup{tmp};
 
-    const auto made = runCommand("cd " + shellQuoted(tmp) + " && " + shellQuoted(testing_support::cpackCommand()) +
-                                 " -G DEB -B " + shellQuoted(tmp / "out") + " --config " +
-                                 shellQuoted(fs::path(testing_support::buildDir()) / "CPackConfig.cmake"));
+    const auto made =
+        runCommand("cd " + shellQuoted(tmp) + " && " + shellQuoted(testing_support::cpackCommand()) +
+                   " -G DEB -B " + shellQuoted(tmp / "out") + " --config " +
+                   shellQuoted(fs::path(testing_support::buildDir()) / "CPackConfig.cmake"));
     ASSERT_EQ(made.exitCode, 0) << made.output;
     fs::path deb;
     for (const auto& entry : fs::directory_iterator(tmp / "out"))
@@ -45,17 +46,18 @@ TEST(Package, UnpackedDebPlaysARunWithItsOwnAssetsAndNeverTheBuildTrees) {
     const fs::path root = tmp / "root";
     const auto unpacked = runCommand("dpkg-deb -x " + shellQuoted(deb) + " " + shellQuoted(root));
     ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output;
-    for (const char* file : {"usr/bin/longshot", "usr/share/longshot/scenes/0.json",
-                             "usr/share/applications/com.example.Longshot.desktop",
-                             "usr/share/metainfo/com.example.Longshot.metainfo.xml",
-                             "usr/share/icons/hicolor/256x256/apps/com.example.Longshot.png",
-                             "usr/share/man/man6/longshot.6"})
+    for (const char* file :
+         {"usr/bin/longshot", "usr/share/longshot/scenes/0.json",
+          "usr/share/applications/com.example.Longshot.desktop",
+          "usr/share/metainfo/com.example.Longshot.metainfo.xml",
+          "usr/share/icons/hicolor/256x256/apps/com.example.Longshot.png", "usr/share/man/man6/longshot.6"})
         EXPECT_TRUE(fs::exists(root / file)) << file;
 
     // A private home and no system data folders: only the unpacked tree is within reach.
     const std::string env = "cd " + shellQuoted(tmp) + " && env HOME=" + shellQuoted(tmp / "home") +
-                            " XDG_DATA_HOME=" + shellQuoted(tmp / "home/data") + " XDG_CONFIG_HOME=" +
-                            shellQuoted(tmp / "home/config") + " XDG_DATA_DIRS=" + shellQuoted(tmp / "none") + " ";
+                            " XDG_DATA_HOME=" + shellQuoted(tmp / "home/data") +
+                            " XDG_CONFIG_HOME=" + shellQuoted(tmp / "home/config") +
+                            " XDG_DATA_DIRS=" + shellQuoted(tmp / "none") + " ";
     const auto played = runCommand(env + shellQuoted(root / "usr/bin/longshot") + " --headless --runs 1");
     ASSERT_EQ(played.exitCode, 0) << played.output;
     EXPECT_NE(played.output.find("summary: 1 runs"), std::string::npos) << played.output;

@@ -276,7 +276,10 @@ TEST(JournalProgram, ReplayTakesNothingTheJournalDecides) {
     for (const char* extra : {"--seed 2", "--settings x.json", "--runs 3", "--width 300", "--record x.txt"}) {
         const auto r = run(std::string("--headless --replay j.txt ") + extra);
         EXPECT_EQ(r.exitCode, 2) << extra;
-        EXPECT_NE(r.output.find("cannot go with --replay"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(std::string(extra).substr(0, std::string(extra).find(' ')) + " needs "),
+                  std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find("; it cannot go with --headless --replay"), std::string::npos) << r.output;
     }
 }
 

@@ -52,13 +52,15 @@ TEST_F(AssetLocationTest, EachPlaceIsTakenInItsTurnAndTheCheckoutOnlyByTheBuildF
     };
     const Case cases[] = {
         {"--assets wins over everything", "prefix/bin/longshot", true, true, true, "mine", "mine"},
-        {"installed beside the program", "prefix/bin/longshot", true, true, true, "", "prefix/share/longshot"},
+        {"installed beside the program", "prefix/bin/longshot", true, true, true, "",
+         "prefix/share/longshot"},
         {"installed program never uses the checkout", "prefix/bin/longshot", false, true, false, "", ""},
         {"installed program falls back to XDG", "prefix/bin/longshot", false, true, true, "", "xdg/longshot"},
         {"built program uses the checkout", "build/longshot", false, true, true, "", "checkout/assets"},
-        {"built program without a checkout uses XDG", "build/longshot", false, false, true, "", "xdg/longshot"},
-        {"a copy of the built program elsewhere never uses the checkout", "prefix/longshot", false, true, false,
-         "", ""},
+        {"built program without a checkout uses XDG", "build/longshot", false, false, true, "",
+         "xdg/longshot"},
+        {"a copy of the built program elsewhere never uses the checkout", "prefix/longshot", false, true,
+         false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,3 +25,77 @@ TEST(CommandLine, RefusesNumbersThatCannotBeUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every option given where it would be ignored is refused, with the option, the modes it needs
+// and the mode it was given in; what works is let through.
+TEST(CommandLine, RefusesOptionsTheModeWouldIgnore) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // "" when the line is accepted
+    };
+    const Case cases[] = {
+        // The headless frames: no autoplay, so nothing of it.
+        {{"--headless", "--screenshot", "f.png", "--frames", "2"},
+         "--screenshot needs a window (leave out --headless); it cannot go with --headless --frames"},
+        {{"--headless", "--frames", "5", "--report", "r.json"},
+         "--report needs the headless autoplay (--headless without --frames or --replay); it cannot go with "
+         "--headless --frames"},
+        {{"--headless", "--frames", "5", "--runs", "2"}, "--runs needs the headless autoplay"},
+        {{"--headless", "--tap", "3:10,10"},
+         "--tap needs a new game in the window (no --headless, no --replay); "
+         "it cannot go with the headless autoplay"},
+        {{"--headless", "--full-detail"}, "--full-detail needs a window (leave out --headless)"},
+        // The window.
+        {{"--report", "r.json", "--runs", "2"},
+         "--runs needs the headless autoplay (--headless without "
+         "--frames or --replay); it cannot go with the window"},
+        {{"--report", "r.json"}, "--report needs the headless autoplay"},
+        {{"--screenshot", "f.png"}, "--screenshot needs --frames N (1 or more) in the window"},
+        {{"--screenshot", "f.png", "--frames", "0"}, "--screenshot needs --frames N (1 or more)"},
+        // Replays: the journal decides.
+        {{"--replay", "j.txt", "--seed", "2"},
+         "--seed needs a new game (the window or --headless, not --replay); it cannot go with --replay in "
+         "the "
+         "window"},
+        {{"--headless", "--replay", "j.txt", "--runs", "3"},
+         "--runs needs the headless autoplay (--headless without --frames or --replay); it cannot go with "
+         "--headless --replay"},
+        {{"--headless", "--replay", "j.txt", "--screenshot", "f.png"},
+         "--screenshot needs a window (leave out --headless); it cannot go with --headless --replay"},
+        {{"--replay", "j.txt", "--drag", "1:1,1:2,2"}, "--drag needs a new game in the window"},
+        {{"--replay", "j.txt", "--record", "k.txt"}, "--record needs a new game"},
+        {{"--replay", "j.txt", "--width", "300"}, "--width needs a new game"},
+        {{"--replay", "j.txt", "--settings", "s.json"}, "--settings needs a new game"},
+        // Authoring tools play nothing.
+        {{"--headless", "--tool", "change-tree", "a", "b", "c"},
+         "--headless needs the game or a replay, not --tool; it cannot go with --tool"},
+        {{"--save-dir", "d", "--tool", "change-tree"}, "--save-dir needs the game or a replay"},
+        {{"--frames", "3", "--tool", "change-tree"}, "--frames needs the window, --headless or a replay"},
+        // Accepted.
+        {{"--headless", "--runs", "2", "--report", "r.json", "--seed", "7", "--width", "300", "--record",
+          "j"},
+         ""},
+        {{"--headless", "--frames", "5", "--record", "j", "--save-dir", "d"}, ""},
+        {{"--frames", "3", "--screenshot", "f.png", "--tap", "1:5,5", "--full-detail", "--settings", "s"},
+         ""},
+        {{"--replay", "j.txt", "--screenshot", "f.png", "--full-detail", "--save-dir", "d"}, ""},
+        {{"--headless", "--replay", "j.txt", "--frames", "50"}, ""},
+        {{"--assets", "a", "--tool", "change-tree", "--seed", "1"}, ""},  // the tool's own arguments
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        const ls::ParseResult r = ls::parseCommandLine(c.args);
+        if (!*c.error) {
+            EXPECT_TRUE(r.options) << r.error;
+            continue;
+        }
+        EXPECT_FALSE(r.options);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    }
+}
+
+}  // namespace

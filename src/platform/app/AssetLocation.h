@@ -13,12 +13,12 @@ namespace ls {
 //  4. longshot/ under each folder of $XDG_DATA_DIRS (default /usr/local/share:/usr/share).
 // A folder counts as the game's assets when it holds its first scene (scenes/0.json).
 struct AssetSearch {
-    std::string given;        // --assets, or empty
-    std::string executable;   // the running program's path
-    std::string dataFromBin;  // the installed data folder relative to the program's folder
-    std::string buildDir;     // the folder the program was built in, or empty
-    std::string sourceAssets; // the checkout's assets, for a program in buildDir
-    std::string xdgDataDirs;  // $XDG_DATA_DIRS
+    std::string given;         // --assets, or empty
+    std::string executable;    // the running program's path
+    std::string dataFromBin;   // the installed data folder relative to the program's folder
+    std::string buildDir;      // the folder the program was built in, or empty
+    std::string sourceAssets;  // the checkout's assets, for a program in buildDir
+    std::string xdgDataDirs;   // $XDG_DATA_DIRS
     bool xdgDataDirsSet = false;
 };
 

@@ -21,6 +21,88 @@ bool parseNumber(const std::string& s, T& out) {
     return r.ec == std::errc() && r.ptr == end;
 }
 
+// The ways the program runs. Each option works in some of them; given in another it would be
+// ignored without a word, so it is refused instead.
+enum Mode : unsigned {
+    kWindow = 1,           // a new game in the window
+    kWindowReplay = 2,     // --replay in the window
+    kHeadlessFrames = 4,   // --headless --frames N
+    kAutoplay = 8,         // --headless: the game plays whole runs by itself
+    kHeadlessReplay = 16,  // --headless --replay
+    kTool = 32,            // --tool
+};
+
+Mode modeOf(const CommandLine& cl) {
+    if (!cl.tool.empty()) return kTool;
+    if (!cl.replayFile.empty()) return cl.headless ? kHeadlessReplay : kWindowReplay;
+    if (!cl.headless) return kWindow;
+    return cl.frames >= 0 ? kHeadlessFrames : kAutoplay;
+}
+
+const char* modeName(Mode m) {
+    switch (m) {
+        case kWindow:
+            return "the window";
+        case kWindowReplay:
+            return "--replay in the window";
+        case kHeadlessFrames:
+            return "--headless --frames";
+        case kAutoplay:
+            return "the headless autoplay";
+        case kHeadlessReplay:
+            return "--headless --replay";
+        case kTool:
+            return "--tool";
+    }
+    return "";
+}
+
+// The sets of modes options work in, each said the way the refusal names it.
+struct Modes {
+    unsigned set;
+    const char* name;
+};
+constexpr Modes kNewGame{kWindow | kHeadlessFrames | kAutoplay,
+                         "a new game (the window or --headless, not --replay)"};
+constexpr Modes kAnyGame{kWindow | kWindowReplay | kHeadlessFrames | kAutoplay | kHeadlessReplay,
+                         "the game or a replay, not --tool"};
+constexpr Modes kFramed{kWindow | kWindowReplay | kHeadlessFrames | kHeadlessReplay,
+                        "the window, --headless or a replay, not --tool"};
+constexpr Modes kAutoplayOnly{kAutoplay, "the headless autoplay (--headless without --frames or --replay)"};
+constexpr Modes kAnyWindow{kWindow | kWindowReplay, "a window (leave out --headless)"};
+constexpr Modes kNewWindowGame{kWindow, "a new game in the window (no --headless, no --replay)"};
+
+std::string refusedCombination(const CommandLine& cl) {
+    const Mode mode = modeOf(cl);
+    const struct {
+        bool given;
+        const char* option;
+        Modes modes;
+    } options[] = {
+        {cl.headless, "--headless", kAnyGame},
+        {cl.seedGiven, "--seed", kNewGame},
+        {cl.frames >= 0, "--frames", kFramed},
+        {cl.runs > 0, "--runs", kAutoplayOnly},
+        {!cl.reportFile.empty(), "--report", kAutoplayOnly},
+        {!cl.saveDir.empty(), "--save-dir", kAnyGame},
+        {!cl.settingsFile.empty(), "--settings", kNewGame},
+        {!cl.screenshotFile.empty(), "--screenshot", kAnyWindow},
+        {cl.width != 0, "--width", kNewGame},
+        {cl.height != 0, "--height", kNewGame},
+        {!cl.taps.empty(), "--tap", kNewWindowGame},
+        {!cl.drags.empty(), "--drag", kNewWindowGame},
+        {!cl.recordFile.empty(), "--record", kNewGame},
+        {cl.fullDetail, "--full-detail", kAnyWindow},
+    };
+    for (const auto& o : options)
+        if (o.given && !(o.modes.set & mode))
+            return std::string(o.option) + " needs " + o.modes.name + "; it cannot go with " + modeName(mode);
+    // The picture is of the last frame played: a new game has to be told which that is.
+    if (!cl.screenshotFile.empty() && (mode == kWindow ? cl.frames < 1 : cl.frames == 0))
+        return "--screenshot needs --frames N (1 or more) in the window";
+    return {};
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -52,7 +134,10 @@ std::string usageText() {
            "                      a window; --frames N stops after N of its frames)\n"
            "  --full-detail       in the window: draw every mesh at full detail, culling none\n"
            "  --tool NAME ARGS    run an authoring tool instead of the game:\n"
-           "                        change-tree PREFAB.json NODE TREE_TEMPLATE\n";
+           "                        change-tree PREFAB.json NODE TREE_TEMPLATE\n"
+           "\n"
+           "An option given where it would be ignored (--report in the window, --seed with --replay)\n"
+           "is refused with exit status 2 and a line naming the mode it needs.\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -141,22 +226,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             return bad("unknown option '" + a + "'");
         }
     }
-    if (!cl.replayFile.empty()) {
-        // A journal carries what the session was made of; nothing may contradict it.
-        const std::pair<bool, const char*> fromJournal[] = {{!cl.recordFile.empty(), "--record"},
-                                                            {cl.seedGiven, "--seed"},
-                                                            {!cl.settingsFile.empty(), "--settings"},
-                                                            {cl.width != 0, "--width"},
-                                                            {cl.height != 0, "--height"},
-                                                            {!cl.taps.empty(), "--tap"},
-                                                            {!cl.drags.empty(), "--drag"},
-                                                            {cl.runs > 0, "--runs"},
-                                                            {!cl.reportFile.empty(), "--report"}};
-        for (const auto& [given, name] : fromJournal)
-            if (given)
-                return bad(std::string(name) +
-                           " cannot go with --replay: the journal says how the session went");
-    }
+    if (std::string refused = refusedCombination(cl); !refused.empty()) return bad(std::move(refused));
     return ParseResult{cl, {}};
 }
 

@@ -7,7 +7,7 @@
 #include "platform/app/Settings.h"
 #include "platform/app/Window.h"
 #include "platform/core/Host.h"
-#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 
 union SDL_Event;
 
