@@ -53,6 +53,10 @@ Saved readSave(const fs::path& dir) {
             prefs.getInt("adsTime")};
 }
 
+// The main scene's prices of balls 6 to 16.
+constexpr int kBallPrices[] = {3000,   5500,   10000,  19000,  36000,  67000,
+                               125000, 230000, 430000, 800000, 1500000};
+
 // Two sessions of complete runs on one save: every run's line adds up with the one before, the
 // save holds what the last line says, and the second session goes on from there.
 TEST(AutoplaySession, RunsAddUpInTheSaveAndASecondSessionContinues) {
@@ -83,8 +87,15 @@ TEST(AutoplaySession, RunsAddUpInTheSaveAndASecondSessionContinues) {
                   gold + r["offerGold"].get<int>() - r["goldSpent"].get<int>() + r["goldPaid"].get<int>());
         // 0.75 gold per ft, tripled now and then: never less than the single amount.
         EXPECT_GE(r["goldPaid"].get<int>(), static_cast<int>(r["distanceFt"].get<int>() * 0.75f) - 1);
-        record = std::max(record, r["distanceFt"].get<int>());
-        EXPECT_EQ(r["record"].get<int>(), record);
+        if (r["penalty"].get<bool>()) {
+            // The shot's ball rolls on under physics after the settlement has taken the record,
+            // so the distance at the claim may differ from it.
+            EXPECT_GE(r["record"].get<int>(), record);
+            record = r["record"].get<int>();
+        } else {
+            record = std::max(record, r["distanceFt"].get<int>());
+            EXPECT_EQ(r["record"].get<int>(), record);
+        }
         // The first run of a fresh install always gains level 1.
         EXPECT_GE(r["level"].get<int>(), 1);
         // The interstitial slots of a fresh install: the 6th and 12th ended run.
@@ -204,7 +215,7 @@ TEST(AutoplaySession, WithoutAdvertisementsTheReportAccountsForEveryGoldPiece) {
             for (int l = levels[t]; l < after[t]; ++l) cost += game::UIMenuWindow::GetPrice(l);
             levelsBought += after[t] - levels[t];
         }
-        for (int b = 0; b < r["ballsBought"].get<int>(); ++b) cost += 3000 * (nextBall++ - 5);
+        for (int b = 0; b < r["ballsBought"].get<int>(); ++b) cost += kBallPrices[nextBall++ - 6];
         EXPECT_EQ(r["goldSpent"].get<int>(), cost);
         EXPECT_EQ(r["upgradesBought"].get<int>(), levelsBought);
         levels = after;
