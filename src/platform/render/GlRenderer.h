@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ class Camera;
 class Canvas;
 class MeshRenderer;
 class ParticleSystem;
+class ScreenCue;
+class ScreenFlash;
 class SunLight;
 class TrailRenderer;
 class Node;
@@ -51,7 +54,6 @@ public:
 
     void present(Scene& scene) override;
     bool readFrame(Image& out) override;
-    uint64_t framesPresented() const override { return frames_; }
 
     // Draws every mesh at its finest level of detail, culling none: the picture culling and
     // levels of detail are checked against.
@@ -67,6 +69,19 @@ public:
         int culled = 0;
     };
     const MeshStats& meshStats() const { return stats_; }
+    // The render benchmark's counts of what a frame shaded, taken only while on: an occlusion
+    // query around each pass (the sun's shadow map, the world with its effects, the smoothing of
+    // its edges, the interface with overlay trails and advertisements), read back by
+    // frameCounts() once the frame is drawn. The rasteriser is also drained (glFinish) around
+    // each pass, so that each pass's wall time is its own; the frame as a whole then runs a
+    // little slower.
+    void setCounting(bool on);
+    struct FrameCounts {
+        // Fragments that passed the depth test (the shadow map's are texels of its depth).
+        double shadowPixels = 0, worldPixels = 0, smoothPixels = 0, uiPixels = 0;
+        double shadowMs = 0, worldMs = 0, smoothMs = 0, uiMs = 0;
+    };
+    FrameCounts frameCounts();
 
     Lighting& lighting() { return lighting_; }
     const TextureCache& textures() const { return textures_; }
@@ -172,7 +187,11 @@ private:
     void drawEffects(const Camera& camera, float aspect);
     // The ribbon turns towards the eye, or towards `towardsViewer` where that is given.
     void addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec3* towardsViewer = nullptr);
-    void addParticles(const ParticleSystem& system, const Vec3& right, const Vec3& up);
+    void addParticles(const ParticleSystem& system, const Vec3& eye, const Vec3& right, const Vec3& up);
+    // The picture an effect names, or `fallback` for none (or one that cannot be read).
+    const GlTexture* effectTexture(const std::string& path, const GlTexture& fallback);
+    // The strongest flash under way, over the world and under the interface.
+    void drawFlash();
     // The trails of orthographic cameras, over the user interface.
     void drawOverlayTrails();
     void uploadEffectVertices();
@@ -244,25 +263,45 @@ private:
     std::vector<const TrailRenderer*> trails_;
     std::vector<std::pair<const Camera*, const TrailRenderer*>> overlayTrails_;
     std::vector<const ParticleSystem*> particleSystems_;
+    std::vector<const ScreenFlash*> flashes_;
+    std::vector<const ScreenCue*> cues_;
+    // The effects' vertices drawn with one picture and one way of blending.
+    struct EffectRange {
+        size_t first, count;
+        const GlTexture* texture;
+        bool additive;
+        bool overWorld;  // not hidden by the world: the cues
+    };
+    std::vector<EffectRange> effectRanges_;
+    std::unique_ptr<GlShader> flashShader_;
+    int flashColor_ = -1;
     struct EffectVertex {
         Vec3 position;
         Vec4 color;
         Vec2 uv;  // across a particle, for its round shape
     };
     std::vector<EffectVertex> effectVertices_;
-    size_t trailVertexCount_ = 0;
     std::unique_ptr<GlShader> effectShader_;
     unsigned effectVao_ = 0, effectVbo_ = 0;
     // Where each overlay stroke's ribbon lies in effectVertices_.
     std::vector<std::pair<size_t, size_t>> overlayRanges_;
     struct EffectUniforms {
-        int viewProjection, eye, fog, fogColor, round;
+        int viewProjection, eye, fog, fogColor, texture, nearFade, additive;
     } fx_{};
     std::unique_ptr<GlUiRenderer> ui_;
     // The game's screen, and the window's back buffer it sits in.
     int width_ = 0, height_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
-    uint64_t frames_ = 0;
+    enum { kShadowPass, kWorldPass, kSmoothPass, kUiPass, kPasses };
+    // While counting, a stretch of one pass: the rasteriser drained at both ends, its wall time
+    // and the fragments of its occlusion query added to the pass's figures. Nothing otherwise.
+    void beginPass(int pass);
+    void endPass(int pass);
+    // The passes' occlusion queries while counting (0 when not), and their figures this frame.
+    unsigned countQueries_[kPasses] = {};
+    double passMs_[kPasses] = {};
+    double passPixels_[kPasses] = {};
+    std::chrono::steady_clock::time_point passStart_;
 
     struct SkyUniforms {
         int forward, right, up, horizon, zenith, farGround, eyeHeight, fog;
