@@ -36,7 +36,8 @@ int runHeadless(const ls::CommandLine& cl) {
     if (cl.runs < 0 && cl.frames < 0) play.runs = kDefaultHeadlessRuns;
     Game g(opts);
     ls::Host& host = g.host();
-    if (!cl.physicsTraceFile.empty() && !host.services().get<ls::PhysicsWorld>()->traceTo(cl.physicsTraceFile)) {
+    if (!cl.physicsTraceFile.empty() &&
+        !host.services().get<ls::PhysicsWorld>()->traceTo(cl.physicsTraceFile)) {
         std::fprintf(stderr, "longshot: %s: cannot be written\n", cl.physicsTraceFile.c_str());
         return 1;
     }
@@ -45,7 +46,11 @@ int runHeadless(const ls::CommandLine& cl) {
     const ls::WindowSize screen{opts.screenWidth, opts.screenHeight};
     auto recorder = loadFirstScene(g, cl, recording.get(), driver, screen, screen);
     if (play.runs > 0) return runAutoplay(g, input, play);
-    for (int64_t i = 0; i < cl.frames && !host.quitRequested(); ++i) host.frame(kHeadlessFrame);
+    checkSaved(g);
+    for (int64_t i = 0; i < cl.frames && !host.quitRequested(); ++i) {
+        host.frame(kHeadlessFrame);
+        checkSaved(g);
+    }
     std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps, scene \"%s\"\n",
                 static_cast<long long>(host.time().frameCount()), host.time().time(),
                 static_cast<unsigned long long>(host.totalSteps()), host.scene().name().c_str());
