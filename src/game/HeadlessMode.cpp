@@ -47,7 +47,7 @@ int runHeadless(const ls::CommandLine& cl) {
     auto recorder = loadFirstScene(g, cl, recording.get(), driver, screen, screen);
     if (play.runs > 0) return runAutoplay(g, input, play);
     checkSaved(g);
-    for (int64_t i = 0; i < cl.frames && !host.quitRequested(); ++i) {
+    for (int64_t i = 0; i < cl.frames; ++i) {
         host.frame(kHeadlessFrame);
         checkSaved(g);
     }
