@@ -251,13 +251,16 @@ void UIMenuWindow::WindowStart() {
     auto saved = [store](const char* key) {
         return store ? readSavedInt(*store, key, 1, kMaxUpgradeLevel) : std::nullopt;
     };
-    if (!saved("PowerLv")) setPowerLv(1);
-    if (!saved("BounceLv")) setBounceLv(1);
-    if (!saved("OfflineLv")) setOfflineLv(1);
+    // Each read once, so a value out of range is reported once per launch.
+    const std::optional<int32_t> power = saved("PowerLv"), bounce = saved("BounceLv"),
+                                 offline = saved("OfflineLv");
+    if (!power) setPowerLv(1);
+    if (!bounce) setBounceLv(1);
+    if (!offline) setOfflineLv(1);
     if (store) {
-        setPowerLv(saved("PowerLv").value_or(1));
-        setBounceLv(saved("BounceLv").value_or(1));
-        setOfflineLv(saved("OfflineLv").value_or(1));
+        setPowerLv(power.value_or(1));
+        setBounceLv(bounce.value_or(1));
+        setOfflineLv(offline.value_or(1));
     }
     // An open free offer survives this menu start and the next one.
     if (powerADSCD() >= 1) setPowerADSCD(powerADSCD() - 1);

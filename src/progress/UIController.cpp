@@ -71,8 +71,10 @@ void UIController::start() {
     // 2. The level first, so the target is known before anything is shown against it.
     setLv(readSavedInt(store, "Lv", 0, kMaxLevel).value_or(0));
     // 3.
-    if (!readSavedInt(store, "Gold", 0, kMaxCount)) setGold(500);
-    setGold(readSavedInt(store, "Gold", 0, kMaxCount).value_or(0));
+    // Read once: a value out of range is reported once per launch.
+    const std::optional<int32_t> gold = readSavedInt(store, "Gold", 0, kMaxCount);
+    if (!gold) setGold(500);
+    setGold(gold.value_or(500));
     // 4.-6.
     setRecordDir(readSavedInt(store, "recordDir", 0, kMaxCount).value_or(0));
     setCanPlaySound(store.getInt("canPlaySound") == 0);

@@ -73,6 +73,11 @@ TEST_F(SavedRanges, OutOfRangeValuesAreClampedAndTextInNumberKeysReadsAsAbsent) 
         start();
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        // One line per launch, however often the game reads the key while it starts.
+        const std::string line = std::string("saved \"") + c.key + "\"";
+        size_t lines = 0;
+        for (size_t at = err.find(line); at != std::string::npos; at = err.find(line, at + 1)) ++lines;
+        EXPECT_EQ(lines, 1u) << err;
         c.check(*this);
     }
 }
