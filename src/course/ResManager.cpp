@@ -53,7 +53,7 @@ template <size_t N>
 const ResManager::Sprites<N>& sprites(std::optional<ResManager::Sprites<N>>& member, ls::Resources& resources,
                                       const char* prefix) {
     return members(member, resources, prefix,
-                   [](ls::Resources& r, const std::string& path) { return r.loadSprite(path); });
+                   [](ls::Resources& r, const std::string& path) { return r.loadOptionalSprite(path); });
 }
 
 }  // namespace

@@ -58,11 +58,9 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
         std::string whyNot;
         auto sdl = ls::SdlAudio::open(
             [resources](const std::string& clip) {
-                for (const char* ext : {"wav", "ogg", "mp3"}) {
-                    std::string f = resources->findFile(clip, ext);
-                    if (!f.empty()) return f;
-                }
-                return std::string();
+                // No file at all: the one it would most likely be, for the message that names it.
+                std::string file = resources->findSound(clip);
+                return file.empty() ? resources->filePath(clip, "wav") : file;
             },
             &whyNot);
         if (sdl) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/app/PlatformComponents.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
@@ -93,6 +94,68 @@ TEST_F(SpriteTest, AFileThatIsNotAnImageIsAnErrorNamingIt) {
         EXPECT_THAT(e.what(), ::testing::HasSubstr(resource("UI/0").string()));
         EXPECT_THAT(e.what(), ::testing::HasSubstr("not a readable image"));
     }
+}
+
+// Nothing tells a missing picture from a blank one on screen, so the message is all there is.
+TEST_F(SpriteTest, AMissingPictureIsSaidOncePerPathNamingTheFile) {
+    struct Case {
+        const char* path;
+        bool optional;
+        const char* level;
+    };
+    const Case cases[] = {{"UI/Button/Kick", false, "error"}, {"UI/Ball/16", true, "warning"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.optional ? resources().loadOptionalSprite(c.path) : resources().loadSprite(c.path),
+                      nullptr);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err,
+                  "longshot: " + std::string(c.level) + ": no picture " + resource(c.path).string() + "\n");
+    }
+}
+
+// A scene or prefab naming a picture or sound that is not there fails where it is loaded, naming
+// the file; one whose files are all there loads.
+TEST_F(SpriteTest, AScenesMissingPictureOrSoundIsAnErrorAtLoad) {
+    ls::registerPlatformComponents(assets_.registry());
+    writePng("UI/Ball/3");
+    fs::create_directories(dir_ / "resources" / "Sounds");
+    std::ofstream(dir_ / "resources" / "Sounds" / "kick.ogg") << "present; not decoded at load";
+    fs::create_directories(dir_ / "scenes");
+    struct Case {
+        const char* components;
+        std::string fault;  // "" when the scene loads
+    };
+    const Case cases[] = {
+        {R"({"type": "Image", "fields": {"sprite": "UI/Ball/3"}}, {"type": "AudioSource", "fields": {"clip": "Sounds/kick"}})",
+         ""},
+        {R"({"type": "Image", "fields": {"sprite": "UI/Ball/4"}})",
+         "node 'Btn' component 'Image' field 'sprite': no picture " + resource("UI/Ball/4").string()},
+        {R"({"type": "AudioSource", "fields": {"clip": "Sounds/goal"}})",
+         "node 'Btn' component 'AudioSource' field 'clip': no sound " +
+             (dir_ / "resources" / "Sounds" / "goal.wav").string() + " (nor .ogg, .mp3)"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.components);
+        // A scene of its own each time: a built scene is kept while its file stays the same.
+        const std::string name = "s" + std::to_string(n++);
+        const std::string file = ls::sceneFilePath(dir_.string(), name);
+        std::ofstream(file) << R"({"nodes": [{"name": "Btn", "components": [)" << c.components << "]}]}";
+        if (c.fault.empty()) {
+            EXPECT_EQ(assets_.loadSceneRoots(name).size(), 1u);
+            continue;
+        }
+        try {
+            assets_.loadSceneRoots(name);
+            ADD_FAILURE() << "a missing file was accepted";
+        } catch (const ls::AssetError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(file + ": " + c.fault));
+        }
+    }
+    EXPECT_EQ(resources().spritesLoaded(), 0u) << "the check decodes no picture";
 }
 
 }  // namespace

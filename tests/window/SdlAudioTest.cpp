@@ -55,8 +55,8 @@ protected:
         audio_ = SdlAudio::open(
             [this](const std::string& clip) {
                 ++resolved_;
-                const fs::path f = dir_ / (clip + ".wav");
-                return fs::exists(f) ? f.string() : std::string();
+                // As the game's: the file it would be, there or not.
+                return (dir_ / (clip + ".wav")).string();
             },
             &whyNot);
         if (!audio_) GTEST_SKIP() << "SDL_mixer opens no device, not even the dummy one: " << whyNot;
@@ -132,9 +132,12 @@ TEST_F(SdlAudioTest, LoopedMusicKeepsPlayingAndStops) {
     audio_->stop(bgm);
     EXPECT_FALSE(Mix_Playing(channel));
 
-    // A clip with no file is remembered as missing and plays nothing.
+    // A clip with no file is remembered as missing, said once naming the file, and plays nothing.
+    testing::internal::CaptureStderr();
     audio_->play(bgm, "missing", true);
     audio_->playOneShot(bgm, "missing");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "longshot: error: no sound " + (dir_ / "missing.wav").string() + "\n");
     EXPECT_EQ(audio_->channelsPlaying(bgm), 0);
     EXPECT_EQ(audio_->timesPlayed("missing"), 2);
 }

@@ -1,6 +1,7 @@
 #include "platform/assets/Resources.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/assets/ModelLoader.h"
@@ -54,12 +55,25 @@ Resources::Resources(std::string assetDir, const ComponentRegistry& registry)
 
 Resources::~Resources() = default;
 
-std::string Resources::findFile(std::string_view path, std::string_view extension) const {
+std::string Resources::filePath(std::string_view path, std::string_view extension) const {
     std::filesystem::path p = std::filesystem::path(assetDir_) / "resources" / std::string(path);
     p += ".";
     p += std::string(extension);
+    return p.string();
+}
+
+std::string Resources::findFile(std::string_view path, std::string_view extension) const {
+    std::string file = filePath(path, extension);
     std::error_code ec;
-    return std::filesystem::is_regular_file(p, ec) ? p.string() : std::string();
+    return std::filesystem::is_regular_file(file, ec) ? file : std::string();
+}
+
+std::string Resources::findSound(std::string_view path) const {
+    for (const char* extension : {"wav", "ogg", "mp3"}) {
+        std::string file = findFile(path, extension);
+        if (!file.empty()) return file;
+    }
+    return {};
 }
 
 const Node* Resources::loadTemplate(std::string_view path) {
@@ -115,12 +129,23 @@ size_t Resources::pooledCopies(const Node& templ) const {
     return it == pools_.end() ? 0 : it->second->size();
 }
 
-const Sprite* Resources::loadSprite(std::string_view path) {
+const Sprite* Resources::loadSprite(std::string_view path) { return loadSprite(path, false); }
+
+const Sprite* Resources::loadOptionalSprite(std::string_view path) { return loadSprite(path, true); }
+
+const Sprite* Resources::loadSprite(std::string_view path, bool optional) {
     auto it = sprites_.find(path);
     if (it != sprites_.end()) return it->second.get();
     std::unique_ptr<Sprite> sprite;
     const std::string file = findFile(path, "png");
-    if (!file.empty()) sprite = Sprite::load(std::string(path), file);
+    if (!file.empty()) {
+        sprite = Sprite::load(std::string(path), file);
+    } else {
+        // Said once: the empty entry is kept, so the path is never looked for again. The game
+        // plays on, drawing the picture's place untextured.
+        std::fprintf(stderr, "longshot: %s: no picture %s\n", optional ? "warning" : "error",
+                     filePath(path, "png").c_str());
+    }
     auto* raw = sprite.get();
     sprites_.emplace(std::string(path), std::move(sprite));
     return raw;

@@ -17,8 +17,10 @@ class ComponentRegistry;
 // Templates, sprites and models by resource path ("TheGround/0" is
 // assets/resources/TheGround/0.json, "UI/Ball/3" is assets/resources/UI/Ball/3.png, "Models/Ball/3"
 // is assets/resources/Models/Ball/3.glb). Each is read once per process; a path with no
-// file yields an empty entry (null), as the game expects, and stays empty. A file that exists
-// but cannot be used is an AssetError naming it.
+// file yields an empty entry (null) and stays empty; a missing picture is said once on stderr,
+// naming the file looked for: an error for a picture the game asks for by name, a warning for an
+// optional one (a numbered catalogue may have gaps by design). A file that exists but cannot be
+// used is an AssetError naming it.
 class Resources {
 public:
     Resources(std::string assetDir, const ComponentRegistry& registry);
@@ -26,10 +28,15 @@ public:
 
     const Node* loadTemplate(std::string_view path);
     const Sprite* loadSprite(std::string_view path);
+    const Sprite* loadOptionalSprite(std::string_view path);
     // Only the renderer asks for models, so a headless run never reads one.
     const Model* loadModel(std::string_view path);
     // The file behind a resource path with the given extension ("png", "wav"), or "" if absent.
     std::string findFile(std::string_view path, std::string_view extension) const;
+    // The file a resource path with that extension would be, whether it exists or not.
+    std::string filePath(std::string_view path, std::string_view extension) const;
+    // The sound file behind a clip's resource path (.wav, .ogg or .mp3), or "" if there is none.
+    std::string findSound(std::string_view path) const;
     const std::string& assetDir() const { return assetDir_; }
     size_t templatesLoaded() const { return templates_.size(); }
     // The files behind the templates read so far (for measuring what a scene pulls in).
@@ -54,6 +61,7 @@ public:
 
 private:
     class Pool;
+    const Sprite* loadSprite(std::string_view path, bool optional);
     // Templates built from templates, outermost first, while they load.
     static constexpr size_t kMaxTemplateChain = 32;
     std::vector<std::string> loading_;

@@ -288,7 +288,38 @@ private:
             if (!reader.used().count(it.key()))
                 throw AssetError(origin_ + ": node '" + where + "' component '" + type + "' has no field '" +
                                  it.key() + "'");
+        checkFiles(type, fields, where);
         return c;
+    }
+
+    // A picture or sound the file names must be there: found missing now, at load, the fault
+    // names the file, rather than a blank button or a silent kick in the middle of a game. Only
+    // the file's presence is checked; nothing is decoded.
+    void checkFiles(const std::string& type, const json& fields, const std::string& where) {
+        struct FileField {
+            const char* type;
+            const char* field;
+            bool sound;
+        };
+        static constexpr FileField kFileFields[] = {
+            {"Image", "sprite", false},           {"MeshRenderer", "sprite", false},
+            {"ParticleSystem", "texture", false}, {"TrailRenderer", "texture", false},
+            {"ScreenCue", "texture", false},      {"AudioSource", "clip", true},
+        };
+        for (const FileField& f : kFileFields) {
+            if (type != f.type) continue;
+            auto it = fields.find(f.field);
+            if (it == fields.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) continue;
+            const std::string& path = it->get_ref<const std::string&>();
+            if (!checkedFiles_.insert({f.sound, path}).second) continue;
+            const bool found =
+                f.sound ? !resources_.findSound(path).empty() : !resources_.findFile(path, "png").empty();
+            if (!found)
+                throw AssetError(origin_ + ": node '" + where + "' component '" + type + "' field '" +
+                                 f.field + "': no " + (f.sound ? "sound " : "picture ") +
+                                 resources_.filePath(path, f.sound ? "wav" : "png") +
+                                 (f.sound ? " (nor .ogg, .mp3)" : ""));
+        }
     }
 
     Node* lookup(const std::vector<Node*>& roots, const std::string& path, const std::string& where) {
@@ -324,6 +355,8 @@ private:
     size_t nodes_ = 0;
     const ComponentRegistry& registry_;
     Resources& resources_;
+    // Files found present by this build, by kind (sound or not) and resource path.
+    std::set<std::pair<bool, std::string>> checkedFiles_;
     bool isScene_;
     std::vector<PendingRef> refs_;
     std::vector<PendingRefList> lists_;

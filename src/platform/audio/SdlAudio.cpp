@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/audio/AudioSource.h"
 
@@ -53,10 +54,16 @@ Mix_Chunk* SdlAudio::clip(const std::string& clipPath) {
     if (it != clips_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     const std::string file = resolve_ ? resolve_(clipPath) : std::string();
-    if (!file.empty()) {
+    std::error_code ec;
+    // Said once per clip: the empty entry is kept and the game plays on without that sound.
+    if (file.empty()) {
+        std::fprintf(stderr, "longshot: error: no sound file for \"%s\"\n", clipPath.c_str());
+    } else if (!std::filesystem::is_regular_file(file, ec)) {
+        std::fprintf(stderr, "longshot: error: no sound %s\n", file.c_str());
+    } else {
         chunk = Mix_LoadWAV(file.c_str());
         if (!chunk)
-            std::fprintf(stderr, "longshot: cannot read sound %s: %s\n", file.c_str(), Mix_GetError());
+            std::fprintf(stderr, "longshot: error: cannot read sound %s: %s\n", file.c_str(), Mix_GetError());
     }
     clips_.emplace(clipPath, chunk);
     return chunk;

@@ -19,7 +19,8 @@ namespace ls {
 // file and shared. Nothing sounds while the window is in the background.
 class SdlAudio final : public AudioSystem {
 public:
-    // The file behind a clip's resource path, or "" when there is none.
+    // The file behind a clip's resource path. A file that does not exist, or "", is a missing
+    // sound: said once on stderr, naming the file, and the clip stays silent.
     using ClipResolver = std::function<std::string(const std::string& clipPath)>;
     static constexpr int kChannelsPerSource = 8;
 
