@@ -12,7 +12,7 @@
 #include "platform/assets/Assets.h"
 #include "platform/assets/Resources.h"
 #include "platform/assets/SceneLoader.h"
-#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "progress/UIController.h"
 

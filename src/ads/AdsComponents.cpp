@@ -1,7 +1,8 @@
+#include "ads/AdsComponents.h"
+
 #include "ads/BannerViewADS.h"
 #include "ads/InterstitialADS.h"
 #include "ads/RewardedAdADS.h"
-#include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {

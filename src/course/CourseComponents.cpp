@@ -1,9 +1,10 @@
+#include "course/CourseComponents.h"
+
 #include "course/BirdFly.h"
 #include "course/Brid.h"
 #include "course/ChangeTree.h"
 #include "course/NewTree.h"
 #include "course/TheGround.h"
-#include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {

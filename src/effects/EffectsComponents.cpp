@@ -1,8 +1,9 @@
+#include "effects/EffectsComponents.h"
+
 #include "effects/KickBurst.h"
 #include "effects/ParticleRealtime.h"
 #include "effects/Rotate.h"
 #include "effects/UiPop.h"
-#include "game/GameComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 
 #include "platform/core/Host.h"
 #include "platform/core/Random.h"
-#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 
 namespace game {
 

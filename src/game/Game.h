@@ -8,7 +8,7 @@
 #include "platform/core/BuildPaths.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Host.h"
-#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 
 union SDL_Event;
 

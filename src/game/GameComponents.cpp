@@ -1,6 +1,12 @@
 #include "game/GameComponents.h"
 
-#include "platform/assets/ComponentRegistry.h"
+#include "ads/AdsComponents.h"
+#include "course/CourseComponents.h"
+#include "effects/EffectsComponents.h"
+#include "match/MatchComponents.h"
+#include "menu/MenuComponents.h"
+#include "progress/ProgressComponents.h"
+#include "store/StoreComponents.h"
 
 namespace game {
 

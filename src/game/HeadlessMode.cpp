@@ -7,7 +7,7 @@
 #include "game/Game.h"
 #include "game/Startup.h"
 #include "platform/app/CommandLine.h"
-#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 
 namespace game {
 

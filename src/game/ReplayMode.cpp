@@ -20,7 +20,7 @@
 #include "platform/app/Journal.h"
 #include "platform/app/JournalSession.h"
 #include "platform/app/Window.h"
-#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/prefs/SqlitePreferences.h"

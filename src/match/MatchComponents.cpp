@@ -1,4 +1,5 @@
-#include "game/GameComponents.h"
+#include "match/MatchComponents.h"
+
 #include "match/AudioController.h"
 #include "match/CameraController.h"
 #include "match/CameraFraming.h"

@@ -1,4 +1,5 @@
-#include "game/GameComponents.h"
+#include "menu/MenuComponents.h"
+
 #include "menu/UIGetRardWindow.h"
 #include "menu/UIMenuWindow.h"
 #include "menu/UISettlementWindow.h"

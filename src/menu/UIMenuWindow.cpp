@@ -211,6 +211,9 @@ void UIMenuWindow::LevelUp(int index) {
             if (UIWatchADSWindow* offer = ui->uiWatchADSWindow()) offer->GetADS(WatchADS::Gold, 0);
         return;
     }
+    // The gold paid, the level bought and the offer counters are one purchase: a game killed
+    // halfway must not keep the gold spent without the level.
+    const ls::PreferencesStore::Together purchase(savedProgress(*this));
     ui->setGold(ui->gold() - price);
     (this->*t.setLevel)(plusOne((this->*t.level)()));
     (this->*t.setAdsTime)(plusOne((this->*t.adsTime)()));
@@ -225,6 +228,8 @@ void UIMenuWindow::LevelUp(int index) {
 }
 
 void UIMenuWindow::grantFreeLevel(const Track& t) {
+    // The level and the used-up offer together, or the offer would pay a second level.
+    const ls::PreferencesStore::Together grant(savedProgress(*this));
     (this->*t.setLevel)(plusOne((this->*t.level)()));
     (this->*t.setAdsCD)(0);
     Refresh();

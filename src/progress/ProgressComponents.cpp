@@ -1,4 +1,5 @@
-#include "game/GameComponents.h"
+#include "progress/ProgressComponents.h"
+
 #include "platform/assets/ComponentRegistry.h"
 #include "progress/FirstGoal.h"
 #include "progress/LoadAsyncScene.h"

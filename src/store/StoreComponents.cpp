@@ -1,4 +1,5 @@
-#include "game/GameComponents.h"
+#include "store/StoreComponents.h"
+
 #include "platform/assets/ComponentRegistry.h"
 #include "store/UIEvaluateWinodw.h"
 #include "store/UILuckDrawWindow.h"

@@ -226,6 +226,8 @@ void UIStoreWindow::ChangeRoleMode(int index) {
 
 void UIStoreWindow::LockBall(int index) {
     if (index == -1) index = StoreBall;
+    // Owned and selected together: a ball granted is the one in play on the next start.
+    const ls::PreferencesStore::Together grant(savedProgress(*this));
     ChangeBall(index);
     lockADSBallList.erase(std::remove(lockADSBallList.begin(), lockADSBallList.end(), index),
                           lockADSBallList.end());
@@ -239,6 +241,7 @@ void UIStoreWindow::LockBall(int index) {
 
 void UIStoreWindow::LockRole(int index) {
     if (index == -1) index = storeRole;
+    const ls::PreferencesStore::Together grant(savedProgress(*this));
     ChangeRole(index);
     lockADSRoleList.erase(std::remove(lockADSRoleList.begin(), lockADSRoleList.end(), index),
                           lockADSRoleList.end());
@@ -273,6 +276,8 @@ void UIStoreWindow::BuyBall() {
     if (!ui || entry >= ballPrice.size()) return;
     const int price = ballPrice[entry];
     if (ui->gold() < price || BallLock(StoreBall)) return;
+    // The gold and the ball are one purchase.
+    const ls::PreferencesStore::Together purchase(savedProgress(*this));
     ui->setGold(ui->gold() - price);
     LockBall(-1);
     refreshBuyButton();

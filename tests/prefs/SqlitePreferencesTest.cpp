@@ -69,20 +69,22 @@ TEST_F(SqliteStore, ValuesSurviveReopeningInTheDocumentedLayout) {
 // The store remembers what it read and wrote; every read still answers what the file holds,
 // whether the key was absent, read before, or given the other type since.
 TEST_F(SqliteStore, ReadsAfterWritesAnswerTheFileEvenForKeysReadBefore) {
-    SqlitePreferences store(saveDir());
-    EXPECT_FALSE(store.hasKey("Gold"));
-    EXPECT_EQ(store.getInt("Gold", -1), -1);
-    store.setInt("Gold", 10);
-    EXPECT_EQ(store.getInt("Gold"), 10);
-    store.setInt("Gold", 25);
-    EXPECT_EQ(store.getInt("Gold"), 25);
-    store.setString("Gold", "plenty");
-    EXPECT_EQ(store.getInt("Gold", -1), -1);
-    EXPECT_EQ(store.getString("Gold"), "plenty");
-    EXPECT_EQ(store.getString("Name", "none"), "none");
-    store.setString("Name", "");
-    EXPECT_TRUE(store.hasKey("Name"));
-    EXPECT_EQ(rawQuery(dbPath(), "SELECT v FROM kv WHERE k = 'Gold'"), "plenty");
+    {
+        SqlitePreferences store(saveDir());
+        EXPECT_FALSE(store.hasKey("Gold"));
+        EXPECT_EQ(store.getInt("Gold", -1), -1);
+        store.setInt("Gold", 10);
+        EXPECT_EQ(store.getInt("Gold"), 10);
+        store.setInt("Gold", 25);
+        EXPECT_EQ(store.getInt("Gold"), 25);
+        store.setString("Gold", "plenty");
+        EXPECT_EQ(store.getInt("Gold", -1), -1);
+        EXPECT_EQ(store.getString("Gold"), "plenty");
+        EXPECT_EQ(store.getString("Name", "none"), "none");
+        store.setString("Name", "");
+        EXPECT_TRUE(store.hasKey("Name"));
+        EXPECT_EQ(rawQuery(dbPath(), "SELECT v FROM kv WHERE k = 'Gold'"), "plenty");
+    }
     SqlitePreferences again(saveDir());
     EXPECT_EQ(again.getString("Gold"), "plenty");
     EXPECT_TRUE(again.hasKey("Name"));
@@ -420,6 +422,135 @@ TEST_F(SqliteStore, AnUnwritableDirectoryWithoutASaveKeepsTheSessionInMemory) {
     ASSERT_EQ(report.size(), 1u) << child.stderrText;
     EXPECT_NE(report[0].find(dbPath().string()), std::string::npos) << report[0];
     EXPECT_TRUE(saveFiles().empty());
+}
+
+// One game per save folder: a second store is refused while the first lives, in this process or
+// another, and a holder that is killed leaves no lock behind.
+TEST_F(SqliteStore, ASecondStoreOnTheFolderIsRefusedWhileTheFirstLives) {
+    auto refusal = [&] {
+        try {
+            SqlitePreferences second(saveDir());
+        } catch (const ls::SaveInUse& e) {
+            return std::string(e.what());
+        }
+        return std::string("not refused");
+    };
+    {
+        SqlitePreferences first(saveDir());
+        first.setInt("Gold", 1);
+        const std::string message = refusal();
+        EXPECT_NE(message.find("'" + saveDir().string() + "'"), std::string::npos) << message;
+        EXPECT_NE(message.find("process " + std::to_string(getpid())), std::string::npos) << message;
+        EXPECT_EQ(first.getInt("Gold"), 1);
+    }
+    { SqlitePreferences again(saveDir()); }
+    EXPECT_EQ(saveFiles(), std::vector<std::string>{"progress.db"});
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        SqlitePreferences store(saveDir());
+        if (write(ready[1], "x", 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    const std::string message = refusal();
+    EXPECT_NE(message.find("process " + std::to_string(holder)), std::string::npos) << message;
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    SqlitePreferences after(saveDir());
+    EXPECT_EQ(after.getInt("Gold"), 1);
+}
+
+// The writes of one Together scope: a process that ends anywhere before the outermost scope
+// closes has saved none of them; once it has closed, all.
+TEST_F(SqliteStore, WritesMadeTogetherAreSavedAllOrNone) {
+    struct Case {
+        const char* name;
+        int stopAt;  // 1: after the first write, 2: after an inner scope ended, 3: after the scope
+        bool saved;
+    };
+    for (const Case& c : {Case{"after the first write", 1, false}, Case{"after an inner scope", 2, false},
+                          Case{"after the scope", 3, true}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(saveDir());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SqlitePreferences store(saveDir());
+            store.setInt("Gold", 1000);
+            {
+                const ls::PreferencesStore::Together purchase(&store);
+                store.setInt("Gold", 20);
+                if (c.stopAt == 1) _exit(0);
+                {
+                    const ls::PreferencesStore::Together level(&store);
+                    store.setInt("PowerLv", 2);
+                }
+                if (store.getInt("PowerLv") != 2) _exit(1);
+                if (c.stopAt == 2) _exit(0);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(rawQuery(dbPath(), "PRAGMA integrity_check"), "ok");
+        SqlitePreferences store(saveDir());
+        EXPECT_EQ(store.getInt("Gold"), c.saved ? 20 : 1000);
+        EXPECT_EQ(store.hasKey("PowerLv"), c.saved);
+    }
+}
+
+// A scope whose commit fails (the disk fills up) is undone in the file as a whole; the session
+// sees its values in memory and the store says what failed, so the program can stop.
+TEST_F(SqliteStore, AScopeThatCannotBeSavedLeavesTheFileAsItWasAndSaysSo) {
+    { SqlitePreferences store(saveDir()); }
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(err[1], STDERR_FILENO);
+        close(err[0]);
+        int code = 0;
+        {
+            SqlitePreferences store(saveDir());
+            store.setInt("Gold", 1000);
+            std::signal(SIGXFSZ, SIG_IGN);
+            {
+                const ls::PreferencesStore::Together purchase(&store);
+                store.setInt("Gold", 20);
+                const rlimit limit{0, 0};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                store.setInt("PowerLv", 2);
+            }
+            if (store.failure().find(dbPath().string()) == std::string::npos) code |= 1;
+            if (store.getInt("Gold") != 20 || store.getInt("PowerLv") != 2) code |= 2;
+        }
+        _exit(code);
+    }
+    close(err[1]);
+    std::string output;
+    char buffer[512];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(n));
+    close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_EQ(lines(output).size(), 1u) << output;
+
+    EXPECT_EQ(rawQuery(dbPath(), "PRAGMA integrity_check"), "ok");
+    SqlitePreferences store(saveDir());
+    EXPECT_EQ(store.getInt("Gold"), 1000);
+    EXPECT_FALSE(store.hasKey("PowerLv"));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "game/Game.h"
 #include "platform/app/Settings.h"
 #include "platform/core/Core.h"
-#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/prefs/PreferencesStore.h"
 
 namespace testing_support {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/assets/ModelLoader.h"
 #include "platform/assets/SceneLoader.h"
 
 namespace ls {
@@ -122,6 +123,17 @@ const Sprite* Resources::loadSprite(std::string_view path) {
     if (!file.empty()) sprite = Sprite::load(std::string(path), file);
     auto* raw = sprite.get();
     sprites_.emplace(std::string(path), std::move(sprite));
+    return raw;
+}
+
+const Model* Resources::loadModel(std::string_view path) {
+    auto it = models_.find(path);
+    if (it != models_.end()) return it->second.get();
+    std::unique_ptr<Model> model;
+    const std::string file = findFile(path, "glb");
+    if (!file.empty()) model = loadModelFile(file);
+    auto* raw = model.get();
+    models_.emplace(std::string(path), std::move(model));
     return raw;
 }
 

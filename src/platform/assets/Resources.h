@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "platform/assets/Sprite.h"
+#include "platform/core/Model.h"
 #include "platform/core/Node.h"
 
 namespace ls {
 
 class ComponentRegistry;
 
-// Templates and sprites by resource path ("TheGround/0" is assets/resources/TheGround/0.json,
-// "UI/Ball/3" is assets/resources/UI/Ball/3.png). Each is read once per process; a path with no
+// Templates, sprites and models by resource path ("TheGround/0" is
+// assets/resources/TheGround/0.json, "UI/Ball/3" is assets/resources/UI/Ball/3.png, "Models/Ball/3"
+// is assets/resources/Models/Ball/3.glb). Each is read once per process; a path with no
 // file yields an empty entry (null), as the game expects, and stays empty. A file that exists
 // but cannot be used is an AssetError naming it.
 class Resources {
@@ -24,6 +26,8 @@ public:
 
     const Node* loadTemplate(std::string_view path);
     const Sprite* loadSprite(std::string_view path);
+    // Only the renderer asks for models, so a headless run never reads one.
+    const Model* loadModel(std::string_view path);
     // The file behind a resource path with the given extension ("png", "wav"), or "" if absent.
     std::string findFile(std::string_view path, std::string_view extension) const;
     const std::string& assetDir() const { return assetDir_; }
@@ -56,6 +60,7 @@ private:
     const ComponentRegistry& registry_;
     std::map<std::string, std::unique_ptr<Node>, std::less<>> templates_;
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+    std::map<std::string, std::unique_ptr<Model>, std::less<>> models_;
     // Declared after the templates, so the pooled copies are deleted before them.
     std::map<const Node*, std::unique_ptr<Pool>> pools_;
 };

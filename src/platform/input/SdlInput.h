@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Input.h"
 #include "platform/core/Math.h"
 #include "platform/core/PointerCover.h"
 #include "platform/core/Screen.h"
-#include "platform/input/Input.h"
 
 union SDL_Event;
 

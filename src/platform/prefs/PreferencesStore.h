@@ -38,6 +38,26 @@ public:
 
     bool hasKey(std::string_view key) const { return read(key).has_value(); }
 
+    // The writes of one action of the player (a purchase's gold and level) made while one of these
+    // lives reach durable storage together or not at all: a game killed in the middle of paying
+    // keeps either the old gold and the old level or the new ones, never the gold spent without
+    // the level bought. Scopes nest; the outermost one commits when it ends. Reads inside see the
+    // writes already made. A null store is allowed and groups nothing.
+    class Together {
+    public:
+        explicit Together(PreferencesStore* store) : store_(store) {
+            if (store_ && store_->depth_++ == 0) store_->beginTogether();
+        }
+        ~Together() {
+            if (store_ && --store_->depth_ == 0) store_->endTogether();
+        }
+        Together(const Together&) = delete;
+        Together& operator=(const Together&) = delete;
+
+    private:
+        PreferencesStore* store_;
+    };
+
 protected:
     using Value = std::variant<int32_t, std::string>;
 
@@ -45,6 +65,11 @@ private:
     // Empty when the key holds nothing the store can hand out.
     virtual std::optional<Value> read(std::string_view key) const = 0;
     virtual void write(std::string_view key, Value value) = 0;
+    // A store that keeps nothing on disk has nothing to group.
+    virtual void beginTogether() {}
+    virtual void endTogether() {}
+
+    int depth_ = 0;
 };
 
 }  // namespace ls

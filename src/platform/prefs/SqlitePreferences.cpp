@@ -4,6 +4,8 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -136,6 +138,7 @@ SqlitePreferences::SqlitePreferences(const fs::path& dir) : path_(dir / kFileNam
                "; progress is kept in memory for this session");
         return;
     }
+    lockFolder(dir);
     std::string fault;
     OpenResult result = openFile(fault);
     if (result == OpenResult::Broken) {
@@ -173,7 +176,61 @@ SqlitePreferences::SqlitePreferences(const fs::path& dir) : path_(dir / kFileNam
     }
 }
 
-SqlitePreferences::~SqlitePreferences() { closeFile(); }
+SqlitePreferences::~SqlitePreferences() {
+    // A scope still open here was cut short by an exception: what it wrote is not kept.
+    if (together_) abandonTogether("the game stopped in the middle of saving");
+    closeFile();
+    if (lockFd_ >= 0) {
+        // Removed while still held: a game starting now either sees the file gone or finds, once
+        // it holds the lock, that its file is no longer the one under the name, and tries again.
+        if (!lockPath_.empty()) unlink(lockPath_.c_str());
+        close(lockFd_);
+    }
+}
+
+void SqlitePreferences::lockFolder(const fs::path& dir) {
+    const fs::path lock = dir / kLockFileName;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        bool writable = true;
+        int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0) {
+            writable = false;
+            fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        }
+        // A folder that cannot take the file cannot take saves either; the store reports that.
+        if (fd < 0) return;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            char text[32] = {};
+            const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+            close(fd);
+            std::string holder;
+            for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) holder += text[i];
+            if (error == EWOULDBLOCK)
+                throw SaveInUse("the save folder " + quoted(dir) + " is in use by another copy of the game" +
+                                (holder.empty() ? "" : " (process " + holder + ")") +
+                                "; close that one first, or give this one another --save-dir");
+            // A file system without locks (some network shares): the game plays unguarded.
+            report("cannot lock " + quoted(lock) + ": " + std::strerror(error) +
+                   "; nothing keeps a second copy of the game off this save");
+            return;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (fstat(fd, &held) == 0 && lstat(lock.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            if (writable) {
+                const std::string pid = std::to_string(getpid()) + "\n";
+                if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) < 0) writable = false;
+            }
+            lockFd_ = fd;
+            // Only a file this game wrote is its to remove.
+            if (writable) lockPath_ = lock;
+            return;
+        }
+        close(fd);
+    }
+}
 
 SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault, Access access) {
     auto fail = [&](int rc) {
@@ -328,6 +385,49 @@ void SqlitePreferences::stopSaving(const std::string& why) const {
     report(why + "; progress is kept in memory for the rest of this session");
 }
 
+void SqlitePreferences::fail(const std::string& why) const {
+    if (savingStopped_) return;
+    savingStopped_ = true;
+    failure_ = why;
+    report(why + "; the save keeps what it held before");
+}
+
+void SqlitePreferences::beginTogether() {
+    if (!savesToDisk()) return;
+    // IMMEDIATE takes the write lock now, so a busy file fails here rather than halfway through.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail("cannot save to " + quoted(path_) + ": " + sqlite3_errmsg(db_));
+        return;
+    }
+    together_ = true;
+}
+
+void SqlitePreferences::endTogether() {
+    if (!together_) return;
+    if (savingStopped_) {
+        abandonTogether(failure_);
+        return;
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        together_ = false;
+        pending_.clear();
+        return;
+    }
+    abandonTogether("cannot save to " + quoted(path_) + ": " + sqlite3_errmsg(db_));
+}
+
+void SqlitePreferences::abandonTogether(const std::string& why) {
+    together_ = false;
+    // A failed COMMIT may leave the transaction open (a busy file) or may have undone it already.
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (auto& [key, value] : pending_) {
+        known_.erase(key);
+        unsaved_.insert_or_assign(key, std::move(value));
+    }
+    pending_.clear();
+    fail(why);
+}
+
 std::optional<PreferencesStore::Value> SqlitePreferences::read(std::string_view key) const {
     if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
     if (db_ == nullptr) return std::nullopt;
@@ -355,7 +455,8 @@ std::optional<PreferencesStore::Value> SqlitePreferences::read(std::string_view 
 
     if (fault.empty() && unreadableType == 0) known_.insert_or_assign(std::string(key), value);
     if (!fault.empty()) {
-        stopSaving("cannot read \"" + std::string(key) + "\" from " + quoted(path_) + ": " + fault);
+        // Inside a Together scope, its end undoes the writes made so far.
+        fail("cannot read \"" + std::string(key) + "\" from " + quoted(path_) + ": " + fault);
     } else if (unreadableType != 0 && reportedKeys_.emplace(key).second) {
         report(quoted(path_) + ": key \"" + std::string(key) + "\" holds " + typeName(unreadableType) +
                ", neither a 32-bit integer nor text; it reads as absent");
@@ -392,10 +493,17 @@ void SqlitePreferences::write(std::string_view key, Value value) {
         const std::string fault = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
         sqlite3_reset(upsert_);
         if (rc == SQLITE_DONE) {
+            if (together_) pending_.insert_or_assign(std::string(key), value);
             known_.insert_or_assign(std::string(key), std::move(value));
             return;
         }
-        stopSaving("cannot save \"" + std::string(key) + "\" to " + quoted(path_) + ": " + fault);
+        const std::string why = "cannot save \"" + std::string(key) + "\" to " + quoted(path_) + ": " + fault;
+        if (together_) {
+            unsaved_.insert_or_assign(std::string(key), std::move(value));
+            abandonTogether(why);
+            return;
+        }
+        fail(why);
     }
     unsaved_.insert_or_assign(std::string(key), std::move(value));
 }

@@ -35,6 +35,8 @@ layout(location = 3) in mat4 iModel;
 layout(location = 7) in mat3 iNormalMatrix;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in float iLit;
+// A model's painted colour; white on the primitive shapes.
+layout(location = 12) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
 uniform vec3 uSunDirection;
@@ -55,7 +57,7 @@ void main() {
     vec3 n = iNormalMatrix * aNormal;
 #ifdef PIXEL_LIGHT
     vNormal = n;
-    vColor = iColor;
+    vColor = iColor * aColor;
 #else
     vec3 light = vec3(1.0);
     if (iLit != 0.0) {
@@ -65,7 +67,8 @@ void main() {
         if (dot(n, vFromEye) > 0.0) n = -n;
         light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
     }
-    vColor = vec4(iColor.rgb * light, iColor.a);
+    vec4 painted = iColor * aColor;
+    vColor = vec4(painted.rgb * light, painted.a);
 #endif
 #ifdef TEXTURED
     vUv = aUv;
@@ -178,6 +181,8 @@ void main() {
 // The instance attributes of the lit programs: the model matrix's columns, the normal matrix's
 // columns, the colour and the lit flag.
 constexpr unsigned kFirstInstanceAttribute = 3, kLastInstanceAttribute = 11;
+// The vertex colour, after the instance attributes.
+constexpr unsigned kColorAttribute = 12;
 
 // Around the game's screen in a window of another shape: a dark neutral that frames the bright
 // field without competing with it.
@@ -310,17 +315,50 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
 GlRenderer::~GlRenderer() {
     TextureCache::release(blobTexture_);
     for (auto& levels : meshes_)
-        for (GpuMesh& m : levels) {
-            glDeleteBuffers(1, &m.vbo);
-            glDeleteBuffers(1, &m.ibo);
-            glDeleteVertexArrays(1, &m.vao);
-        }
+        for (GpuMesh& m : levels) release(m);
+    for (auto& [path, model] : models_)
+        if (model)
+            for (GpuModel::Mesh& m : model->meshes) release(m.gpu);
     glDeleteBuffers(1, &skyGrid_.vbo);
     glDeleteBuffers(1, &skyGrid_.ibo);
     glDeleteVertexArrays(1, &skyGrid_.vao);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &effectVbo_);
     glDeleteVertexArrays(1, &effectVao_);
+}
+
+GlRenderer::GpuMesh GlRenderer::upload(const MeshData& data) {
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    floatAttribute(0, 3, stride, offsetof(MeshVertex, position));
+    floatAttribute(1, 3, stride, offsetof(MeshVertex, normal));
+    floatAttribute(2, 2, stride, offsetof(MeshVertex, uv));
+    floatAttribute(kColorAttribute, 4, stride, offsetof(MeshVertex, color));
+    // One step of the instance attributes per mesh drawn; where they start is set per batch.
+    for (unsigned a = kFirstInstanceAttribute; a <= kLastInstanceAttribute; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    m.indexCount = static_cast<int>(data.indices.size());
+    glBindVertexArray(0);
+    return m;
+}
+
+void GlRenderer::release(GpuMesh& m) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+    m = {};
 }
 
 void GlRenderer::uploadMeshes() {
@@ -330,29 +368,41 @@ void GlRenderer::uploadMeshes() {
         const MeshData data = generatePrimitive(shape, level);
         float& radius = shapeRadius_[static_cast<size_t>(shape)];
         for (const MeshVertex& v : data.vertices) radius = std::max(radius, glm::length(v.position));
-        GpuMesh& m = meshes_[static_cast<size_t>(shape)][static_cast<size_t>(level)];
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &m.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-        floatAttribute(0, 3, stride, offsetof(MeshVertex, position));
-        floatAttribute(1, 3, stride, offsetof(MeshVertex, normal));
-        floatAttribute(2, 2, stride, offsetof(MeshVertex, uv));
-        // One step of the instance attributes per mesh drawn; where they start is set per batch.
-        for (unsigned a = kFirstInstanceAttribute; a <= kLastInstanceAttribute; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        m.indexCount = static_cast<int>(data.indices.size());
+        meshes_[static_cast<size_t>(shape)][static_cast<size_t>(level)] = upload(data);
     }
-    glBindVertexArray(0);
+}
+
+const GlRenderer::GpuModel* GlRenderer::gpuModel(const std::string& path) {
+    auto it = models_.find(path);
+    if (it != models_.end()) return it->second.get();
+    std::unique_ptr<GpuModel> gpu;
+    try {
+        if (const Model* model = resources_.loadModel(path)) {
+            gpu = std::make_unique<GpuModel>();
+            for (const MeshData& data : model->meshes) {
+                GpuModel::Mesh mesh;
+                mesh.gpu = upload(data);
+                Vec3 low(0.0f), high(0.0f);
+                for (size_t v = 0; v < data.vertices.size(); ++v) {
+                    low = v ? glm::min(low, data.vertices[v].position) : data.vertices[v].position;
+                    high = v ? glm::max(high, data.vertices[v].position) : data.vertices[v].position;
+                }
+                mesh.centre = 0.5f * (low + high);
+                mesh.radius = 0.5f * glm::length(high - low);
+                gpu->meshes.push_back(mesh);
+            }
+            for (const Model::Part& part : model->parts)
+                if (part.mesh >= 0) gpu->pieces.push_back({part.name, part.toModel, part.mesh});
+        } else {
+            std::fprintf(stderr, "longshot: no model '%s'\n", path.c_str());
+        }
+    } catch (const std::exception& e) {
+        // A broken model is a broken asset: say so once and draw nothing in its place.
+        std::fprintf(stderr, "longshot: %s\n", e.what());
+    }
+    auto* raw = gpu.get();
+    models_.emplace(path, std::move(gpu));
+    return raw;
 }
 
 Camera* GlRenderer::mainCamera(Scene& scene) {
@@ -477,30 +527,14 @@ void GlRenderer::collect(Node& node, const Vec3& eye, bool inUi, const Camera* o
     }
     if (auto* r = node.get<MeshRenderer>(); r && r->enabled() && !inUi) {
         const Mat4& model = node.localToWorld();
-        const float distance = glm::distance(Vec3(model[3]), eye);
-        if (const GpuMesh* mesh = visibleMesh(*r, model, distance)) {
-            const GlTexture* texture = nullptr;
-            if (!r->sprite.empty()) texture = spriteTexture(r->sprite);
-            const bool blended = r->color.w < 0.999f || (texture && texture->translucent);
-            const glm::mat3 linear(model);
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+        if (!r->model.empty()) {
+            collectModel(*r, model, eye);
+        } else if (const float distance = glm::distance(Vec3(model[3]), eye);
+                   const GpuMesh* mesh = visibleMesh(*r, model, distance)) {
             const PrimitiveShape shape = r->shape();
             // Round shapes are lit per pixel; flat faces are the same lit at their corners.
             const bool pixelLight = !r->unlit && hasDetailLevels(shape);
-            const int program = (pixelLight ? kPixelLight : 0) | (texture ? kTextured : 0);
-            const Vec3 up = normalMatrix[1];
-            const bool ground = shape == PrimitiveShape::Plane && !blended && up.y > 0 &&
-                                up.x * up.x + up.z * up.z < 1e-8f * up.y * up.y && eye.y > model[3].y;
-            const MeshDraw d{{model, normalMatrix, r->color, r->unlit ? 0.0f : 1.0f},
-                             texture,
-                             mesh,
-                             distance,
-                             program,
-                             glm::determinant(linear) < 0,
-                             ground};
-            (blended ? translucent_ : opaque_).push_back(d);
-            ++stats_.draws;
-            stats_.triangles += mesh->indexCount / 3;
+            addDraw(*r, *mesh, model, distance, pixelLight, shape == PrimitiveShape::Plane, eye);
         } else if (r->shape() != PrimitiveShape::Unknown) {
             ++stats_.culled;
         }
@@ -512,6 +546,63 @@ void GlRenderer::collect(Node& node, const Vec3& eye, bool inUi, const Camera* o
             particleSystems_.push_back(p);
     }
     for (auto& child : node.children()) collect(*child, eye, inUi, nullptr);
+}
+
+void GlRenderer::addDraw(const MeshRenderer& r, const GpuMesh& mesh, const Mat4& model, float distance,
+                         bool pixelLight, bool plane, const Vec3& eye) {
+    const GlTexture* texture = nullptr;
+    if (!r.sprite.empty()) texture = spriteTexture(r.sprite);
+    const bool blended = r.color.w < 0.999f || (texture && texture->translucent);
+    const glm::mat3 linear(model);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
+    const int program = (pixelLight ? kPixelLight : 0) | (texture ? kTextured : 0);
+    const Vec3 up = normalMatrix[1];
+    const bool ground = plane && !blended && up.y > 0 && up.x * up.x + up.z * up.z < 1e-8f * up.y * up.y &&
+                        eye.y > model[3].y;
+    const MeshDraw d{{model, normalMatrix, r.color, r.unlit ? 0.0f : 1.0f},
+                     texture,
+                     &mesh,
+                     distance,
+                     program,
+                     glm::determinant(linear) < 0,
+                     ground};
+    (blended ? translucent_ : opaque_).push_back(d);
+    ++stats_.draws;
+    stats_.triangles += mesh.indexCount / 3;
+}
+
+bool GlRenderer::inView(const Vec3& centre, float radius, float distance) const {
+    if (!view_.active) return true;
+    for (const Vec4& plane : view_.planes)
+        if (glm::dot(plane, Vec4(centre, 1.0f)) < -radius) return false;
+    // Wholly in the fog, it shows the fog's colour, which the sky behind it has there too.
+    return distance - radius <= view_.fogEnd;
+}
+
+void GlRenderer::collectModel(const MeshRenderer& r, const Mat4& model, const Vec3& eye) {
+    const GpuModel* gpu = gpuModel(r.model);
+    if (!gpu) return;
+    const float scale =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    for (const GpuModel::Piece& piece : gpu->pieces) {
+        const bool whole = r.part.empty();
+        if (!whole && piece.part != r.part) continue;
+        // A part stands for the node it is drawn on; the whole model hangs below the node as modelled.
+        const Mat4 placed = whole ? model * piece.toModel : model;
+        const GpuModel::Mesh& mesh = gpu->meshes[static_cast<size_t>(piece.mesh)];
+        const Vec3 centre(placed * Vec4(mesh.centre, 1.0f));
+        const float pieceScale =
+            whole
+                ? scale * std::max({glm::length(Vec3(piece.toModel[0])), glm::length(Vec3(piece.toModel[1])),
+                                    glm::length(Vec3(piece.toModel[2]))})
+                : scale;
+        const float distance = glm::distance(centre, eye);
+        if (!inView(centre, mesh.radius * pieceScale, distance)) {
+            ++stats_.culled;
+            continue;
+        }
+        addDraw(r, mesh.gpu, placed, distance, false, false, eye);
+    }
 }
 
 void GlRenderer::drawSky(const Camera& camera, float aspect) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -111,13 +112,40 @@ private:
         float pixelsAtUnitDistance = 1;
     };
 
+    // A model's meshes on the GPU, and where its parts place them.
+    struct GpuModel {
+        struct Mesh {
+            GpuMesh gpu;
+            Vec3 centre{0.0f};  // of the sphere around the mesh, in its part's frame
+            float radius = 0;
+        };
+        struct Piece {
+            std::string part;
+            Mat4 toModel;
+            int mesh;
+        };
+        std::vector<Mesh> meshes;
+        std::vector<Piece> pieces;
+    };
+
+    static GpuMesh upload(const MeshData& data);
+    static void release(GpuMesh& mesh);
     void uploadMeshes();
+    // Uploaded on first use; null (said once) for a model that is missing or broken.
+    const GpuModel* gpuModel(const std::string& path);
     void prepareView(const Camera* camera, float aspect);
     // Meshes of the world, and the canvases (whose trees are not part of the world).
     // Below an orthographic camera only trails are collected, for that camera.
     void collect(Node& node, const Vec3& eye, bool inUi, const Camera* overlay);
     // The mesh a renderer is drawn with at this distance, null when it cannot be seen.
     const GpuMesh* visibleMesh(const MeshRenderer& r, const Mat4& model, float distance);
+    // Whether a sphere at that distance from the eye can be seen this frame.
+    bool inView(const Vec3& centre, float radius, float distance) const;
+    // The draws of a renderer that names a model.
+    void collectModel(const MeshRenderer& r, const Mat4& model, const Vec3& eye);
+    // Queues one mesh of a renderer; `plane` for the plane shape, which may be a layer of ground.
+    void addDraw(const MeshRenderer& r, const GpuMesh& mesh, const Mat4& model, float distance,
+                 bool pixelLight, bool plane, const Vec3& eye);
     void drawSky(const Camera& camera, float aspect);
     void drawMeshes(const Camera& camera, float aspect);
     // Appends the batches of draws[first, last), in order; `regroup` first gathers the draws that
@@ -158,6 +186,8 @@ private:
     int litInUse_ = -1;
     std::unique_ptr<GlShader> skyShader_;
     std::array<std::array<GpuMesh, kDetailLevels>, kPrimitiveShapeCount> meshes_{};
+    // By resource path; pointers into it stay valid as it grows, so batches may hold them.
+    std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;
     // Radius of the sphere around each unit shape, centred on the node.
     std::array<float, kPrimitiveShapeCount> shapeRadius_{};
     bool fullDetail_ = false;

@@ -22,7 +22,7 @@ public:
     explicit Builder(MeshData& m) : m_(m) {}
 
     uint16_t vertex(Vec3 p, Vec3 n, Vec2 uv) {
-        m_.vertices.push_back({p, glm::normalize(n), uv});
+        m_.vertices.push_back({p, glm::normalize(n), uv, Vec4(1.0f)});
         return static_cast<uint16_t>(m_.vertices.size() - 1);
     }
     // Orders the corners so the triangle faces along its vertices' normals, whatever order the

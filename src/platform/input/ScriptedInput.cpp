@@ -1,4 +1,4 @@
-#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 
 namespace ls {
 

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ls {
+class ComponentRegistry;
+}
+
+namespace game {
+
+// Makes the component types of this folder known to scene files.
+void registerEffectsComponents(ls::ComponentRegistry& registry);
+
+}  // namespace game

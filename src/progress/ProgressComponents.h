@@ -1,0 +1,12 @@
+#pragma once
+
+namespace ls {
+class ComponentRegistry;
+}
+
+namespace game {
+
+// Makes the component types of this folder known to scene files.
+void registerProgressComponents(ls::ComponentRegistry& registry);
+
+}  // namespace game

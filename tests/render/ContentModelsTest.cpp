@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/assets/ModelLoader.h"
+#include "support/BuildPaths.h"
+
+// The committed models against what the scenes and prefabs expect of them: the content scripts
+// write both, and a model exported again (or a prefab changed) must still fit.
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path resources() { return fs::path(testing_support::sourceDir()) / "assets" / "resources"; }
+
+// A mesh renderer that names a model, and the node it sits on.
+struct Use {
+    std::string file;  // the scene or prefab
+    std::string node;  // slash path inside it
+    std::string model, part;
+    json position;        // the node's own position
+    const Use* parentUse;  // the nearest ancestor's use of the same model, if any
+};
+
+class Content {
+public:
+    Content() {
+        for (const fs::path& dir : {resources(), resources().parent_path() / "scenes"})
+            for (const auto& entry : fs::recursive_directory_iterator(dir))
+                if (entry.path().extension() == ".json") readFile(entry.path());
+    }
+
+    const std::vector<std::unique_ptr<Use>>& uses() const { return uses_; }
+
+    const ls::Model& model(const std::string& path) {
+        auto& slot = models_[path];
+        if (!slot) slot = ls::loadModelFile((resources() / (path + ".glb")).string());
+        return *slot;
+    }
+
+private:
+    void readFile(const fs::path& path) {
+        std::ifstream in(path);
+        const json doc = json::parse(in);
+        const std::string file = fs::relative(path, resources().parent_path()).string();
+        if (doc.contains("nodes"))
+            for (const json& n : doc["nodes"]) readNode(file, n, "", {});
+        else
+            readNode(file, doc, "", {});
+    }
+
+    void readNode(const std::string& file, const json& n, const std::string& parentPath,
+                  std::map<std::string, const Use*> nearest) {
+        const std::string path = parentPath + "/" + n.value("name", "");
+        for (const json& c : n.value("components", json::array())) {
+            if (c.value("type", "") != "MeshRenderer") continue;
+            const json fields = c.value("fields", json::object());
+            const std::string model = fields.value("model", "");
+            if (model.empty()) continue;
+            auto use = std::make_unique<Use>(Use{file, path, model, fields.value("part", ""),
+                                                 n.value("position", json::array({0, 0, 0})),
+                                                 nearest.count(model) ? nearest[model] : nullptr});
+            nearest[model] = use.get();
+            uses_.push_back(std::move(use));
+        }
+        for (const json& child : n.value("children", json::array())) readNode(file, child, path, nearest);
+    }
+
+    std::vector<std::unique_ptr<Use>> uses_;
+    std::map<std::string, std::unique_ptr<ls::Model>> models_;
+};
+
+TEST(ContentModels, EveryModelAndPartThatAScenesNamesIsThereAndTheJointsLineUp) {
+    Content content;
+    ASSERT_FALSE(content.uses().empty());
+    for (const auto& use : content.uses()) {
+        SCOPED_TRACE(use->file + ": " + use->node + " draws " + use->model + " " + use->part);
+        const ls::Model* model = nullptr;
+        ASSERT_NO_THROW(model = &content.model(use->model));
+        if (use->part.empty()) {
+            EXPECT_FALSE(model->meshes.empty());
+            continue;
+        }
+        const ls::Model::Part* part = model->find(use->part);
+        ASSERT_NE(part, nullptr) << "no such part";
+        EXPECT_GE(part->mesh, 0) << "the part has no mesh";
+        // A part drawn on a node below the node of its parent part must hang where the model has
+        // it, or the figure comes apart at the joint as it moves.
+        if (!use->parentUse || part->parent < 0) continue;
+        const ls::Model::Part& parent = model->parts[static_cast<size_t>(part->parent)];
+        if (parent.name != use->parentUse->part) continue;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(use->position[static_cast<size_t>(i)].get<float>(), part->position[i], 1e-3f)
+                << "axis " << i << " of the joint";
+    }
+}
+
+// Each committed model is used, and its size fits the part of the game it plays, whose colliders
+// and joints were laid out for those sizes.
+TEST(ContentModels, EachCommittedModelIsUsedAndHasTheSizeTheGameExpects) {
+    Content content;
+    std::set<std::string> used;
+    for (const auto& use : content.uses()) used.insert(use->model);
+    struct Expected {
+        const char* prefix;
+        ls::Vec3 min, max;  // of the model's bounds, each within `slack`
+        float slack;
+    };
+    const Expected expected[] = {
+        // The ball is the physics ball, radius 0.3, centred; spikes and rings reach out further.
+        {"Models/Ball/", {-0.3f, -0.3f, -0.3f}, {0.3f, 0.3f, 0.3f}, 0.15f},
+    };
+    int models = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(resources() / "Models")) {
+        if (entry.path().extension() != ".glb") continue;
+        ++models;
+        const std::string path = fs::relative(entry.path(), resources()).replace_extension().string();
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(used.count(path)) << "no scene or prefab draws it";
+        const ls::Model& model = content.model(path);
+        for (const Expected& e : expected) {
+            if (path.rfind(e.prefix, 0) != 0) continue;
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(model.boundsMin[i], e.min[i], e.slack) << "lower bound, axis " << i;
+                EXPECT_NEAR(model.boundsMax[i], e.max[i], e.slack) << "upper bound, axis " << i;
+            }
+        }
+    }
+    EXPECT_GT(models, 0);
+}
+
+}  // namespace
