@@ -26,7 +26,7 @@ struct Use {
     std::string file;  // the scene or prefab
     std::string node;  // slash path inside it
     std::string model, part;
-    json position;        // the node's own position
+    json position;         // the node's own position
     const Use* parentUse;  // the nearest ancestor's use of the same model, if any
 };
 
@@ -109,14 +109,21 @@ TEST(ContentModels, EachCommittedModelIsUsedAndHasTheSizeTheGameExpects) {
     Content content;
     std::set<std::string> used;
     for (const auto& use : content.uses()) used.insert(use->model);
+    // The range each end of a model's bounds along one axis must lie in.
     struct Expected {
         const char* prefix;
-        ls::Vec3 min, max;  // of the model's bounds, each within `slack`
-        float slack;
+        int axis;
+        float minLow, minHigh, maxLow, maxHigh;
     };
     const Expected expected[] = {
         // The ball is the physics ball, radius 0.3, centred; spikes and rings reach out further.
-        {"Models/Ball/", {-0.3f, -0.3f, -0.3f}, {0.3f, 0.3f, 0.3f}, 0.15f},
+        {"Models/Ball/", 0, -0.45f, -0.29f, 0.29f, 0.45f},
+        {"Models/Ball/", 1, -0.45f, -0.29f, 0.29f, 0.45f},
+        {"Models/Ball/", 2, -0.45f, -0.29f, 0.29f, 0.45f},
+        // Figures stand on the ground at their root, about two units tall (the kicker's prefab
+        // scales it by its height; the keeper's collider reaches 2.3 above its feet).
+        {"Models/Kicker/", 1, -0.06f, 0.02f, 1.95f, 2.45f},
+        {"Models/Keeper", 1, -0.3f, -0.2f, 2.0f, 2.25f},
     };
     int models = 0;
     for (const auto& entry : fs::recursive_directory_iterator(resources() / "Models")) {
@@ -128,10 +135,11 @@ TEST(ContentModels, EachCommittedModelIsUsedAndHasTheSizeTheGameExpects) {
         const ls::Model& model = content.model(path);
         for (const Expected& e : expected) {
             if (path.rfind(e.prefix, 0) != 0) continue;
-            for (int i = 0; i < 3; ++i) {
-                EXPECT_NEAR(model.boundsMin[i], e.min[i], e.slack) << "lower bound, axis " << i;
-                EXPECT_NEAR(model.boundsMax[i], e.max[i], e.slack) << "upper bound, axis " << i;
-            }
+            SCOPED_TRACE("axis " + std::to_string(e.axis));
+            EXPECT_GE(model.boundsMin[e.axis], e.minLow);
+            EXPECT_LE(model.boundsMin[e.axis], e.minHigh);
+            EXPECT_GE(model.boundsMax[e.axis], e.maxLow);
+            EXPECT_LE(model.boundsMax[e.axis], e.maxHigh);
         }
     }
     EXPECT_GT(models, 0);

@@ -50,21 +50,26 @@ struct Fixture {
     json doc;
 
     Fixture() {
-        put<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});                               // positions, 36 bytes
-        put<float>(bin, {0, 0, 1, 0, 0, 1, 0, 0, 1});                               // normals, 36 bytes
-        put<uint8_t>(bin, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255});        // colours, 12 bytes
-        put<uint16_t>(bin, {0, 1, 2});                                              // indices, 6 bytes
+        put<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});                         // positions, 36 bytes
+        put<float>(bin, {0, 0, 1, 0, 0, 1, 0, 0, 1});                         // normals, 36 bytes
+        put<uint8_t>(bin, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255});  // colours, 12 bytes
+        put<uint16_t>(bin, {0, 1, 2});                                        // indices, 6 bytes
         doc = {
             {"asset", {{"version", "2.0"}}},
             {"scene", 0},
             {"scenes", {{{"nodes", {0}}}}},
             {"nodes",
              {{{"name", "Root"}, {"translation", {1, 2, 3}}, {"children", {1}}},
-              {{"name", "Leaf"}, {"mesh", 0}, {"translation", {0, 1, 0}}, {"rotation", {0, 0.7071068, 0, 0.7071068}}}}},
+              {{"name", "Leaf"},
+               {"mesh", 0},
+               {"translation", {0, 1, 0}},
+               {"rotation", {0, 0.7071068, 0, 0.7071068}}}}},
             {"materials", {{{"pbrMetallicRoughness", {{"baseColorFactor", {0.5, 1, 1, 1}}}}}}},
             {"meshes",
              {{{"primitives",
-                {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"COLOR_0", 2}}}, {"indices", 3}, {"material", 0}}}}}}},
+                {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"COLOR_0", 2}}},
+                  {"indices", 3},
+                  {"material", 0}}}}}}},
             {"buffers", {{{"byteLength", bin.size()}}}},
             {"bufferViews",
              {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
@@ -74,7 +79,11 @@ struct Fixture {
             {"accessors",
              {{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
               {{"bufferView", 1}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
-              {{"bufferView", 2}, {"componentType", 5121}, {"normalized", true}, {"count", 3}, {"type", "VEC4"}},
+              {{"bufferView", 2},
+               {"componentType", 5121},
+               {"normalized", true},
+               {"count", 3},
+               {"type", "VEC4"}},
               {{"bufferView", 3}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}},
         };
     }

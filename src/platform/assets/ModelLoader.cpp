@@ -58,13 +58,20 @@ public:
     float get(size_t i, int c) const {
         const unsigned char* p = data_ + i * stride_ + static_cast<size_t>(c * componentSize_);
         switch (type_) {
-            case TINYGLTF_COMPONENT_TYPE_FLOAT: return read<float>(p);
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return scaled(read<uint8_t>(p), 255.0f);
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return scaled(read<uint16_t>(p), 65535.0f);
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return static_cast<float>(read<uint32_t>(p));
-            case TINYGLTF_COMPONENT_TYPE_BYTE: return std::max(scaled(read<int8_t>(p), 127.0f), -1.0f);
-            case TINYGLTF_COMPONENT_TYPE_SHORT: return std::max(scaled(read<int16_t>(p), 32767.0f), -1.0f);
-            default: fail("has an unknown component type");
+            case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                return read<float>(p);
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return scaled(read<uint8_t>(p), 255.0f);
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+                return scaled(read<uint16_t>(p), 65535.0f);
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+                return static_cast<float>(read<uint32_t>(p));
+            case TINYGLTF_COMPONENT_TYPE_BYTE:
+                return std::max(scaled(read<int8_t>(p), 127.0f), -1.0f);
+            case TINYGLTF_COMPONENT_TYPE_SHORT:
+                return std::max(scaled(read<int16_t>(p), 32767.0f), -1.0f);
+            default:
+                fail("has an unknown component type");
         }
         return 0;
     }
@@ -73,10 +80,14 @@ public:
     uint32_t index(size_t i) const {
         const unsigned char* p = data_ + i * stride_;
         switch (type_) {
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return read<uint8_t>(p);
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return read<uint16_t>(p);
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return read<uint32_t>(p);
-            default: fail("holds indices that are not unsigned integers");
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return read<uint8_t>(p);
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+                return read<uint16_t>(p);
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+                return read<uint32_t>(p);
+            default:
+                fail("holds indices that are not unsigned integers");
         }
         return 0;
     }
@@ -132,7 +143,8 @@ void appendPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, 
         positions.fail("do not match the normals");
     Vec4 base(1.0f);
     if (prim.material >= 0 && static_cast<size_t>(prim.material) < m.materials.size()) {
-        const std::vector<double>& f = m.materials[static_cast<size_t>(prim.material)].pbrMetallicRoughness.baseColorFactor;
+        const std::vector<double>& f =
+            m.materials[static_cast<size_t>(prim.material)].pbrMetallicRoughness.baseColorFactor;
         if (f.size() == 4) base = Vec4(f[0], f[1], f[2], f[3]);
     }
     const size_t first = out.vertices.size();
@@ -203,7 +215,8 @@ std::unique_ptr<Model> loadModel(const uint8_t* data, size_t size, const std::st
     while (!stack.empty()) {
         const Pending at = stack.back();
         stack.pop_back();
-        if (at.node < 0 || static_cast<size_t>(at.node) >= m.nodes.size() || visited[static_cast<size_t>(at.node)])
+        if (at.node < 0 || static_cast<size_t>(at.node) >= m.nodes.size() ||
+            visited[static_cast<size_t>(at.node)])
             throw AssetError(origin + ": its node tree is not a tree");
         visited[static_cast<size_t>(at.node)] = true;
         const tinygltf::Node& n = m.nodes[static_cast<size_t>(at.node)];
@@ -214,7 +227,8 @@ std::unique_ptr<Model> loadModel(const uint8_t* data, size_t size, const std::st
         if (n.matrix.size() == 16) {
             Mat4 g;
             for (int c = 0; c < 4; ++c)
-                for (int r = 0; r < 4; ++r) g[c][r] = static_cast<float>(n.matrix[static_cast<size_t>(c * 4 + r)]);
+                for (int r = 0; r < 4; ++r)
+                    g[c][r] = static_cast<float>(n.matrix[static_cast<size_t>(c * 4 + r)]);
             // Mirrored on both sides: S g S with S = diag(-1, 1, 1).
             const Mat4 s = glm::scale(Mat4(1.0f), Vec3(-1, 1, 1));
             local = s * g * s;
@@ -223,13 +237,14 @@ std::unique_ptr<Model> loadModel(const uint8_t* data, size_t size, const std::st
             glm::decompose(local, part.scale, part.rotation, part.position, skew, perspective);
         } else {
             if (n.translation.size() == 3)
-                part.position = mirrored(static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
-                                         static_cast<float>(n.translation[2]));
+                part.position =
+                    mirrored(static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
+                             static_cast<float>(n.translation[2]));
             if (n.rotation.size() == 4)
                 // A turn about an axis, mirrored: the same angle about the mirrored axis, reversed.
-                part.rotation = glm::normalize(Quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                                                    -static_cast<float>(n.rotation[1]),
-                                                    -static_cast<float>(n.rotation[2])));
+                part.rotation = glm::normalize(
+                    Quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                         -static_cast<float>(n.rotation[1]), -static_cast<float>(n.rotation[2])));
             if (n.scale.size() == 3)
                 part.scale = Vec3(static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
                                   static_cast<float>(n.scale[2]));
@@ -238,7 +253,8 @@ std::unique_ptr<Model> loadModel(const uint8_t* data, size_t size, const std::st
         }
         part.toModel = at.parent >= 0 ? model->parts[static_cast<size_t>(at.parent)].toModel * local : local;
         if (n.mesh >= 0) {
-            if (static_cast<size_t>(n.mesh) >= m.meshes.size()) throw AssetError(origin + ": a node names no mesh");
+            if (static_cast<size_t>(n.mesh) >= m.meshes.size())
+                throw AssetError(origin + ": a node names no mesh");
             int& ours = meshOf[static_cast<size_t>(n.mesh)];
             if (ours < 0) {
                 MeshData mesh;

@@ -19,17 +19,6 @@ namespace ls {
 
 namespace {
 
-template <class T>
-const ComponentType& colliderType() {
-    static const ComponentType type = [] {
-        ComponentType t;
-        t.name = T::kTypeName;
-        t.create = [] { return std::unique_ptr<Component>(new T()); };
-        return t;
-    }();
-    return type;
-}
-
 PhysicsWorld::Impl* worldOf(const Component& c) {
     if (!c.node() || !c.node()->scene()) return nullptr;
     PhysicsWorld* w = c.service<PhysicsWorld>();
@@ -332,28 +321,10 @@ void SphereCollider::reflect(FieldVisitor& f) {
     reflectCommon(f);
     f("radius", radius);
 }
-const ComponentType& SphereCollider::staticType() { return colliderType<SphereCollider>(); }
-const ComponentType& SphereCollider::type() const { return staticType(); }
-std::unique_ptr<Component> SphereCollider::clone() const { return std::make_unique<SphereCollider>(*this); }
-bool SphereCollider::recycleFrom(const Component& source) {
-    const auto& o = static_cast<const SphereCollider&>(source);
-    recycleCommon(o);
-    radius = o.radius;
-    return true;
-}
 
 void BoxCollider::reflect(FieldVisitor& f) {
     reflectCommon(f);
     f("size", size);
-}
-const ComponentType& BoxCollider::staticType() { return colliderType<BoxCollider>(); }
-const ComponentType& BoxCollider::type() const { return staticType(); }
-std::unique_ptr<Component> BoxCollider::clone() const { return std::make_unique<BoxCollider>(*this); }
-bool BoxCollider::recycleFrom(const Component& source) {
-    const auto& o = static_cast<const BoxCollider&>(source);
-    recycleCommon(o);
-    size = o.size;
-    return true;
 }
 
 void CapsuleCollider::reflect(FieldVisitor& f) {
@@ -361,33 +332,12 @@ void CapsuleCollider::reflect(FieldVisitor& f) {
     f("radius", radius);
     f("height", height);
 }
-const ComponentType& CapsuleCollider::staticType() { return colliderType<CapsuleCollider>(); }
-const ComponentType& CapsuleCollider::type() const { return staticType(); }
-std::unique_ptr<Component> CapsuleCollider::clone() const { return std::make_unique<CapsuleCollider>(*this); }
-bool CapsuleCollider::recycleFrom(const Component& source) {
-    const auto& o = static_cast<const CapsuleCollider&>(source);
-    recycleCommon(o);
-    radius = o.radius;
-    height = o.height;
-    return true;
-}
 
 void MeshCollider::reflect(FieldVisitor& f) {
     reflectCommon(f);
     f("mesh", mesh);
     f("vertices", vertices);
     f("triangles", triangles);
-}
-const ComponentType& MeshCollider::staticType() { return colliderType<MeshCollider>(); }
-const ComponentType& MeshCollider::type() const { return staticType(); }
-std::unique_ptr<Component> MeshCollider::clone() const { return std::make_unique<MeshCollider>(*this); }
-bool MeshCollider::recycleFrom(const Component& source) {
-    const auto& o = static_cast<const MeshCollider&>(source);
-    recycleCommon(o);
-    mesh = o.mesh;
-    vertices = o.vertices;
-    triangles = o.triangles;
-    return true;
 }
 
 }  // namespace ls

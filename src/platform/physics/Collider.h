@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -60,54 +62,81 @@ protected:
     std::unique_ptr<BodyHandle> own_;  // the static body of a collider without a Rigidbody
 };
 
-class SphereCollider final : public Collider {
+// What every shape has alike: its type entry, its copy and its recycling, which takes the
+// source's common fields and then the shape's own (`T::shapeFields` ties them, for a const
+// collider too).
+template <class T>
+class ColliderShape : public Collider {
+public:
+    static const ComponentType& staticType() {
+        static const ComponentType type = [] {
+            ComponentType t;
+            t.name = T::kTypeName;
+            t.create = [] { return std::unique_ptr<Component>(new T()); };
+            return t;
+        }();
+        return type;
+    }
+    const ComponentType& type() const override { return staticType(); }
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+    bool recycleFrom(const Component& source) override {
+        const auto& o = static_cast<const T&>(source);
+        recycleCommon(o);
+        T::shapeFields(static_cast<T&>(*this)) = T::shapeFields(o);
+        return true;
+    }
+};
+
+class SphereCollider final : public ColliderShape<SphereCollider> {
 public:
     static constexpr const char* kTypeName = "SphereCollider";
     float radius = 0.5f;
     void reflect(FieldVisitor& f) override;
-    const ComponentType& type() const override;
-    std::unique_ptr<Component> clone() const override;
-    bool recycleFrom(const Component& source) override;
-    static const ComponentType& staticType();
+    template <class Self>
+    static auto shapeFields(Self& s) {
+        return std::tie(s.radius);
+    }
 };
 
-class BoxCollider final : public Collider {
+class BoxCollider final : public ColliderShape<BoxCollider> {
 public:
     static constexpr const char* kTypeName = "BoxCollider";
     Vec3 size{1, 1, 1};
     void reflect(FieldVisitor& f) override;
-    const ComponentType& type() const override;
-    std::unique_ptr<Component> clone() const override;
-    bool recycleFrom(const Component& source) override;
-    static const ComponentType& staticType();
+    template <class Self>
+    static auto shapeFields(Self& s) {
+        return std::tie(s.size);
+    }
 };
 
 // A capsule along the node's y axis: total height includes both caps.
-class CapsuleCollider final : public Collider {
+class CapsuleCollider final : public ColliderShape<CapsuleCollider> {
 public:
     static constexpr const char* kTypeName = "CapsuleCollider";
     float radius = 0.5f;
     float height = 2.0f;
     void reflect(FieldVisitor& f) override;
-    const ComponentType& type() const override;
-    std::unique_ptr<Component> clone() const override;
-    bool recycleFrom(const Component& source) override;
-    static const ComponentType& staticType();
+    template <class Self>
+    static auto shapeFields(Self& s) {
+        return std::tie(s.radius, s.height);
+    }
 };
 
 // A static triangle mesh: either a named primitive ("plane", "cube") scaled by the node, or
 // explicit vertices (x, y, z triples in the node's space) and triangle indices.
-class MeshCollider final : public Collider {
+class MeshCollider final : public ColliderShape<MeshCollider> {
 public:
     static constexpr const char* kTypeName = "MeshCollider";
     std::string mesh;
     std::vector<float> vertices;
     std::vector<float> triangles;
     void reflect(FieldVisitor& f) override;
-    const ComponentType& type() const override;
-    std::unique_ptr<Component> clone() const override;
-    bool recycleFrom(const Component& source) override;
-    static const ComponentType& staticType();
+    template <class Self>
+    static auto shapeFields(Self& s) {
+        return std::tie(s.mesh, s.vertices, s.triangles);
+    }
 };
 
 }  // namespace ls
