@@ -4,6 +4,7 @@
 #include "effects/ParticleRealtime.h"
 #include "effects/Rotate.h"
 #include "effects/UiPop.h"
+#include "effects/Upright.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {
@@ -14,6 +15,7 @@ void registerEffectsComponents(ls::ComponentRegistry& registry) {
     registry.add<KickBurst>();
     registry.add<FireOut>();
     registry.add<UiPop>();
+    registry.add<Upright>();
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "progress/FirstGoal.h"
 #include "progress/LoadAsyncScene.h"
+#include "progress/PenaltyStage.h"
 #include "progress/UIController.h"
 #include "progress/UIGameWindow.h"
 #include "progress/UILevelUpWindow.h"
@@ -15,6 +16,7 @@ void registerProgressComponents(ls::ComponentRegistry& registry) {
     registry.add<UIGameWindow>();
     registry.add<UILevelUpWindow>();
     registry.add<FirstGoal>();
+    registry.add<PenaltyStage>();
 }
 
 }  // namespace game

@@ -9,7 +9,10 @@
 #include "platform/core/Camera.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/ui/Text.h"
+#include "progress/PenaltyStage.h"
 #include "progress/UIGameWindow.h"
+#include "progress/WindowPattern.h"
 
 namespace match_tests {
 namespace {
@@ -464,6 +467,73 @@ TEST_F(PenaltyPay, AGoalTriplesTheRunsGoldAndAMissPaysItOnce) {
     const int saved = shootAndClaim(mouth(0.0f, 1.2f));
     EXPECT_EQ(player().goldTimes, 1);
     EXPECT_EQ(saved, static_cast<int>(expectedFeet * 0.75f));
+}
+
+// What the HUD stages through the kick: the ribbon, the ghost stroke and the count in the four
+// seconds of the set-up, the call to draw once drawing is allowed, the ghost put away while the
+// finger draws, and the verdict of each kind of shot. The distance on show never drops below the
+// farthest the run went.
+TEST_F(PenaltyPay, TheHudStagesTheKickAndItsVerdict) {
+    struct Case {
+        const char* what;
+        float across, height;
+        const char* verdict;
+    };
+    const Case cases[] = {{"in the corner", -2.8f, 0.8f, "ImgGoal"},
+                          {"wide", -7.0f, 1.0f, "ImgMissed"},
+                          {"at the keeper", 0.0f, 1.2f, "ImgSaved"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases) {
+            load();
+            bringToRestOnPitch();
+        }
+        const bool first = &c == cases;
+        ls::Node& hud = *progress().uiGameWindow()->node();
+        auto shown = [&](const char* path) {
+            return hud.find(std::string("Penalty/") + path)->activeInHierarchy();
+        };
+        auto words = [&](const char* path) { return hud.find(path)->get<ls::Text>()->text(); };
+        auto* stage = hud.find("Penalty")->get<game::PenaltyStage>();
+        ASSERT_NE(stage, nullptr);
+        g.frames(1);
+        EXPECT_EQ(stage->phase(), game::PenaltyStage::Phase::SetUp);
+        EXPECT_TRUE(shown("ImgTitle"));
+        EXPECT_TRUE(shown("ImgGuide"));
+        EXPECT_FALSE(shown("TxtCount")) << "the count begins three seconds before the drawing";
+        EXPECT_FALSE(hud.find("ImgUp/Txt")->activeSelf());
+        EXPECT_TRUE(hud.find("ImgUp/TxtKept")->activeSelf());
+        EXPECT_GE(stage->keptFeet(), progress().dirM());
+        EXPECT_EQ(words("ImgUp/TxtKept"), game::window::feet(stage->keptFeet()));
+        if (first) {
+            for (const char* count : {"3", "2", "1"}) {
+                advanceGame(1.0);
+                EXPECT_TRUE(shown("TxtCount"));
+                EXPECT_EQ(words("Penalty/TxtCount"), count);
+            }
+            waitForReStart();
+            g.frames(1);
+            EXPECT_EQ(stage->phase(), game::PenaltyStage::Phase::Draw);
+            EXPECT_EQ(words("Penalty/TxtHint"), "DRAW TO SHOOT!");
+            EXPECT_FALSE(shown("TxtCount"));
+            g.input().press({360, 200});
+            g.input().nextFrame();
+            g.input().moveTo({360, 260});
+            g.frames(2);
+            EXPECT_FALSE(shown("ImgGuide")) << "the finger's own line is drawn";
+            g.input().releaseAt({360, 260});
+            g.frames(1);
+            player().TouchUp();
+            load();
+            bringToRestOnPitch();
+        }
+        shootAndClaim(mouth(c.across, c.height));
+        ls::Node& after = *progress().uiGameWindow()->node();
+        for (const char* v : {"ImgGoal", "ImgSaved", "ImgMissed"})
+            EXPECT_EQ(after.find(std::string("Penalty/") + v)->activeSelf(), std::string(v) == c.verdict)
+                << v;
+        EXPECT_FALSE(after.find("Penalty/ImgTitle")->activeSelf());
+    }
 }
 
 }  // namespace

@@ -131,6 +131,12 @@ TEST_F(LuckDraw, EverySpinRestsOnThePrizeItPays) {
         EXPECT_EQ(paid, kSectorPrize[static_cast<size_t>(sector)]) << "resting at " << rest;
         EXPECT_EQ(ui().gold() - goldBefore, paid > 0 ? paid : 0);
         EXPECT_EQ(prizeUnderThePointer(), paid) << "the artwork shows the prize paid at the top";
+        // The amounts and balls ride round with their sectors, upright on the screen.
+        game().frames(1);
+        for (int k = 0; k < 8; ++k) {
+            const float z = draw()->find("Prize" + std::to_string(k))->eulerAngles().z;
+            EXPECT_NEAR(std::remainder(z, 360.0f), 0.0f, 0.5f) << "Prize" << k;
+        }
         window<game::UIGetRardWindow>("ImgGetRardWindow").CloseWindow(0);
     }
 }

@@ -59,7 +59,7 @@ private:
 
 }  // namespace
 
-RunResult runOnDisplay(const std::string& arguments, bool& noDisplay) {
+RunResult runOnDisplay(const std::string& arguments, bool& noDisplay, const std::string& xvfbScreen) {
     noDisplay = false;
     const FreshHome fresh;
     const std::string home = fresh.path().string();
@@ -72,7 +72,7 @@ RunResult runOnDisplay(const std::string& arguments, bool& noDisplay) {
         const int start = 100 + static_cast<int>(getpid() % 5000);
         for (int attempt = 0; attempt < 3; ++attempt) {
             RunResult r = runCommand("xvfb-run -n " + std::to_string(start + attempt * 7) +
-                                     " -a -s '-screen 0 1280x1400x24' " + program);
+                                     " -a -s '-screen 0 " + xvfbScreen + "x24' " + program);
             if (r.output.find("Xvfb failed to start") != std::string::npos) continue;
             if (!saysNoDisplay(r)) return r;
             break;

@@ -13,7 +13,10 @@ using testing_support::runCommand;
 
 // The real program on a display: under xvfb-run if it is installed, else with SDL's offscreen
 // driver. `noDisplay` is set when neither could open a window, so the caller can skip.
-RunResult runOnDisplay(const std::string& arguments, bool& noDisplay);
+// `xvfbScreen` is the virtual display's size ("WIDTHxHEIGHT") where Xvfb serves: a window larger
+// than the display is shrunk to fit it.
+RunResult runOnDisplay(const std::string& arguments, bool& noDisplay,
+                       const std::string& xvfbScreen = "1280x1400");
 
 // An RGBA picture read from a PNG file, rows from the top.
 struct Picture {

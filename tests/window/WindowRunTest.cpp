@@ -650,6 +650,77 @@ TEST(WindowLuckDraw, TheWheelStopsOnThePrizeItPays) {
     }
 }
 
+// The wheel at the four window shapes people play on: the whole disc on the game's screen and
+// round, every sector's prize (white letters or the white ball) in the middle of its sector,
+// nothing of them out beyond the rim or in against the hub. The disc is found by its blue and
+// green sectors, which span 22.5 to 67.5 degrees off the axes: their extent is 0.924 of the
+// radius each way.
+TEST(WindowLuckDraw, ThePrizesSitInTheirSectorsAtEveryWindowShape) {
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{720, 1280}, Shape{1080, 1920}, Shape{1280, 720}, Shape{800, 600}}) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        // The game's portrait screen in the window, and the menu's SPIN on it.
+        const int sw = std::min(shape.width, shape.height * 9 / 16),
+                  sh = std::min(shape.height, shape.width * 16 / 9);
+        const int left = (shape.width - sw) / 2, top = (shape.height - sh) / 2;
+        const std::string save = window_test::tempFile("save"), file = window_test::tempFile("shot");
+        bool noDisplay = false;
+        // On a display that holds the tallest window at its own size.
+        const auto run = window_test::runOnDisplay(
+            mainSceneFrames(110) + " --save-dir " + save + " --width " + std::to_string(shape.width) +
+                " --height " + std::to_string(shape.height) + at(30, "--tap") +
+                std::to_string(530 * sw / 720) + "," + std::to_string(170 * sh / 1280) + " --screenshot " +
+                file,
+            noDisplay, "2000x2000");
+        std::filesystem::remove_all(save);
+        if (noDisplay) GTEST_SKIP() << run.output;
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        Picture p;
+        ASSERT_TRUE(window_test::loadPicture(file, p)) << file;
+        std::filesystem::remove(file);
+        ASSERT_EQ(p.width, shape.width);
+        ASSERT_EQ(p.height, shape.height);
+        auto sector = [](Colour c) {
+            return (c.b > 0.8f && c.r < 0.35f && c.g < 0.6f) || (c.g > 0.5f && c.r < 0.3f && c.b < 0.5f);
+        };
+        int x0 = p.width, x1 = -1, y0 = p.height, y1 = -1;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (sector(p.at(x, y))) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        ASSERT_GE(x1, 0) << "no wheel";
+        const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0, r = (x1 - x0) / 2.0 / 0.924;
+        EXPECT_NEAR(y1 - y0, x1 - x0, 0.03 * (x1 - x0)) << "round";
+        EXPECT_GT(2 * r, 0.6 * sw);
+        EXPECT_GE(cx - r, left);
+        EXPECT_LE(cx + r, left + sw);
+        EXPECT_GE(cy - r, top);
+        EXPECT_LE(cy + r, top + sh);
+        // White pixels by sector (0 at the top, clockwise) and by distance from the centre.
+        int middle[8] = {}, hub = 0, outside = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const Colour c = p.at(x, y);
+                if (c.r < 0.92f || c.g < 0.92f || c.b < 0.92f) continue;
+                const double dx = x - cx, dy = cy - y, d = std::sqrt(dx * dx + dy * dy) / r;
+                const double clockwise = std::fmod(std::atan2(dx, dy) * 180.0 / M_PI + 360.0, 360.0);
+                const int k = static_cast<int>(std::lround(clockwise / 45.0)) % 8;
+                const bool central =
+                    std::abs(clockwise - k * 45.0) < 15.0 || std::abs(clockwise - k * 45.0) > 345.0;
+                if (central && d > 0.45 && d < 0.85) ++middle[k];
+                if (central && d > 0.2 && d < 0.3) ++hub;
+                // The pointer stands over the rim at the top.
+                if (d > 1.04 && d < 1.25 && std::abs(dx) > 0.45 * r) ++outside;
+            }
+        for (int k = 0; k < 8; ++k) EXPECT_GT(middle[k], 0.004 * r * r) << "sector " << k;
+        EXPECT_LT(hub, 0.002 * r * r);
+        EXPECT_LT(outside, 0.002 * r * r);
+    }
+}
+
 // The prize window of the lucky spin is interface only, over an opaque background: panels,
 // buttons, a coin, texts with outlines and shadows, the advertisement banner. It is compared with
 // the picture the interface gave when it was drawn one quad at a time, each sprite and text from

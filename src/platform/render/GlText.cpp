@@ -14,17 +14,18 @@ namespace ls {
 
 namespace {
 
-constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Frames a text may go undrawn before its texture is freed: a window closed for a moment keeps
 // its labels, a counter's old values go.
 constexpr uint64_t kKeepFrames = 120;
 
 }  // namespace
 
+// League Spartan for titles, numbers and buttons; Lato for small text (scripts/make-fonts).
+const char* const TextCache::kFaceFiles[TextCache::kFaces] = {"LeagueSpartan-Bold.otf", "Lato-Bold.ttf"};
+
 TextCache::TextCache(const std::string& assetDir, UiAtlas& atlas) : atlas_(atlas) {
-    const std::filesystem::path shipped = std::filesystem::path(assetDir) / "fonts" / "DejaVuSans.ttf";
-    std::error_code ec;
-    fontFile_ = std::filesystem::is_regular_file(shipped, ec) ? shipped.string() : kSystemFont;
+    for (int face = 0; face < kFaces; ++face)
+        fontFiles_[face] = (std::filesystem::path(assetDir) / "fonts" / kFaceFiles[face]).string();
     ttfReady_ = TTF_Init() == 0;
 }
 
@@ -35,17 +36,18 @@ TextCache::~TextCache() {
     if (ttfReady_) TTF_Quit();
 }
 
-TTF_Font* TextCache::font(int pixelSize, int outline) {
-    auto it = fonts_.find({pixelSize, outline});
+TTF_Font* TextCache::font(int face, int pixelSize, int outline) {
+    face = std::clamp(face, 0, kFaces - 1);
+    auto it = fonts_.find({face, pixelSize, outline});
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = ttfReady_ ? TTF_OpenFont(fontFile_.c_str(), pixelSize) : nullptr;
+    TTF_Font* f = ttfReady_ ? TTF_OpenFont(fontFiles_[face].c_str(), pixelSize) : nullptr;
     if (f && outline > 0) TTF_SetFontOutline(f, outline);
-    if (!f && !reported_) {
-        reported_ = true;
-        std::fprintf(stderr, "longshot: cannot open the font %s (%s); texts are not drawn\n",
-                     fontFile_.c_str(), TTF_GetError());
+    if (!f && !reported_[face]) {
+        reported_[face] = true;
+        std::fprintf(stderr, "longshot: cannot open the font %s (%s); its texts are not drawn\n",
+                     fontFiles_[face].c_str(), TTF_GetError());
     }
-    fonts_[{pixelSize, outline}] = f;
+    fonts_[{face, pixelSize, outline}] = f;
     return f;
 }
 
@@ -73,15 +75,15 @@ std::optional<UiAtlas::TextSlot> TextCache::placeEvicting(const uint8_t* rgba, i
     return std::nullopt;
 }
 
-const TextImage* TextCache::get(const std::string& text, int pixelSize, int outline) {
-    return find({pixelSize, std::max(outline, 0), false, false, 0, 0, text}, text);
+const TextImage* TextCache::get(const std::string& text, int pixelSize, int outline, int face) {
+    return find({face, pixelSize, std::max(outline, 0), false, false, 0, 0, text}, text);
 }
 
 const TextImage* TextCache::layered(const std::string& text, int pixelSize, int outline, bool shadow,
-                                    int shadowX, int shadowY) {
-    return find(
-        {pixelSize, std::max(outline, 0), true, shadow, shadow ? shadowX : 0, shadow ? shadowY : 0, text},
-        text);
+                                    int shadowX, int shadowY, int face) {
+    return find({face, pixelSize, std::max(outline, 0), true, shadow, shadow ? shadowX : 0,
+                 shadow ? shadowY : 0, text},
+                text);
 }
 
 const TextImage* TextCache::find(const Key<std::string_view>& key, const std::string& text) {
@@ -98,16 +100,16 @@ const TextImage* TextCache::find(const Key<std::string_view>& key, const std::st
     make(key, text, e);
     if (it == entries_.end())
         it = entries_
-                 .emplace(Key<std::string>{key.pixelSize, key.outline, key.layered, key.shadow, key.shadowX,
-                                           key.shadowY, text},
+                 .emplace(Key<std::string>{key.face, key.pixelSize, key.outline, key.layered, key.shadow,
+                                           key.shadowX, key.shadowY, text},
                           Entry{})
                  .first;
     it->second = e;
     return it->second.image.width > 0 ? &it->second.image : nullptr;
 }
 
-bool TextCache::render(const std::string& text, int pixelSize, int outline, Rendered& out) {
-    TTF_Font* f = font(pixelSize, outline);
+bool TextCache::render(const std::string& text, int face, int pixelSize, int outline, Rendered& out) {
+    TTF_Font* f = font(face, pixelSize, outline);
     if (!f) return false;
     // Wrapped with no width: lines break at the text's own newlines only.
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
@@ -148,7 +150,7 @@ void TextCache::store(Entry& e, const uint8_t* rgba, int width, int height) {
 
 void TextCache::make(const Key<std::string_view>& key, const std::string& text, Entry& e) {
     Rendered letters;
-    if (!render(text, key.pixelSize, key.layered ? 0 : key.outline, letters)) return;
+    if (!render(text, key.face, key.pixelSize, key.layered ? 0 : key.outline, letters)) return;
     const size_t row = static_cast<size_t>(letters.width) * 4;
     if (!key.layered) {
         // GL counts rows from the bottom.
@@ -163,7 +165,7 @@ void TextCache::make(const Key<std::string_view>& key, const std::string& text, 
     }
     const int o = key.outline;
     Rendered ring;
-    if (o > 0 && !render(text, key.pixelSize, o, ring)) return;
+    if (o > 0 && !render(text, key.face, key.pixelSize, o, ring)) return;
     const auto coverage = [](const Rendered& r) {
         TextCoverage c;
         c.width = r.width;

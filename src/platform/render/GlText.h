@@ -42,7 +42,11 @@ struct TextImage {
 // translucent shadow drawn from the outlined shape would darken twice where they overlap.
 class TextCache {
 public:
-    // The DejaVu Sans shipped with the game's assets if there is one, else the system's.
+    // The typefaces shipped under the assets' "fonts" folder, by face number: the display face
+    // (0) and the body face (1). No font of the system is ever used: a text looks the same on
+    // every machine, or, with its font missing, is not drawn and the first failure says why.
+    static constexpr int kFaces = 2;
+    static const char* const kFaceFiles[kFaces];
     TextCache(const std::string& assetDir, UiAtlas& atlas);
     ~TextCache();
     TextCache(const TextCache&) = delete;
@@ -51,7 +55,7 @@ public:
     // White text on transparent, to be tinted; null for an empty text or when no font opens.
     // With an outline of `outline` pixels it is the letters' outlined shape: `outline` pixels
     // larger on every side than the plain text, which sits at its centre.
-    const TextImage* get(const std::string& text, int pixelSize, int outline = 0);
+    const TextImage* get(const std::string& text, int pixelSize, int outline = 0, int face = 0);
     // A text's letters, outlined shape (`outline` pixels wide, none for 0) and, when `shadow`,
     // its shadow in one picture (layerText), so that one quad draws what three layers drew; the
     // shadow is moved by (`shadowX`, `shadowY`) steps of kShadowSteps to a texel, up positive.
@@ -59,7 +63,7 @@ public:
     // evenly on every side.
     static constexpr int kShadowSteps = 4;
     const TextImage* layered(const std::string& text, int pixelSize, int outline, bool shadow, int shadowX,
-                             int shadowY);
+                             int shadowY, int face = 0);
     // Once per frame: frees texts that have not been drawn for some frames.
     void endFrame();
     size_t size() const { return entries_.size(); }
@@ -67,7 +71,6 @@ public:
     size_t uploads() const { return uploads_; }
     // Texts drawn from textures of their own, the atlas being full.
     size_t outsideAtlas() const { return outside_; }
-    const std::string& fontFile() const { return fontFile_; }
 
 private:
     struct Entry {
@@ -78,17 +81,18 @@ private:
         // Made room for others in the atlas: rendered again when drawn again.
         bool evicted = false;
     };
-    // Keyed by (pixel size, outline, layers, shadow, text) and searched by a view of the
+    // Keyed by (face, pixel size, outline, layers, shadow, text) and searched by a view of the
     // text, so a frame that draws only cached texts allocates nothing.
     template <class S>
     struct Key {
+        int face;
         int pixelSize;
         int outline;
         bool layered;
         bool shadow;
         int shadowX, shadowY;
         S text;
-        auto numbers() const { return std::tie(pixelSize, outline, layered, shadow, shadowX, shadowY); }
+        auto numbers() const { return std::tie(face, pixelSize, outline, layered, shadow, shadowX, shadowY); }
     };
     struct KeyLess {
         using is_transparent = void;
@@ -104,12 +108,12 @@ private:
         std::vector<uint8_t> rgba;
     };
 
-    TTF_Font* font(int pixelSize, int outline);
+    TTF_Font* font(int face, int pixelSize, int outline);
     const TextImage* find(const Key<std::string_view>& key, const std::string& text);
     // Renders what `key` asks for into `e`; leaves it empty when there is nothing to draw.
     void make(const Key<std::string_view>& key, const std::string& text, Entry& e);
     // False when there is nothing to draw.
-    bool render(const std::string& text, int pixelSize, int outline, Rendered& out);
+    bool render(const std::string& text, int face, int pixelSize, int outline, Rendered& out);
     // Places RGBA rows (bottom first) in the atlas, or in a texture of its own.
     void store(Entry& e, const uint8_t* rgba, int width, int height);
     // Frees texts not drawn in this frame or the last, longest unused first, until `width` x
@@ -118,11 +122,12 @@ private:
     void release(Entry& e);
 
     UiAtlas& atlas_;
-    std::string fontFile_;
+    std::string fontFiles_[kFaces];
     bool ttfReady_ = false;
-    bool reported_ = false;
-    // One font per size and outline: setting the outline of an open font drops its glyph cache.
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    bool reported_[kFaces] = {};
+    // One font per face, size and outline: setting the outline of an open font drops its glyph
+    // cache.
+    std::map<std::tuple<int, int, int>, TTF_Font*> fonts_;
     std::map<Key<std::string>, Entry, KeyLess> entries_;
     uint64_t frame_ = 0;
     size_t uploads_ = 0;

@@ -380,6 +380,7 @@ void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const 
         style.outlineColor = tinted(label->outlineColor());
         style.shadowOffset = label->shadowOffset() * k;
         style.shadowColor = label->shadowColor();
+        style.face = label->typeface() == Typeface::Body ? 1 : 0;
         text(label->text(), style, frame.toScreen, frame.rect);
     }
 }
@@ -502,7 +503,7 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
         const Vec2 steps =
             glm::round(style.shadowOffset * scale * static_cast<float>(TextCache::kShadowSteps));
         if (const TextImage* t = texts_.layered(s, pixels, outline, shadow, static_cast<int>(steps.x),
-                                                static_cast<int>(steps.y))) {
+                                                static_cast<int>(steps.y), style.face)) {
             const Rect letters = place(*t);
             const Rect picture{
                 letters.min + Vec2(static_cast<float>(t->offsetX), static_cast<float>(t->offsetY)) / scale,
@@ -512,11 +513,11 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
             return;
         }
     }
-    const TextImage* t = texts_.get(s, pixels);
+    const TextImage* t = texts_.get(s, pixels, 0, style.face);
     if (!t) return;
     const Rect letters = place(*t);
 
-    const TextImage* ring = outline > 0 ? texts_.get(s, pixels, outline) : nullptr;
+    const TextImage* ring = outline > 0 ? texts_.get(s, pixels, outline, style.face) : nullptr;
     // The outlined shape is larger on every side and has the letters at its centre.
     Rect ringRect;
     if (ring) {
@@ -532,7 +533,46 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
     quad(toScreen, letters, t->image, style.color);
 }
 
+namespace {
+
+// The simulated network's house advertisements: products of our own invention, each with its art
+// and app icon (scripts/make-sprites), a line of copy and a call to action.
+struct HouseAd {
+    const char* art;
+    const char* icon;
+    const char* name;
+    const char* tagline;
+    const char* action;
+    Vec4 colour;  // the call to action's button
+};
+constexpr HouseAd kHouseAds[] = {
+    {"UI/Ads/Art0",
+     "UI/Ads/Icon0",
+     "Puzzle Pond",
+     "Match gems with Pip the frog!",
+     "PLAY FREE",
+     {0.05f, 0.45f, 0.58f, 1}},
+    {"UI/Ads/Art1",
+     "UI/Ads/Icon1",
+     "Sunberry Juice",
+     "Squeezed this morning. Really.",
+     "ORDER NOW",
+     {0.8f, 0.27f, 0.1f, 1}},
+    {"UI/Ads/Art2",
+     "UI/Ads/Icon2",
+     "Rocket Racers",
+     "Race to the moon and back",
+     "INSTALL",
+     {0.4f, 0.2f, 0.75f, 1}},
+};
+constexpr int kHouseAdCount = static_cast<int>(sizeof(kHouseAds) / sizeof(kHouseAds[0]));
+
+}  // namespace
+
 void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
+    // A new full-screen advertisement brings the next creative; the banner shows another one.
+    if (ads.cover && !coverShown_) creative_ = (creative_ + 1) % kHouseAdCount;
+    coverShown_ = ads.cover.has_value();
     if (!ads.cover && !ads.banner) return;
     width_ = width;
     height_ = height;
@@ -545,40 +585,95 @@ void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
     const glm::mat3 identity(1.0f);
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float unit = w / 720.0f;  // the game's own screen adaptation
+    const auto sprite = [&](const char* path, const Rect& where, Vec4 tint = Vec4(1)) {
+        if (const Sprite* s = sprites_(path)) quad(identity, where, placed(*s), tint);
+    };
+    const auto styled = [](float size, Vec4 colour, int face, float outline = 0) {
+        TextStyle style = plain(size, colour);
+        style.face = face;
+        style.outlineWidth = outline;
+        style.outlineColor = {0.05f, 0.05f, 0.1f, 0.9f};
+        return style;
+    };
+    const Vec4 ink{0.1f, 0.11f, 0.16f, 1}, white{1, 1, 1, 1};
     if (ads.banner) {
+        // A phone's standard banner, 320 x 50 of its points, on a strip of its own across the
+        // screen's edge: icon, name and line of copy, a call to action, the "Ad" mark.
+        const HouseAd& ad = kHouseAds[(creative_ + 1) % kHouseAdCount];
         const float bh = static_cast<float>(AdScreen::bannerHeightPixels(width, height));
-        const Rect strip{{0, ads.banner->position == AdPosition::Top ? h - bh : 0}, {w, bh}};
-        quad(identity, strip, atlas_.white(), {0.96f, 0.96f, 0.93f, 1});
-        text("Advertisement", plain(bh * 0.4f, {0.25f, 0.25f, 0.3f, 1}), identity, strip);
+        const float y = ads.banner->position == AdPosition::Top ? h - bh : 0;
+        quad(identity, {{0, y}, {w, bh}}, atlas_.white(), {0.86f, 0.88f, 0.92f, 1});
+        const float bw = std::min(w, bh * 6.4f), x = (w - bw) * 0.5f;
+        quad(identity, {{x, y}, {bw, bh}}, atlas_.white(), white);
+        const float pad = bh * 0.1f;
+        sprite(ad.icon, {{x + pad, y + pad}, {bh - 2 * pad, bh - 2 * pad}});
+        const float textX = x + bh, button = bw * 0.28f;
+        const float textW = bw - bh - button - pad * 2;
+        TextStyle name = styled(bh * 0.3f, ink, 0);
+        name.alignment = static_cast<int>(TextAlignment::MiddleLeft);
+        text(ad.name, name, identity, {{textX, y + bh * 0.5f}, {textW, bh * 0.45f}});
+        TextStyle copy = styled(bh * 0.22f, {0.3f, 0.32f, 0.4f, 1}, 1);
+        copy.alignment = static_cast<int>(TextAlignment::MiddleLeft);
+        text(ad.tagline, copy, identity, {{textX, y + bh * 0.1f}, {textW, bh * 0.4f}});
+        const Rect cta{{x + bw - button - pad, y + bh * 0.12f}, {button, bh * 0.6f}};
+        sprite("UI/Ads/Button", cta, ad.colour);
+        text(ad.action, styled(bh * 0.24f, white, 0), identity, {cta.min + Vec2(0, bh * 0.03f), cta.size});
+        const Rect badge{{x + bw - bh * 0.42f, y + bh * 0.76f}, {bh * 0.42f, bh * 0.24f}};
+        sprite("UI/Ads/Badge", badge);
+        text("Ad", styled(bh * 0.18f, ink, 0), identity, badge);
     }
     if (ads.cover) {
         const AdCover& c = *ads.cover;
+        const HouseAd& ad = kHouseAds[creative_];
         // Opaque: nothing of the game shows through, so no text of a window below can cross
         // the advertisement's own.
         quad(identity, {{0, 0}, {w, h}}, atlas_.white(), {0.07f, 0.08f, 0.12f, 1});
-        // One row each, top to bottom, on a card clear of the close button's corner.
-        quad(identity, {{w * 0.08f, h * 0.34f}, {w * 0.84f, h * 0.36f}}, atlas_.white(),
-             {0.15f, 0.17f, 0.25f, 1});
-        const auto row = [&](float top, float height) {
-            return Rect{{w * 0.1f, h * (top - height)}, {w * 0.8f, h * height}};
-        };
-        text(c.kind == AdKind::Rewarded ? "Rewarded advertisement" : "Advertisement",
-             plain(40 * unit, {1, 1, 1, 1}), identity, row(0.66f, 0.06f));
-        text("The game goes on when it closes", plain(26 * unit, {0.7f, 0.75f, 0.85f, 1}), identity,
-             row(0.58f, 0.05f));
+        // The creative: its art across the screen, the app's icon, name and copy below it, and
+        // the call to action at the foot.
+        const float artW = w * 0.92f, artH = artW * 0.75f;
+        sprite(ad.art, {{(w - artW) * 0.5f, h * 0.86f - artH}, {artW, artH}});
+        const float icon = 150 * unit, below = h * 0.86f - artH - 40 * unit;
+        sprite(ad.icon, {{w * 0.06f, below - icon}, {icon, icon}});
+        const float textX = w * 0.06f + icon + 24 * unit, textW = w * 0.94f - textX;
+        TextStyle name = styled(52 * unit, white, 0);
+        name.alignment = static_cast<int>(TextAlignment::MiddleLeft);
+        text(ad.name, name, identity, {{textX, below - icon * 0.5f}, {textW, icon * 0.5f}});
+        TextStyle copy = styled(30 * unit, {0.8f, 0.83f, 0.9f, 1}, 1);
+        copy.alignment = static_cast<int>(TextAlignment::MiddleLeft);
+        text(ad.tagline, copy, identity, {{textX, below - icon}, {textW, icon * 0.5f}});
+        TextStyle rating = styled(28 * unit, {1, 0.8f, 0.25f, 1}, 1);
+        rating.alignment = static_cast<int>(TextAlignment::MiddleLeft);
+        text("4.8 rating  |  Free to try", rating, identity,
+             {{w * 0.06f, below - icon - 80 * unit}, {w * 0.88f, 60 * unit}});
+        const Rect cta{{w * 0.1f, h * 0.07f}, {w * 0.8f, 130 * unit}};
+        sprite("UI/Ads/Button", cta, ad.colour);
+        text(ad.action, styled(50 * unit, white, 0, 3 * unit), identity,
+             {cta.min + Vec2(0, 6 * unit), cta.size});
+        // The top edge: the "Ad" mark, a rewarded one's countdown to its reward, and the close
+        // button's corner, which counts down until the button comes.
+        const float top = h - 70 * unit;
+        sprite("UI/Ads/Badge", {{24 * unit, top}, {64 * unit, 36 * unit}});
+        text("Ad", styled(24 * unit, ink, 0), identity, {{24 * unit, top}, {64 * unit, 36 * unit}});
         const int secondsLeft = static_cast<int>(std::ceil(std::max(0.0, c.secondsLeft)));
-        const std::string status =
-            c.kind == AdKind::Rewarded && !c.rewardEarned
-                ? "Reward in " + std::to_string(secondsLeft) + " s"
-                : (c.rewardEarned ? "Reward earned" : std::to_string(secondsLeft) + " s");
-        text(status, plain(34 * unit, {1, 0.85f, 0.3f, 1}), identity, row(0.47f, 0.07f));
+        if (c.kind == AdKind::Rewarded) {
+            const std::string status =
+                c.rewardEarned ? "Reward granted" : "Reward in " + std::to_string(secondsLeft) + " s";
+            const Rect pill{{w * 0.3f, top - 6 * unit}, {w * 0.4f, 48 * unit}};
+            quad(identity, pill, atlas_.white(), {0, 0, 0, 0.55f});
+            text(status, styled(26 * unit, c.rewardEarned ? Vec4(0.55f, 1, 0.55f, 1) : white, 1), identity,
+                 pill);
+        }
         const ScreenRect b = AdScreen::closeButtonRect();
-        const Rect button{{b.x * w, b.y * h}, {b.width * w, b.height * h}};
-        quad(identity, button, atlas_.white(),
-             c.closeEnabled ? Vec4(0.9f, 0.9f, 0.9f, 1) : Vec4(0.35f, 0.35f, 0.4f, 1));
-        text(c.closeEnabled ? "X" : std::to_string(secondsLeft),
-             plain(36 * unit, c.closeEnabled ? Vec4(0.1f, 0.1f, 0.1f, 1) : Vec4(0.85f, 0.85f, 0.85f, 1)),
-             identity, button);
+        const float side = std::min(b.width * w, b.height * h) * 0.8f;
+        const Rect button{
+            {(b.x + b.width * 0.5f) * w - side * 0.5f, (b.y + b.height * 0.5f) * h - side * 0.5f},
+            {side, side}};
+        if (c.closeEnabled) {
+            sprite("UI/Ads/Close", button);
+        } else {
+            sprite("UI/Ads/Timer", button);
+            text(std::to_string(secondsLeft), styled(side * 0.45f, white, 0), identity, button);
+        }
     }
     flush();
 }

@@ -89,6 +89,7 @@ private:
         Vec4 outlineColor{0, 0, 0, 1};
         Vec2 shadowOffset{0, 0};
         Vec4 shadowColor{0, 0, 0, 0.5f};
+        int face = 0;  // TextCache's face number
     };
     // Centred, with no outline or shadow.
     static TextStyle plain(float fontSize, Vec4 color);
@@ -145,6 +146,9 @@ private:
     int width_ = 0, height_ = 0;
     int originX_ = 0, originY_ = 0;
     bool textEffects_ = true;
+    // Which house advertisement the next full-screen one shows: each cover brings the next.
+    int creative_ = 0;
+    bool coverShown_ = false;
     Stats stats_;
     // The screen factor of the canvas being drawn (Canvas::fontScale).
     float fontScale_ = 1;

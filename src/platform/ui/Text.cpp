@@ -12,6 +12,7 @@ const EnumNames<TextAlignment> kAlignments = {
     {"LowerLeft", TextAlignment::LowerLeft},       {"LowerCenter", TextAlignment::LowerCenter},
     {"LowerRight", TextAlignment::LowerRight},
 };
+const EnumNames<Typeface> kTypefaces = {{"Display", Typeface::Display}, {"Body", Typeface::Body}};
 }  // namespace
 
 void Text::reflect(FieldVisitor& f) {
@@ -24,6 +25,7 @@ void Text::reflect(FieldVisitor& f) {
     f("shadowOffset", shadowOffset_);
     f("shadowColor", shadowColor_);
     f("scaleWithScreen", scaleWithScreen_);
+    enumField(f, "Text", "typeface", typeface_, kTypefaces);
 }
 
 }  // namespace ls

@@ -20,9 +20,14 @@ enum class TextAlignment {
     LowerRight
 };
 
+// Which of the game's two typefaces a text is set in: the heavy display face of titles, numbers
+// and buttons, or the plainer face that keeps small text readable.
+enum class Typeface { Display, Body };
+
 // A line of text drawn in its node's rect. Scene fields: "text", "fontSize" (pixels at the
 // authored scale), "color" ([r, g, b, a]), "alignment" (one of the names of TextAlignment, such
-// as "MiddleCenter"). Texts never take presses; the button or image under them does.
+// as "MiddleCenter"), "typeface" ("Display", the default, or "Body"). Texts never take presses; the button or
+// image under them does.
 //
 // Text over the moving 3D scene needs an edge to read against anything:
 // - "outlineWidth" (pixels at the authored scale; 0, the default, draws none) and "outlineColor"
@@ -56,6 +61,8 @@ public:
     void setShadowOffset(Vec2 o) { shadowOffset_ = o; }
     Vec4 shadowColor() const { return shadowColor_; }
     void setShadowColor(Vec4 c) { shadowColor_ = c; }
+    Typeface typeface() const { return typeface_; }
+    void setTypeface(Typeface t) { typeface_ = t; }
     bool scaleWithScreen() const { return scaleWithScreen_; }
     void setScaleWithScreen(bool v) { scaleWithScreen_ = v; }
 
@@ -69,6 +76,7 @@ private:
     Vec2 shadowOffset_{0, 0};
     Vec4 shadowColor_{0, 0, 0, 0.5f};
     bool scaleWithScreen_ = true;
+    Typeface typeface_ = Typeface::Display;
 };
 
 }  // namespace ls
