@@ -3,6 +3,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Camera.h"
 #include "platform/core/MeshRenderer.h"
+#include "platform/core/SunLight.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
@@ -15,6 +16,7 @@ void registerRenderComponents(ComponentRegistry& registry) {
     registry.add<MeshRenderer>();
     registry.add<TrailRenderer>();
     registry.add<ParticleSystem>();
+    registry.add<SunLight>();
 }
 
 }  // namespace ls
