@@ -364,7 +364,8 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glClearDepth(1.0);
+        // The depth clear value is 1, the far depth, unless set otherwise (never here; and
+        // glClearDepth is desktop OpenGL only).
         glClear(GL_DEPTH_BUFFER_BIT);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!complete) {
