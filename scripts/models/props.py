@@ -39,8 +39,9 @@ def round_tree():
     blobs = [((0, 3.7, 0), (2.7, 2.3, 2.6), green), ((0.75, 4.3, 0.2), (1.7, 1.6, 1.7), mix(green, deep, 0.4)),
              ((-0.8, 3.4, -0.3), (1.7, 1.5, 1.6), deep), ((0.1, 4.6, -0.5), (1.5, 1.3, 1.4), green),
              ((-0.3, 3.3, 0.8), (1.5, 1.3, 1.4), mix(green, deep, 0.6))]
-    for pos, size, col in blobs:
-        verts = p.ico(col, pos=pos, size=size, rot=(rng.uniform(0, 40), rng.uniform(0, 90), 0), subdivisions=2)
+    # Faceted blobs of twenty faces each: the trees stand by the dozen in every view.
+    for pos, size, col in blobs[:4]:
+        verts = p.ico(col, pos=pos, size=size, rot=(rng.uniform(0, 40), rng.uniform(0, 90), 0), subdivisions=1)
         top_lit(p, verts, col)
     shapes.add_object("Tree", p.finish("Tree"))
     shapes.export("Tree")
@@ -199,18 +200,19 @@ def bird():
     shapes.reset()
     grey, light, dark = [0.3, 0.31, 0.36], [0.92, 0.92, 0.94], [0.16, 0.16, 0.2]
     body = shapes.Part()
-    body.sphere(grey, size=(0.5, 0.45, 1.0), segments=8, rings=6)
-    body.sphere(light, pos=(0, -0.08, -0.05), size=(0.4, 0.3, 0.8), segments=8, rings=5)
-    body.sphere(grey, pos=(0, 0.15, -0.5), size=(0.36, 0.36, 0.38), segments=8, rings=6)
+    # A flock is a dozen birds at once: few faces each.
+    body.sphere(grey, size=(0.5, 0.45, 1.0), segments=6, rings=4)
+    body.sphere(light, pos=(0, -0.08, -0.05), size=(0.4, 0.3, 0.8), segments=6, rings=3)
+    body.sphere(grey, pos=(0, 0.15, -0.5), size=(0.36, 0.36, 0.38), segments=6, rings=4)
     for s in (-1, 1):
-        body.sphere(WHITE, pos=(s * 0.14, 0.2, -0.58), size=(0.08, 0.09, 0.08), segments=6, rings=4)
-        body.sphere(dark, pos=(s * 0.165, 0.2, -0.6), size=(0.04, 0.05, 0.05), segments=5, rings=3)
+        body.box(WHITE, pos=(s * 0.14, 0.2, -0.58), size=(0.06, 0.08, 0.08))
+        body.box(dark, pos=(s * 0.165, 0.2, -0.6), size=(0.03, 0.05, 0.05))
     body.cylinder([1.0, 0.6, 0.1], pos=(0, 0.12, -0.74), rot=(-90, 0, 0), size=(0.13, 0.24, 0.1), segments=5, top=0.0)
     body.box(dark, pos=(0, 0.06, 0.6), rot=(-10, 0, 0), size=(0.36, 0.05, 0.4), taper=None)
     objects = {"Body": shapes.add_object("Body", body.finish("Body"))}
     for side, s in (("L", -1), ("R", 1)):
         wing = shapes.Part()
-        wing.box(light, pos=(s * 0.4, 0, 0), size=(0.8, 0.05, 0.55), bevel=0.015)
+        wing.box(light, pos=(s * 0.4, 0, 0), size=(0.8, 0.05, 0.55))
         wing.box(mix(light, dark, 0.55), pos=(s * 1.0, 0, 0.05), size=(0.45, 0.04, 0.4), rot=(0, s * 12, 0))
         shapes.add_object(f"Wing{side}", wing.finish(f"Wing{side}"), objects["Body"], (s * 0.2, 0.1, 0))
     shapes.export("Bird")

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Assets.h"
 #include "platform/assets/ModelLoader.h"
+#include "platform/assets/Resources.h"
 #include "support/BuildPaths.h"
+#include "support/HeadlessGame.h"
 
 // The committed models against what the scenes and prefabs expect of them: the content scripts
 // write both, and a model exported again (or a prefab changed) must still fit.
@@ -148,6 +151,18 @@ TEST(ContentModels, EachCommittedModelIsUsedAndHasTheSizeTheGameExpects) {
         }
     }
     EXPECT_GT(models, 0);
+}
+
+// Models are for the eye only: the headless game, through a kick and the kicker's animation,
+// never reads one, so none of their meshes sits in its memory.
+TEST(ContentModels, TheHeadlessGameReadsNoModel) {
+    testing_support::HeadlessGame g;
+    g.load("0");
+    g.seconds(5);
+    g.tap(360, 740);
+    g.seconds(8);
+    ASSERT_NE(g.find("GameController/Role"), nullptr);
+    EXPECT_EQ(ls::Assets::of(g.host()).resources().modelsLoaded(), 0u);
 }
 
 }  // namespace
