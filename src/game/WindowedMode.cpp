@@ -165,7 +165,7 @@ int runWindowed(const ls::CommandLine& cl) {
             g.handleEvent(e);
             if (recorder) recorder->capture(e);
         }
-        if (window->quitRequested() || host.quitRequested()) break;
+        if (window->quitRequested()) break;
         if (window->takeResized()) {
             matchScreen(*window, g);
             if (recorder) recorder->resized(window->windowSize(), window->drawableSize());

@@ -91,7 +91,9 @@ Window::Window(const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw WindowError("the OpenGL ES 3.0 context asked for is not one");
     }
-    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    // The swap waits for the display's refresh where it can (Xvfb refuses, so the frame loop
+    // paces frames itself as well).
+    SDL_GL_SetSwapInterval(1);
 }
 
 Window::~Window() {
@@ -125,12 +127,6 @@ void Window::handleEvent(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     resized_ = true;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    focused_ = true;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    focused_ = false;
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     quit_ = true;

@@ -640,7 +640,6 @@ void GlRenderer::present(Scene& scene) {
     drawOverlayTrails();
     if (network) ui_->drawAds(ads, width_, height_);
     glDepthMask(GL_TRUE);
-    ++frames_;
 }
 
 bool GlRenderer::prepareWorldTarget() {

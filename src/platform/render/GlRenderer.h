@@ -51,7 +51,6 @@ public:
 
     void present(Scene& scene) override;
     bool readFrame(Image& out) override;
-    uint64_t framesPresented() const override { return frames_; }
 
     // Draws every mesh at its finest level of detail, culling none: the picture culling and
     // levels of detail are checked against.
@@ -262,7 +261,6 @@ private:
     // The game's screen, and the window's back buffer it sits in.
     int width_ = 0, height_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
-    uint64_t frames_ = 0;
 
     struct SkyUniforms {
         int forward, right, up, horizon, zenith, farGround, eyeHeight, fog;

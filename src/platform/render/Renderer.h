@@ -18,18 +18,13 @@ public:
         std::vector<uint8_t> rgba;
     };
     virtual bool readFrame(Image& out) = 0;
-    virtual uint64_t framesPresented() const = 0;
 };
 
 // Draws nothing: the headless host.
 class NullRenderer final : public Renderer {
 public:
-    void present(Scene&) override { ++frames_; }
+    void present(Scene&) override {}
     bool readFrame(Image&) override { return false; }
-    uint64_t framesPresented() const override { return frames_; }
-
-private:
-    uint64_t frames_ = 0;
 };
 
 }  // namespace ls
