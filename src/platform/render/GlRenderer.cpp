@@ -16,6 +16,7 @@
 #include "platform/core/SunLight.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/ScreenEffects.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
 
@@ -205,7 +206,10 @@ void main() {
 }
 )";
 
-// Trails and particles: unlit vertex colours, round-shaped for particles, fogged like the world.
+// Trails and particles: their pictures tinted by vertex colours, unlit, fogged like the world.
+// Blended ones fade into the fog's colour; added ones (what glows) fade to nothing, as light
+// does in haze. Close to the eye they fade out too: a ribbon the camera flies along would
+// otherwise sweep over half the screen.
 constexpr const char* kEffectVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
@@ -227,17 +231,34 @@ precision highp float;
 in vec3 vWorldPosition;
 in vec4 vColor;
 in vec2 vUv;
+uniform sampler2D uTexture;
 uniform vec3 uEye;
 uniform vec2 uFog;
 uniform vec3 uFogColor;
-uniform int uRound;
+// The distances from the eye over which effects fade in.
+uniform vec2 uNearFade;
+// 1 when added to the picture, 0 when blended over it.
+uniform float uAdditive;
 out vec4 fragColor;
 void main() {
-    vec4 c = vColor;
-    if (uRound != 0) c.a *= 1.0 - smoothstep(0.7, 1.0, length(vUv * 2.0 - 1.0));
+    vec4 c = vColor * texture(uTexture, vUv);
     float d = distance(vWorldPosition, uEye);
     float fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
+    c.a *= smoothstep(uNearFade.x, uNearFade.y, d) * (1.0 - fog * uAdditive);
+    // Out premultiplied: what glows adds its light and covers only half as much of what lies
+    // behind, so a flame still shows its colour against a bright sky instead of washing to white.
+    vec3 rgb = mix(c.rgb, uFogColor, fog * (1.0 - uAdditive)) * c.a;
+    fragColor = vec4(rgb, c.a * (1.0 - 0.5 * uAdditive));
+}
+)";
+
+// A flat colour over the view: the flash of a great kick.
+constexpr const char* kFlashFragment = R"(
+precision mediump float;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = uColor;
 }
 )";
 
@@ -376,8 +397,11 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
     }
     effectShader_ = std::make_unique<GlShader>("effects", kEffectVertex, kEffectFragment, dialect);
     const GlShader& e = *effectShader_;
-    fx_ = {e.uniform("uViewProjection"), e.uniform("uEye"), e.uniform("uFog"), e.uniform("uFogColor"),
-           e.uniform("uRound")};
+    fx_ = {e.uniform("uViewProjection"), e.uniform("uEye"),     e.uniform("uFog"),
+           e.uniform("uFogColor"),       e.uniform("uTexture"), e.uniform("uNearFade"),
+           e.uniform("uAdditive")};
+    flashShader_ = std::make_unique<GlShader>("flash", kSmoothVertex, kFlashFragment, dialect);
+    flashColor_ = flashShader_->uniform("uColor");
     glGenVertexArrays(1, &effectVao_);
     glBindVertexArray(effectVao_);
     glGenBuffers(1, &effectVbo_);
@@ -581,6 +605,8 @@ void GlRenderer::present(Scene& scene) {
     canvases_.clear();
     shadows_.clear();
     trails_.clear();
+    flashes_.clear();
+    cues_.clear();
     overlayTrails_.clear();
     particleSystems_.clear();
     const Vec3 eye = camera ? camera->node()->position() : Vec3(0);
@@ -626,6 +652,7 @@ void GlRenderer::present(Scene& scene) {
         glScissor(viewport_[0], bottom, width_, height);
         drawMeshes(*camera, aspect);
         drawEffects(*camera, aspect);
+        drawFlash();
         if (smoothed) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             drawFramebuffer_ = 0;
@@ -756,6 +783,8 @@ void GlRenderer::collect(Node& node, const Vec3& eye, bool inUi, const Camera* o
         if (auto* s = node.get<SunLight>(); s && s->enabled() && !sun_) sun_ = s;
         if (auto* s = node.get<BlobShadow>(); s && s->enabled()) shadows_.push_back(s);
         if (auto* t = node.get<TrailRenderer>(); t && t->enabled()) trails_.push_back(t);
+        if (auto* f = node.get<ScreenFlash>(); f && f->enabled()) flashes_.push_back(f);
+        if (auto* c = node.get<ScreenCue>(); c && c->enabled()) cues_.push_back(c);
         if (auto* p = node.get<ParticleSystem>(); p && p->enabled() && p->particleCount() > 0)
             particleSystems_.push_back(p);
     }
@@ -1097,6 +1126,7 @@ void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec
     const float life = std::max(trail.time, 1e-3f);
     Vec3 prevLeft(0), prevRight(0);
     Vec4 prevColor(0);
+    float prevV = 0;
     for (size_t i = 0; i < n; ++i) {
         const Vec3 p = at(i);
         Vec3 along = at(std::min(i + 1, n - 1)) - at(i > 0 ? i - 1 : 0);
@@ -1106,41 +1136,105 @@ void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec
         const float half = 0.5f * trail.widthAt(ageAt(i));
         // The tail fades out as its points age.
         Vec4 color = trail.color;
-        color.w *= std::clamp(1.0f - ageAt(i) / life, 0.0f, 1.0f);
-        const Vec3 left = p - side * half, right = p + side * half;
+        const float left = std::clamp(1.0f - ageAt(i) / life, 0.0f, 1.0f);
+        color.w *= left;
+        // The picture runs once along the ribbon: its top at the head, its foot at the tail.
+        const float v = left;
+        const Vec3 l = p - side * half, r = p + side * half;
         if (i > 0) {
-            effectVertices_.push_back({prevLeft, prevColor, {0, 0}});
-            effectVertices_.push_back({prevRight, prevColor, {1, 0}});
-            effectVertices_.push_back({right, color, {1, 1}});
-            effectVertices_.push_back({prevLeft, prevColor, {0, 0}});
-            effectVertices_.push_back({right, color, {1, 1}});
-            effectVertices_.push_back({left, color, {0, 1}});
+            effectVertices_.push_back({prevLeft, prevColor, {0, prevV}});
+            effectVertices_.push_back({prevRight, prevColor, {1, prevV}});
+            effectVertices_.push_back({r, color, {1, v}});
+            effectVertices_.push_back({prevLeft, prevColor, {0, prevV}});
+            effectVertices_.push_back({r, color, {1, v}});
+            effectVertices_.push_back({l, color, {0, v}});
         }
-        prevLeft = left;
-        prevRight = right;
+        prevLeft = l;
+        prevRight = r;
         prevColor = color;
+        prevV = v;
     }
 }
 
-void GlRenderer::addParticles(const ParticleSystem& system, const Vec3& right, const Vec3& up) {
+void GlRenderer::addParticles(const ParticleSystem& system, const Vec3& eye, const Vec3& right,
+                              const Vec3& up) {
+    const Vec3 forward = glm::cross(up, right);
+    const float spin = glm::radians(system.spin);
     for (const ParticleSystem::Particle& p : system.particles()) {
         const float half = 0.5f * system.sizeOf(p);
         const Vec4 color = system.colorOf(p);
-        const Vec3 r = right * half, u = up * half;
+        Vec3 r = right * half, u = up * half;
+        if (system.stretch > 0) {
+            // Drawn out along the flight as the eye sees it, by the distance flown in `stretch`
+            // seconds.
+            const Vec3 toParticle = p.position - eye;
+            const float distance = glm::length(toParticle);
+            const Vec3 view = distance > 1e-4f ? toParticle / distance : forward;
+            const Vec3 across = p.velocity - view * glm::dot(p.velocity, view);
+            const float speed = glm::length(across);
+            if (speed > 1e-4f) {
+                const Vec3 along = across / speed;
+                u = along * (half + 0.5f * system.stretch * speed);
+                r = glm::normalize(glm::cross(view, along)) * half;
+            }
+        } else if (spin != 0) {
+            // Each particle starts at its own angle and turns at its own rate, either way.
+            const float angle =
+                p.variant * 6.2831853f + spin * (2 * std::fmod(p.variant * 7.31f, 1.0f) - 1) * p.age;
+            const float c = std::cos(angle), s = std::sin(angle);
+            const Vec3 r0 = r, u0 = u;
+            r = r0 * c + u0 * s;
+            u = u0 * c - r0 * s;
+        }
         const EffectVertex a{p.position - r - u, color, {0, 0}}, b{p.position + r - u, color, {1, 0}},
             c{p.position + r + u, color, {1, 1}}, d{p.position - r + u, color, {0, 1}};
         effectVertices_.insert(effectVertices_.end(), {a, b, c, a, c, d});
     }
 }
 
+const GlTexture* GlRenderer::effectTexture(const std::string& path, const GlTexture& fallback) {
+    if (path.empty()) return &fallback;
+    const GlTexture* t = spriteTexture(path);
+    return t ? t : &fallback;
+}
+
 void GlRenderer::drawEffects(const Camera& camera, float aspect) {
-    if (trails_.empty() && particleSystems_.empty()) return;
     const Node& cam = *camera.node();
     const Vec3 eye = cam.position();
     effectVertices_.clear();
-    for (const TrailRenderer* t : trails_) addTrail(*t, eye);
-    trailVertexCount_ = effectVertices_.size();
-    for (const ParticleSystem* p : particleSystems_) addParticles(*p, cam.right(), cam.up());
+    effectRanges_.clear();
+    const auto close = [&](const GlTexture* texture, bool additive, bool overWorld) {
+        const size_t first =
+            effectRanges_.empty() ? 0 : effectRanges_.back().first + effectRanges_.back().count;
+        if (effectVertices_.size() > first)
+            effectRanges_.push_back({first, effectVertices_.size() - first, texture, additive, overWorld});
+    };
+    for (const TrailRenderer* t : trails_) {
+        addTrail(*t, eye);
+        close(effectTexture(t->texture, textures_.white()), t->additive, false);
+    }
+    for (const ParticleSystem* p : particleSystems_) {
+        addParticles(*p, eye, cam.right(), cam.up());
+        close(effectTexture(p->texture, blobTexture_), p->additive, false);
+    }
+    // The cues, last and over everything of the world, so the ball is never lost behind it.
+    const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    const float pixelsPerUnit = 0.5f * static_cast<float>(height_) / std::max(tanHalf, 1e-6f);
+    for (const ScreenCue* cue : cues_) {
+        const Vec3 at = cue->node()->position();
+        const float depth = glm::dot(at - eye, cam.forward());
+        if (depth < camera.nearClip) continue;
+        const float nodePixels = 2 * cue->radius * pixelsPerUnit / depth;
+        Vec4 color = cue->color;
+        color.w = cue->opacityAt(nodePixels);
+        if (color.w <= 0) continue;
+        const float half = 0.5f * cue->pixels * depth / pixelsPerUnit;
+        const Vec3 r = cam.right() * half, u = cam.up() * half;
+        const EffectVertex a{at - r - u, color, {0, 0}}, b{at + r - u, color, {1, 0}},
+            c{at + r + u, color, {1, 1}}, d{at - r + u, color, {0, 1}};
+        effectVertices_.insert(effectVertices_.end(), {a, b, c, a, c, d});
+        close(effectTexture(cue->texture, blobTexture_), true, true);
+    }
     if (effectVertices_.empty()) return;
 
     glBindVertexArray(effectVao_);
@@ -1151,19 +1245,57 @@ void GlRenderer::drawEffects(const Camera& camera, float aspect) {
     setUniform(fx_.eye, eye);
     setUniform(fx_.fog, Vec2(camera.fogStart, camera.fogEnd));
     setUniform(fx_.fogColor, Vec3(camera.clearColor));
-    glEnable(GL_DEPTH_TEST);
+    setUniform(fx_.texture, 0);
+    setUniform(fx_.nearFade, Vec2(0.8f, 4.0f));
+    glActiveTexture(GL_TEXTURE0);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    setUniform(fx_.round, 0);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(trailVertexCount_));
-    setUniform(fx_.round, 1);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(trailVertexCount_),
-                 static_cast<GLsizei>(effectVertices_.size() - trailVertexCount_));
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Blended ones first, in order; then what glows, whose order matters less.
+    for (int pass = 0; pass < 3; ++pass) {
+        const bool additive = pass > 0, overWorld = pass == 2;
+        if (overWorld) {
+            glDisable(GL_DEPTH_TEST);
+            setUniform(fx_.nearFade, Vec2(-2.0f, -1.0f));
+        } else {
+            glEnable(GL_DEPTH_TEST);
+        }
+        setUniform(fx_.additive, additive ? 1.0f : 0.0f);
+        for (const EffectRange& range : effectRanges_) {
+            if (range.additive != additive || range.overWorld != overWorld) continue;
+            glBindTexture(GL_TEXTURE_2D, range.texture->id);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(range.first), static_cast<GLsizei>(range.count));
+        }
+    }
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void GlRenderer::drawFlash() {
+    float strength = 0;
+    Vec3 color(1);
+    for (const ScreenFlash* f : flashes_)
+        if (const float s = f->strength(); s > strength) {
+            strength = s;
+            color = Vec3(f->color);
+        }
+    if (strength <= 0) return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // Light added over the view, never a grey veil.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    flashShader_->use();
+    setUniform(flashColor_, Vec4(color, strength));
+    glBindVertexArray(effectVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::uploadEffectVertices() {
@@ -1192,12 +1324,16 @@ void GlRenderer::drawOverlayTrails() {
     effectShader_->use();
     // No fog and no depth: a stroke lies on the glass, over everything.
     setUniform(fx_.fog, Vec2(1e6f, 2e6f));
-    setUniform(fx_.round, 0);
+    setUniform(fx_.texture, 0);
+    setUniform(fx_.nearFade, Vec2(-2.0f, -1.0f));
+    setUniform(fx_.additive, 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.white().id);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (size_t i = 0; i < overlayTrails_.size(); ++i) {
         const auto [first, count] = overlayRanges_[i];
         if (count == 0) continue;

@@ -22,6 +22,8 @@ class Camera;
 class Canvas;
 class MeshRenderer;
 class ParticleSystem;
+class ScreenCue;
+class ScreenFlash;
 class SunLight;
 class TrailRenderer;
 class Node;
@@ -171,7 +173,11 @@ private:
     void drawEffects(const Camera& camera, float aspect);
     // The ribbon turns towards the eye, or towards `towardsViewer` where that is given.
     void addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec3* towardsViewer = nullptr);
-    void addParticles(const ParticleSystem& system, const Vec3& right, const Vec3& up);
+    void addParticles(const ParticleSystem& system, const Vec3& eye, const Vec3& right, const Vec3& up);
+    // The picture an effect names, or `fallback` for none (or one that cannot be read).
+    const GlTexture* effectTexture(const std::string& path, const GlTexture& fallback);
+    // The strongest flash under way, over the world and under the interface.
+    void drawFlash();
     // The trails of orthographic cameras, over the user interface.
     void drawOverlayTrails();
     void uploadEffectVertices();
@@ -243,19 +249,30 @@ private:
     std::vector<const TrailRenderer*> trails_;
     std::vector<std::pair<const Camera*, const TrailRenderer*>> overlayTrails_;
     std::vector<const ParticleSystem*> particleSystems_;
+    std::vector<const ScreenFlash*> flashes_;
+    std::vector<const ScreenCue*> cues_;
+    // The effects' vertices drawn with one picture and one way of blending.
+    struct EffectRange {
+        size_t first, count;
+        const GlTexture* texture;
+        bool additive;
+        bool overWorld;  // not hidden by the world: the cues
+    };
+    std::vector<EffectRange> effectRanges_;
+    std::unique_ptr<GlShader> flashShader_;
+    int flashColor_ = -1;
     struct EffectVertex {
         Vec3 position;
         Vec4 color;
         Vec2 uv;  // across a particle, for its round shape
     };
     std::vector<EffectVertex> effectVertices_;
-    size_t trailVertexCount_ = 0;
     std::unique_ptr<GlShader> effectShader_;
     unsigned effectVao_ = 0, effectVbo_ = 0;
     // Where each overlay stroke's ribbon lies in effectVertices_.
     std::vector<std::pair<size_t, size_t>> overlayRanges_;
     struct EffectUniforms {
-        int viewProjection, eye, fog, fogColor, round;
+        int viewProjection, eye, fog, fogColor, texture, nearFade, additive;
     } fx_{};
     std::unique_ptr<GlUiRenderer> ui_;
     // The game's screen, and the window's back buffer it sits in.

@@ -6,6 +6,7 @@
 #include "platform/core/SunLight.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/ScreenEffects.h"
 #include "platform/render/TrailRenderer.h"
 
 namespace ls {
@@ -17,6 +18,8 @@ void registerRenderComponents(ComponentRegistry& registry) {
     registry.add<TrailRenderer>();
     registry.add<ParticleSystem>();
     registry.add<SunLight>();
+    registry.add<ScreenFlash>();
+    registry.add<ScreenCue>();
 }
 
 }  // namespace ls
