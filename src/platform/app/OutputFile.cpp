@@ -38,7 +38,8 @@ void checkOutputPath(const std::string& path, const std::vector<std::string>& gu
                               : absolute(g) == where;
         // Devices are shared by nature: two outputs may both go to /dev/null.
         if (same && !(exists && (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))))
-            throw OutputError(path + ": is " + g + ", which the game reads or writes itself; write it elsewhere");
+            throw OutputError(path + ": is " + g +
+                              ", which the game reads or writes itself; write it elsewhere");
     }
 }
 
@@ -99,7 +100,9 @@ OutputFile::~OutputFile() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
-void OutputFile::fail(const std::string& what) const { throw OutputError(path_ + ": cannot be written: " + what); }
+void OutputFile::fail(const std::string& what) const {
+    throw OutputError(path_ + ": cannot be written: " + what);
+}
 
 void OutputFile::write(const void* data, size_t size) {
     if (size && std::fwrite(data, 1, size, file_) != size) fail(std::strerror(errno));
