@@ -722,7 +722,9 @@ void GlRenderer::coverWithInterface() {
     ui_->opaqueCover(canvases_, width_, height_, cover_);
     if (cover_.empty()) return;
     glEnable(GL_SCISSOR_TEST);
-    glClearDepth(0.0);
+    // glClearBuffer clears to a value of its own, leaving the clear depth (1) as it was; unlike
+    // glClearDepth it is in OpenGL ES as well.
+    const float nearest = 0.0f;
     for (const Rect& r : cover_) {
         const int x0 = static_cast<int>(std::ceil(r.min.x)) + 2,
                   y0 = static_cast<int>(std::ceil(r.min.y)) + 2;
@@ -730,9 +732,8 @@ void GlRenderer::coverWithInterface() {
                   y1 = static_cast<int>(std::floor(r.max().y)) - 2;
         if (x1 <= x0 || y1 <= y0) continue;
         glScissor(x0, y0, x1 - x0, y1 - y0);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearBufferfv(GL_DEPTH, 0, &nearest);
     }
-    glClearDepth(1.0);
     glDisable(GL_SCISSOR_TEST);
 }
 
