@@ -16,6 +16,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/OutputFile.h"
 #include "platform/app/Window.h"
+#include "platform/input/KeyboardPointer.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
@@ -156,18 +157,30 @@ int runWindowed(const ls::CommandLine& cl) {
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double frameTime = kTargetFrameTime;
+    ls::KeyboardPointer keys;
+    keys.setSizes(window->windowSize(), window->drawableSize());
     for (int64_t frame = 0; cl.frames < 0 || frame < cl.frames; ++frame) {
         pushScriptedInput(cl, frame, *window);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (g.sdlInput() && !g.sdlInput()->touchAsMouse(e)) continue;
             window->handleEvent(e);
+            // A key that ends a pause is spent on it; its release still lets the finger go.
+            const bool wasPaused = g.paused();
             g.handleEvent(e);
             if (recorder) recorder->capture(e);
+            if (!wasPaused || e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONUP) keys.handleEvent(e);
+        }
+        // The keyboard's and the controller's finger takes the mouse's road, into the journal too.
+        for (const SDL_Event& m :
+             keys.frameEvents(screenshot ? kTargetFrameTime : frameTime, SDL_GetWindowID(window->sdl()))) {
+            g.handleEvent(m);
+            if (recorder) recorder->capture(m);
         }
         if (window->quitRequested()) break;
         if (window->takeResized()) {
             matchScreen(*window, g);
+            keys.setSizes(window->windowSize(), window->drawableSize());
             if (recorder) recorder->resized(window->windowSize(), window->drawableSize());
         }
 
