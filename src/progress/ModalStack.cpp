@@ -14,6 +14,12 @@ bool ModalStack::covered(const std::string& name) const {
 }
 
 void ModalStack::update() {
+    // In the scene's first frame every window stands open until the start-up closes the others
+    // at the frame's end: nothing is covered yet.
+    if (!started_) {
+        started_ = true;
+        return;
+    }
     int top = -1;
     for (int i = static_cast<int>(windows.size()) - 1; i >= 0 && top < 0; --i)
         if (ls::Node* w = node()->find(windows[static_cast<size_t>(i)]); w && w->activeSelf()) top = i;

@@ -30,6 +30,7 @@ private:
         ls::Vec3 position;  // where it was authored
     };
     std::vector<Hidden> hidden_;
+    bool started_ = false;
 };
 
 }  // namespace game

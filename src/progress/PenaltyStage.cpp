@@ -89,8 +89,7 @@ void PenaltyStage::update() {
     if (progress)
         if (UIGameWindow* hud = progress->uiGameWindow())
             if (ls::Node* kept = hud->node()->find("ImgUp/TxtKept"))
-                if (auto* t = kept->get<ls::Text>())
-                    t->setText(window::feet(keptFeet_));
+                if (auto* t = kept->get<ls::Text>()) t->setText(window::feet(keptFeet_));
 
     switch (phase_) {
         case Phase::SetUp: {
@@ -122,7 +121,8 @@ void PenaltyStage::update() {
             if (player->ieShoot) flying_ = true;
             if (player->my_Obstacle)
                 if (ls::Node* keeper = player->my_Obstacle->node()->find("Keeper"))
-                    nearestKeeper_ = std::min(nearestKeeper_, glm::distance(keeper->position(), player->node()->position()));
+                    nearestKeeper_ = std::min(nearestKeeper_,
+                                              glm::distance(keeper->position(), player->node()->position()));
             const char* verdict = nullptr;
             if (player->goldTimes == 3) {
                 verdict = "ImgGoal";

@@ -34,9 +34,9 @@ private:
 
     Phase phase_ = Phase::Off;
     float keptFeet_ = 0;
-    float elapsed_ = 0;     // game seconds in the phase
-    int shownCount_ = -1;   // the count on screen
-    bool flying_ = false;   // a shot's flight has begun
+    float elapsed_ = 0;    // game seconds in the phase
+    int shownCount_ = -1;  // the count on screen
+    bool flying_ = false;  // a shot's flight has begun
     float nearestKeeper_ = 1e9f;
 };
 

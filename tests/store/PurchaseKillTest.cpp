@@ -23,7 +23,8 @@ std::string dieAfter;
 int endProcessAfterWrite(unsigned type, void*, void* statement, void*) {
     if (type != SQLITE_TRACE_PROFILE || dieAfter.empty()) return 0;
     char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
-    const bool hit = sql && std::strstr(sql, "INSERT INTO kv") && std::strstr(sql, ("'" + dieAfter + "'").c_str());
+    const bool hit =
+        sql && std::strstr(sql, "INSERT INTO kv") && std::strstr(sql, ("'" + dieAfter + "'").c_str());
     sqlite3_free(sql);
     if (hit) _exit(9);
     return 0;
