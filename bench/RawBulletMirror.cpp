@@ -113,7 +113,7 @@ RawBulletMirror::Entry RawBulletMirror::make(const ls::BodyHandle& h) {
         object = std::make_unique<btCollisionObject>();
         object->setCollisionShape(shape);
     }
-    object->setWorldTransform(from->getWorldTransform());
+    object->setWorldTransform(ls::currentPlace(h));
     object->setCollisionFlags(from->getCollisionFlags());
     object->setRestitution(from->getRestitution());
     object->setFriction(from->getFriction());
@@ -179,8 +179,9 @@ void RawBulletMirror::follow(ls::PhysicsWorld& live) {
             body->setAngularVelocity(b->getAngularVelocity());
             continue;
         }
-        if (!(to->getWorldTransform() == from->getWorldTransform()))
-            moves_.push_back({to, from->getWorldTransform()});
+        // A waiting trigger is where its node is, whatever the live world told Bullet.
+        const btTransform place = ls::currentPlace(*h);
+        if (!(to->getWorldTransform() == place)) moves_.push_back({to, place});
     }
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.seen) {

@@ -8,6 +8,7 @@
 #include "game/Startup.h"
 #include "platform/app/CommandLine.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace game {
 
@@ -35,6 +36,10 @@ int runHeadless(const ls::CommandLine& cl) {
     if (cl.runs < 0 && cl.frames < 0) play.runs = kDefaultHeadlessRuns;
     Game g(opts);
     ls::Host& host = g.host();
+    if (!cl.physicsTraceFile.empty() && !host.services().get<ls::PhysicsWorld>()->traceTo(cl.physicsTraceFile)) {
+        std::fprintf(stderr, "longshot: %s: cannot be written\n", cl.physicsTraceFile.c_str());
+        return 1;
+    }
     ls::JournalDriver driver;
     if (play.runs > 0) driver = {"autoplay", play.runs};
     const ls::WindowSize screen{opts.screenWidth, opts.screenHeight};

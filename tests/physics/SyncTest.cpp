@@ -1,5 +1,6 @@
 // The world syncs only the bodies whose nodes reported a move: after any edit of the tree, every
-// static and kinematic body in Bullet must stand where its node is, with its bounding box there.
+// static and kinematic body in Bullet must stand where its node is, with its bounding box there
+// (or, for a static trigger out of reach of every Rigidbody, far from them all).
 // The test reads the Bullet objects behind the bodies, so it includes the module's private header.
 
 #include <cstring>
@@ -15,12 +16,24 @@ using ls::Vec3;
 
 bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(float)) == 0; }
 
+// Whether the box comes within `reach` of any Rigidbody's shape where it stands.
+bool nearAnyRigidbody(const ls::PhysicsWorld::Impl& world, const btVector3& lo, const btVector3& hi) {
+    const btVector3 reach(world.triggerReach, world.triggerReach, world.triggerReach);
+    for (const ls::BodyHandle* r : world.liveRigid) {
+        btVector3 rlo, rhi;
+        r->object->getCollisionShape()->getAabb(r->object->getWorldTransform(), rlo, rhi);
+        if (TestAabbAgainstAabb2(lo, hi, rlo - reach, rhi + reach)) return true;
+    }
+    return false;
+}
+
 // The body's place in Bullet against its node's world values, and its broadphase box against the
 // one its shape has there: widened by the contact threshold once refreshed, as it was built when
-// the body joined.
-void expectInPlace(const ls::BodyHandle& h, const std::string& what) {
+// the body joined. A static trigger out of reach of every Rigidbody may keep its old place and box
+// in Bullet, so long as both boxes, the old one and the one at its node, are out of reach.
+void expectInPlace(const ls::PhysicsWorld::Impl& world, const ls::BodyHandle& h, const std::string& what) {
     SCOPED_TRACE(what + " on " + h.node->name());
-    const btTransform& t = h.object->getWorldTransform();
+    const btTransform t = ls::currentPlace(h);
     const btTransform want(ls::toBt(h.node->rotation()), ls::toBt(h.node->position()));
     EXPECT_TRUE(sameBits(t.getOrigin(), want.getOrigin()));
     for (int r = 0; r < 3; ++r) EXPECT_TRUE(sameBits(t.getBasis()[r], want.getBasis()[r]));
@@ -31,6 +44,12 @@ void expectInPlace(const ls::BodyHandle& h, const std::string& what) {
     const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     const bool joined = sameBits(proxy->m_aabbMin, lo) && sameBits(proxy->m_aabbMax, hi);
     const bool refreshed = sameBits(proxy->m_aabbMin, lo - margin) && sameBits(proxy->m_aabbMax, hi + margin);
+    if (h.waiting) {
+        EXPECT_TRUE(h.staticTrigger);
+        EXPECT_FALSE(nearAnyRigidbody(world, lo, hi));
+        EXPECT_FALSE(nearAnyRigidbody(world, proxy->m_aabbMin, proxy->m_aabbMax));
+        return;
+    }
     EXPECT_TRUE(joined || refreshed);
 }
 
@@ -106,7 +125,7 @@ TEST_F(PhysicsFixture, EveryEditOfTheTreeReachesTheBodiesOfTheNodesItMoves) {
         else
             world.raycastAll(Vec3(0, 50, 0), Vec3(0, -1, 0), 100.0f);
         const std::string what = "edit " + std::to_string(edit) + " op " + std::to_string(op);
-        for (ls::BodyHandle* h : world.impl().live) expectInPlace(*h, what);
+        for (ls::BodyHandle* h : world.impl().live) expectInPlace(world.impl(), *h, what);
         ASSERT_FALSE(HasFailure()) << what;
     }
 }

@@ -52,6 +52,11 @@ TEST(CommandLine, RefusesOptionsTheModeWouldIgnore) {
          "--runs needs the headless autoplay (--headless without "
          "--frames or --replay); it cannot go with the window"},
         {{"--report", "r.json"}, "--report needs the headless autoplay"},
+        {{"--physics-trace", "t.bin"},
+         "--physics-trace needs a new headless game (--headless, not --replay); it cannot go with the "
+         "window"},
+        {{"--headless", "--replay", "j.txt", "--physics-trace", "t.bin"},
+         "--physics-trace needs a new headless game"},
         {{"--screenshot", "f.png"}, "--screenshot needs --frames N (1 or more) in the window"},
         {{"--screenshot", "f.png", "--frames", "0"}, "--screenshot needs --frames N (1 or more)"},
         // Replays: the journal decides.
@@ -77,7 +82,7 @@ TEST(CommandLine, RefusesOptionsTheModeWouldIgnore) {
         {{"--headless", "--runs", "2", "--report", "r.json", "--seed", "7", "--width", "300", "--record",
           "j"},
          ""},
-        {{"--headless", "--frames", "5", "--record", "j", "--save-dir", "d"}, ""},
+        {{"--headless", "--frames", "5", "--record", "j", "--save-dir", "d", "--physics-trace", "t"}, ""},
         {{"--frames", "3", "--screenshot", "f.png", "--tap", "1:5,5", "--full-detail", "--settings", "s"},
          ""},
         {{"--replay", "j.txt", "--screenshot", "f.png", "--full-detail", "--save-dir", "d"}, ""},

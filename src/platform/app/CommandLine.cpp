@@ -68,6 +68,7 @@ constexpr Modes kAnyGame{kWindow | kWindowReplay | kHeadlessFrames | kAutoplay |
                          "the game or a replay, not --tool"};
 constexpr Modes kFramed{kWindow | kWindowReplay | kHeadlessFrames | kHeadlessReplay,
                         "the window, --headless or a replay, not --tool"};
+constexpr Modes kNewHeadless{kHeadlessFrames | kAutoplay, "a new headless game (--headless, not --replay)"};
 constexpr Modes kAutoplayOnly{kAutoplay, "the headless autoplay (--headless without --frames or --replay)"};
 constexpr Modes kAnyWindow{kWindow | kWindowReplay, "a window (leave out --headless)"};
 constexpr Modes kNewWindowGame{kWindow, "a new game in the window (no --headless, no --replay)"};
@@ -84,6 +85,7 @@ std::string refusedCombination(const CommandLine& cl) {
         {cl.frames >= 0, "--frames", kFramed},
         {cl.runs > 0, "--runs", kAutoplayOnly},
         {!cl.reportFile.empty(), "--report", kAutoplayOnly},
+        {!cl.physicsTraceFile.empty(), "--physics-trace", kNewHeadless},
         {!cl.saveDir.empty(), "--save-dir", kAnyGame},
         {!cl.settingsFile.empty(), "--settings", kNewGame},
         {!cl.screenshotFile.empty(), "--screenshot", kAnyWindow},
@@ -120,6 +122,7 @@ std::string usageText() {
            "  --frames N          run N frames, then exit\n"
            "  --runs N            headless: play N complete runs, then exit\n"
            "  --report FILE       headless: also write one JSON line per run to FILE\n"
+           "  --physics-trace FILE headless: write what the physics world does at each step to FILE\n"
            "  --save-dir DIR      keep saved progress in DIR (default $XDG_DATA_HOME/longshot)\n"
            "  --settings FILE     read settings from FILE (default $XDG_CONFIG_HOME/longshot/settings.json)\n"
            "  --screenshot FILE   with --frames N: write the last frame as PNG to FILE, then exit\n"
@@ -178,6 +181,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.settingsFile) || cl.settingsFile.empty()) return bad("--settings needs a file");
         } else if (a == "--report") {
             if (!value(cl.reportFile) || cl.reportFile.empty()) return bad("--report needs a file");
+        } else if (a == "--physics-trace") {
+            if (!value(cl.physicsTraceFile) || cl.physicsTraceFile.empty())
+                return bad("--physics-trace needs a file");
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile) || cl.screenshotFile.empty())
                 return bad("--screenshot needs a file");

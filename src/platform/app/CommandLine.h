@@ -20,6 +20,8 @@ struct CommandLine {
     std::string saveDir;
     std::string settingsFile;
     std::string reportFile;
+    // Headless: what the physics world tells Bullet at every step (for the benchmark's replay).
+    std::string physicsTraceFile;
     std::string screenshotFile;
     // A journal of the session to write, or one to play back (see Journal.h).
     std::string recordFile;

@@ -15,6 +15,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsTrace.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace ls {
@@ -98,6 +99,14 @@ struct BodyHandle final : TransformWatcher {
     bool queued = false;
     // Watching its node's transform: exactly while in the world.
     bool watching = false;
+    // A static trigger: nothing of its own moves it, and it only ever pairs with Rigidbodies.
+    bool staticTrigger = false;
+    // Out of reach of every Rigidbody since it last moved (on the world's `waiting` list): its
+    // broadphase box, and its place in Bullet after the first step of waiting, are where they
+    // were; its node says where it is.
+    bool waiting = false;
+    // How far the shape reaches from the body's origin, at the scale it was built for.
+    float reachRadius = 0;
 
     // Increases in the order bodies join the world, which is the order of `live`: the moved
     // bodies are synced in that order, as a walk of `live` would.
@@ -150,7 +159,14 @@ struct PhysicsWorld::Impl {
     void rebuild(BodyHandle* h);
     void addToWorld(BodyHandle* h);
     void removeFromWorld(BodyHandle* h, bool notify);
-    void syncFromNodes();
+    // Brings Bullet in line with the nodes before a step of `h` seconds; `h` = 0 before a ray,
+    // which must find every body where it is.
+    void syncFromNodes(float h);
+    // Refreshes the broadphase box of each waiting trigger that a Rigidbody could reach within
+    // the coming step of `h` seconds (every one for `h` = 0); the rest wait on.
+    void refreshWaiting(float h);
+    // Brings a waiting trigger back in line with its node: place, box, recorded chain.
+    void stopWaiting(BodyHandle* h);
     void writeBack();
     void report();
     enum class Report { CollisionEnter, CollisionStay, TriggerEnter, TriggerExit };
@@ -175,6 +191,14 @@ struct PhysicsWorld::Impl {
     std::vector<BodyHandle*> moved;
     std::vector<BodyHandle*> movedScratch;
     std::vector<BodyHandle*> dirtyList;
+    // Static triggers that moved out of reach of every Rigidbody, in the order they began to
+    // wait, and the boxes a Rigidbody could sweep in the coming step (scratch).
+    std::vector<BodyHandle*> waiting;
+    std::vector<std::pair<btVector3, btVector3>> reach;
+    // How far beyond the box a Rigidbody can sweep in one step a trigger's box, old or new, must
+    // stay to wait: a good deal more than Bullet's own widenings (contact threshold, the tree's
+    // margin), so that waiting never hides a pair. Infinite: every trigger is refreshed at once.
+    float triggerReach = 2.0f;
     std::vector<BodyHandle*> scratch;
     ShapeCache shapeCache;
     std::vector<ContactPair> previous;
@@ -184,7 +208,14 @@ struct PhysicsWorld::Impl {
         Report kind;
     };
     std::vector<Event> events;
+    std::unique_ptr<PhysicsTraceWriter> trace;
 };
+
+// Where the body is: in Bullet, or for a waiting trigger, as its node has it.
+inline btTransform currentPlace(const BodyHandle& h) {
+    return h.waiting ? btTransform(toBt(h.node->rotation()), toBt(h.node->position()))
+                     : h.object->getWorldTransform();
+}
 
 // `c` as one of the shape classes, or null: what dynamic_cast answers, from the class's type
 // entry (the shape classes are final), without the walk of the class hierarchy.

@@ -259,12 +259,14 @@ PhysicsWorld::Impl::~Impl() {
             world.removeCollisionObject(h->object.get());
         h->inWorld = false;
         h->queued = false;
+        h->waiting = false;
         if (h->watching) h->node->removeTransformWatcher(h);
         h->watching = false;
     }
     live.clear();
     liveRigid.clear();
     moved.clear();
+    waiting.clear();
     for (auto& [id, h] : handles) h->world = nullptr;
     handles.clear();
 }
@@ -335,6 +337,7 @@ void PhysicsWorld::Impl::rebuild(BodyHandle* h) {
     flags = mesh ? flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK
                  : flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     h->object->setCollisionFlags(flags);
+    h->staticTrigger = trigger && !h->rigidbody;
     applyMaterial(*h);
 
     if (btRigidBody* b = h->rigid()) {
@@ -369,6 +372,12 @@ void PhysicsWorld::Impl::addToWorld(BodyHandle* h) {
         // Asleep, a static object costs nothing per step; moving its node refreshes it.
         h->object->forceActivationState(ISLAND_SLEEPING);
     }
+    if (h->staticTrigger) {
+        btVector3 centre;
+        btScalar radius = 0;
+        h->object->getCollisionShape()->getBoundingSphere(centre, radius);
+        h->reachRadius = centre.length() + radius;
+    }
     h->inWorld = true;
     h->liveOrder = nextLiveOrder++;
     live.push_back(h);
@@ -391,6 +400,8 @@ void PhysicsWorld::Impl::detachBullet(BodyHandle* h) {
     if (h->rigid()) liveRigid.erase(std::remove(liveRigid.begin(), liveRigid.end(), h), liveRigid.end());
     if (h->watching) h->node->removeTransformWatcher(h);
     h->watching = false;
+    if (h->waiting) waiting.erase(std::remove(waiting.begin(), waiting.end(), h), waiting.end());
+    h->waiting = false;
     // A queued entry is dropped at the next sync; the body is recorded afresh when it rejoins.
 }
 
@@ -416,8 +427,11 @@ void PhysicsWorld::Impl::removeFromWorld(BodyHandle* h, bool notify) {
 // follow their nodes, a dynamic body is placed where its node now is. Only the bodies their nodes
 // reported are looked at, in the order of `live`, so that Bullet is told of the moves in the same
 // order as by a walk of every body.
-void PhysicsWorld::Impl::syncFromNodes() {
-    if (moved.empty()) return;
+void PhysicsWorld::Impl::syncFromNodes(float h) {
+    if (moved.empty()) {
+        if (!waiting.empty()) refreshWaiting(h);
+        return;
+    }
     movedScratch.clear();
     movedScratch.swap(moved);
     std::sort(movedScratch.begin(), movedScratch.end(),
@@ -425,7 +439,8 @@ void PhysicsWorld::Impl::syncFromNodes() {
     scratch.clear();
     for (BodyHandle* h : movedScratch) {
         h->queued = false;
-        if (!h->inWorld || !h->nodeMayHaveMoved()) continue;
+        // A waiting trigger is looked at below, from its node's place alone.
+        if (!h->inWorld || h->waiting || !h->nodeMayHaveMoved()) continue;
         // Written, but to the values it had (a setter given the same numbers, a move and back):
         // the body stays as it is.
         const bool chainChanged = h->takeNodeChain();
@@ -437,6 +452,12 @@ void PhysicsWorld::Impl::syncFromNodes() {
         }
         const btTransform t = nodeTransform(*h->node);
         h->object->setWorldTransform(t);
+        if (h->staticTrigger) {
+            // Its box is refreshed below, once every body of the step stands where it will.
+            if (!h->waiting) waiting.push_back(h);
+            h->waiting = true;
+            continue;
+        }
         if (btRigidBody* b = h->rigid()) {
             // A kinematic body keeps its old interpolation transform, so the step derives its
             // velocity from the move and it pushes what it meets.
@@ -446,6 +467,79 @@ void PhysicsWorld::Impl::syncFromNodes() {
         world.updateSingleAabb(h->object.get());
     }
     for (BodyHandle* h : scratch) rebuild(h);
+    if (!waiting.empty()) refreshWaiting(h);
+}
+
+// The flocks' birds are triggers that fly every step, and refreshing a box in the broadphase
+// (taking its leaf out of the tree, putting it back, querying both trees for pairs) is most of
+// Bullet's work for them. Only a Rigidbody can pair with a static trigger, so a trigger far from
+// every Rigidbody lets its box, and then its place in Bullet, lag behind its node; both are
+// brought along on the step a Rigidbody could come near, or before a ray. Nothing can touch it
+// in between, so enters and exits fall on the steps they would have anyway. While it waits, the
+// only work of a step is a look at where its node is.
+void PhysicsWorld::Impl::refreshWaiting(float h) {
+    const bool everyOne = !(h > 0) || !std::isfinite(triggerReach);
+    reach.clear();
+    if (!everyOne) {
+        const btVector3 grow(triggerReach, triggerReach, triggerReach);
+        for (const BodyHandle* r : liveRigid) {
+            const btRigidBody* b = r->rigid();
+            btVector3 centre;
+            btScalar radius = 0;
+            b->getCollisionShape()->getBoundingSphere(centre, radius);
+            centre = b->getWorldTransform() * centre;
+            const btVector3 extent(radius, radius, radius);
+            btVector3 lo = centre - extent, hi = centre + extent;
+            if (!b->isStaticOrKinematicObject()) {
+                // The step finds pairs over the body's place now and where its velocity, with
+                // gravity and the forces applied for this step, will carry it.
+                const btVector3 v =
+                    b->getLinearVelocity() + (b->getTotalForce() * b->getInvMass() + b->getGravity()) * h;
+                const btVector3 to = centre + v * h;
+                lo.setMin(to - extent);
+                hi.setMax(to + extent);
+            }
+            reach.emplace_back(lo - grow, hi + grow);
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        BodyHandle* t = waiting[i];
+        // A scale other than the shape's: the body is rebuilt at once.
+        bool near = everyOne || t->node->lossyScale() != t->builtScale;
+        if (!near) {
+            // Both boxes count: the one in the broadphase must not stay near a body either, or
+            // a pair could stand on a place the trigger has left.
+            const btVector3 at = toBt(t->node->position());
+            const btVector3 extent(t->reachRadius, t->reachRadius, t->reachRadius);
+            btVector3 lo = at - extent, hi = at + extent;
+            const btBroadphaseProxy* proxy = t->object->getBroadphaseHandle();
+            lo.setMin(proxy->m_aabbMin);
+            hi.setMax(proxy->m_aabbMax);
+            for (const auto& [rlo, rhi] : reach) {
+                if (TestAabbAgainstAabb2(lo, hi, rlo, rhi)) {
+                    near = true;
+                    break;
+                }
+            }
+        }
+        if (near)
+            stopWaiting(t);
+        else
+            waiting[kept++] = t;
+    }
+    waiting.resize(kept);
+}
+
+void PhysicsWorld::Impl::stopWaiting(BodyHandle* h) {
+    h->waiting = false;
+    h->recordNode();
+    if (h->node->lossyScale() != h->builtScale) {
+        rebuild(h);
+        return;
+    }
+    h->object->setWorldTransform(nodeTransform(*h->node));
+    world.updateSingleAabb(h->object.get());
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -569,7 +663,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::step(float h) {
     if (!(h > 0)) return;
     impl_->flushDirty();
-    impl_->syncFromNodes();
+    impl_->syncFromNodes(h);
+    if (impl_->trace) impl_->trace->step(impl_->live, h);
     // Exactly one step of h: no Bullet accumulator, so forces added for this step apply once.
     impl_->world.stepSimulation(h, 0, h);
     impl_->writeBack();
@@ -620,7 +715,7 @@ std::vector<PhysicsWorld::RayHit> PhysicsWorld::raycastAll(const Vec3& origin, c
     if (len < 1e-9f || !(maxDistance > 0)) return out;
     // Game code may have moved colliders since the last step; the ray sees them where they are.
     impl_->flushDirty();
-    impl_->syncFromNodes();
+    impl_->syncFromNodes(0);
     const Vec3 dir = direction / len;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
     AllHits cb;
@@ -654,6 +749,13 @@ std::vector<PhysicsWorld::RayHit> PhysicsWorld::raycastFromCamera(const Camera& 
                                                                   float maxDistance) const {
     const Camera::Ray ray = camera.screenPointToRay(pixel, screen);
     return raycastAll(ray.origin, ray.direction, maxDistance);
+}
+
+bool PhysicsWorld::traceTo(const std::string& path) {
+    auto writer = std::make_unique<PhysicsTraceWriter>();
+    if (!writer->open(path)) return false;
+    impl_->trace = std::move(writer);
+    return true;
 }
 
 size_t PhysicsWorld::bodyCount() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Host.h"
@@ -40,6 +41,10 @@ public:
                                           float maxDistance = 1000.0f) const;
 
     size_t bodyCount() const;
+
+    // From the next step on, writes what the world tells Bullet before every step to `path`
+    // (see PhysicsTrace.h), for a program on Bullet alone to replay; false if it cannot be made.
+    bool traceTo(const std::string& path);
 
     struct Impl;
     Impl& impl() { return *impl_; }
