@@ -36,7 +36,8 @@ int runHeadless(const ls::CommandLine& cl) {
     if (cl.runs < 0 && cl.frames < 0) play.runs = kDefaultHeadlessRuns;
     Game g(opts);
     ls::Host& host = g.host();
-    if (!cl.physicsTraceFile.empty() && !host.services().get<ls::PhysicsWorld>()->traceTo(cl.physicsTraceFile)) {
+    if (!cl.physicsTraceFile.empty() &&
+        !host.services().get<ls::PhysicsWorld>()->traceTo(cl.physicsTraceFile)) {
         std::fprintf(stderr, "longshot: %s: cannot be written\n", cl.physicsTraceFile.c_str());
         return 1;
     }

@@ -27,7 +27,8 @@ void ModalStack::update() {
         ls::Node* w = node()->find(windows[i]);
         if (!w) continue;
         const bool hide = w->activeSelf() && static_cast<int>(i) < top;
-        auto it = std::find_if(hidden_.begin(), hidden_.end(), [&](const Hidden& h) { return h.name == windows[i]; });
+        auto it = std::find_if(hidden_.begin(), hidden_.end(),
+                               [&](const Hidden& h) { return h.name == windows[i]; });
         if (hide && it == hidden_.end()) {
             hidden_.push_back({windows[i], w->localPosition()});
             w->setLocalPosition(w->localPosition() + ls::Vec3(kAway, 0, 0));

@@ -781,6 +781,10 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     glBindVertexArray(0);
 }
 
+void GlRenderer::recordTexts(bool on) { ui_->recordTexts(on); }
+
+std::vector<Renderer::DrawnText> GlRenderer::textsDrawn() const { return ui_->textsDrawn(); }
+
 void GlRenderer::setPlainLook(bool on) {
     plainLook_ = on;
     ui_->setTextEffects(!on);
