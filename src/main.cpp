@@ -1,6 +1,8 @@
 #include <malloc.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "game/WindowedMode.h"
 #include "platform/app/AssetLocation.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/OutputFile.h"
 
 int main(int argc, char** argv) {
     // Every frame frees and takes back a few hundred kB (texts, draw lists, destroyed tiles). By
@@ -24,13 +27,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     ls::CommandLine cl = *parsed.options;
+    // What the program printed is its result too: lines lost to a full disk are a failure.
+    auto printed = [](int status) {
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+        std::fprintf(stderr, "longshot: cannot write the standard output: %s\n", std::strerror(errno));
+        return 1;
+    };
     if (cl.help) {
         std::fputs(ls::usageText().c_str(), stdout);
-        return 0;
+        return printed(0);
     }
     if (cl.version) {
         std::printf("longshot %s\n", LONGSHOT_VERSION);
-        return 0;
+        return printed(0);
     }
     const ls::AssetSearch assetSearch = ls::programAssetSearch(cl.assetDir);
     cl.assetDir = ls::locateAssets(assetSearch);
@@ -41,13 +50,23 @@ int main(int argc, char** argv) {
     }
     // Broken settings, journals and assets, and whatever else stops a mode, end the program with
     // the one line that says why.
+    int status = 1;
     try {
-        if (!cl.tool.empty()) return game::runTool(cl);
-        if (!cl.replayFile.empty()) return game::runReplay(cl);
-        if (cl.headless) return game::runHeadless(cl);
-        return game::runWindowed(cl);
+        // An output over the save, the settings or the journal is refused before anything plays.
+        for (const std::string* out : {&cl.recordFile, &cl.reportFile, &cl.screenshotFile})
+            if (!out->empty()) ls::checkOutputPath(*out, ls::guardedFiles(cl, *out));
+        if (!cl.tool.empty()) {
+            status = game::runTool(cl);
+        } else if (!cl.replayFile.empty()) {
+            status = game::runReplay(cl);
+        } else if (cl.headless) {
+            status = game::runHeadless(cl);
+        } else {
+            status = game::runWindowed(cl);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "longshot: %s\n", e.what());
-        return 1;
+        status = 1;
     }
+    return printed(status);
 }

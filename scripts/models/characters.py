@@ -93,7 +93,7 @@ def hair(p, style, color, head_y):
     darker = mix(color, BLACK, 0.25)
     if style in ("hair", "band", "crown"):
         p.sphere(color, pos=(0, y + 0.06, -0.02), size=(0.53, 0.5, 0.53), segments=10, rings=6, cut=0.05)
-        p.box(color, pos=(0, y - 0.02, -0.17), size=(0.46, 0.26, 0.16), bevel=0.04)
+        p.sphere(color, pos=(0, y - 0.0, -0.1), size=(0.49, 0.42, 0.32), segments=10, rings=6)
         # A swept fringe over the brow.
         p.box(darker, pos=(0.04, y + 0.2, 0.18), size=(0.34, 0.09, 0.12), rot=(-25, 0, -6), bevel=0.02)
     if style == "band":

@@ -113,7 +113,7 @@ class Part:
         unless turned."""
         curve = bpy.data.curves.new("Text", type="FONT")
         curve.body = body
-        curve.resolution_u = 1
+        curve.resolution_u = 3
         curve.extrude = 0.5
         curve.align_x = "CENTER"
         curve.align_y = "CENTER"
@@ -141,6 +141,11 @@ class Part:
             v.co = m @ g2b((v.co.x * height, v.co.y * height, -v.co.z * depth))
         self._paint(verts, color)
         return verts
+
+    def shift(self, offset):
+        """Moves everything built so far by `offset` (game axes): geometry placed where the
+        whole model has it, kept in the frame of a part that stands at -offset."""
+        bmesh.ops.translate(self.bm, vec=g2b(offset), verts=self.bm.verts)
 
     def finish(self, name):
         me = bpy.data.meshes.new(name)

@@ -10,13 +10,12 @@
 #include "game/Game.h"
 #include "game/Startup.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/OutputFile.h"
 #include "platform/prefs/PreferencesStore.h"
 
 namespace game {
 
 namespace {
-
-using ReportFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // The process's peak resident memory so far in kB (VmHWM), or 0 where the kernel does not say.
 long peakMemoryKb() {
@@ -150,14 +149,12 @@ nlohmann::json summaryJson(const Totals& t) {
 }  // namespace
 
 int runAutoplay(Game& g, ls::ScriptedInput& input, const ls::CommandLine& cl) {
-    ReportFile report(nullptr, std::fclose);
+    // Opened before the first run, so a report that cannot be written stops the session before
+    // it plays; written in full, it takes the place of any earlier report at the end.
+    std::unique_ptr<ls::OutputFile> report;
     if (!cl.reportFile.empty()) {
-        report.reset(std::fopen(cl.reportFile.c_str(), "w"));
-        if (!report) {
-            std::fprintf(stderr, "longshot: %s: cannot be written\n", cl.reportFile.c_str());
-            return 1;
-        }
-        writeReportHeader(report.get(), g, cl);
+        report = std::make_unique<ls::OutputFile>(cl.reportFile, ls::guardedFiles(cl, cl.reportFile));
+        writeReportHeader(report->stream(), g, cl);
     }
     Autoplay autoplay(g.host(), input, cl.seed, kHeadlessFrame);
     Totals totals;
@@ -166,13 +163,16 @@ int runAutoplay(Game& g, ls::ScriptedInput& input, const ls::CommandLine& cl) {
         const RunResult result = autoplay.playRun();
         std::printf("%s\n", Autoplay::format(run, result).c_str());
         std::fflush(stdout);
-        if (report) std::fprintf(report.get(), "%s\n", Autoplay::toJson(run, result).c_str());
+        if (report) std::fprintf(report->stream(), "%s\n", Autoplay::toJson(run, result).c_str());
         totals.add(result);
         if (run == 10) totals.peakAt10 = peakMemoryKb();
     }
     totals.peak = peakMemoryKb();
     printSummary(totals);
-    if (report) std::fprintf(report.get(), "%s\n", summaryJson(totals).dump().c_str());
+    if (report) {
+        std::fprintf(report->stream(), "%s\n", summaryJson(totals).dump().c_str());
+        report->commit();
+    }
     return 0;
 }
 

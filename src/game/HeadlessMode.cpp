@@ -46,7 +46,7 @@ int runHeadless(const ls::CommandLine& cl) {
     const ls::WindowSize screen{opts.screenWidth, opts.screenHeight};
     auto recorder = loadFirstScene(g, cl, recording.get(), driver, screen, screen);
     if (play.runs > 0) return runAutoplay(g, input, play);
-    for (int64_t i = 0; i < cl.frames && !host.quitRequested(); ++i) host.frame(kHeadlessFrame);
+    for (int64_t i = 0; i < cl.frames; ++i) host.frame(kHeadlessFrame);
     std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps, scene \"%s\"\n",
                 static_cast<long long>(host.time().frameCount()), host.time().time(),
                 static_cast<unsigned long long>(host.totalSteps()), host.scene().name().c_str());

@@ -135,8 +135,7 @@ bool playRecordedFrames(Game& g, ls::JournalPlayer& player, ls::Window* window, 
         const double length = f->length;
         host.frame(length);
         if (!window) continue;
-        if (screenshot && player.framesPlayed() == static_cast<uint64_t>(frames) &&
-            !writeScreenshot(g, cl.screenshotFile))
+        if (screenshot && player.framesPlayed() == static_cast<uint64_t>(frames) && !writeScreenshot(g, cl))
             return false;
         window->swap();
         if (!screenshot) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/app/CommandLine.h"
+#include "platform/app/OutputFile.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/prefs/SqlitePreferences.h"
@@ -46,8 +47,8 @@ std::unique_ptr<ls::JournalRecorder> loadFirstScene(Game& g, const ls::CommandLi
         openFirstScene(g);
         return nullptr;
     }
-    auto recorder =
-        std::make_unique<ls::JournalRecorder>(cl.recordFile, host, recording->clock, g.adNetwork());
+    auto recorder = std::make_unique<ls::JournalRecorder>(cl.recordFile, host, recording->clock,
+                                                          g.adNetwork(), ls::guardedFiles(cl, cl.recordFile));
     ls::JournalHeader h;
     h.build = LONGSHOT_VERSION;
     h.content = ls::contentDigest(g.options().assetDir);

@@ -16,6 +16,7 @@
 #include "game/Game.h"
 #include "game/Startup.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/OutputFile.h"
 #include "platform/app/Window.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Renderer.h"
@@ -106,14 +107,18 @@ GameOptions windowedOptions(const ls::CommandLine& cl, ls::WindowSize drawable) 
 
 }  // namespace
 
-bool writeScreenshot(Game& g, const std::string& file) {
+bool writeScreenshot(Game& g, const ls::CommandLine& cl) {
+    const std::string& file = cl.screenshotFile;
     ls::Renderer::Image image;
     if (!g.renderer()->readFrame(image)) {
         std::fprintf(stderr, "longshot: cannot read the frame back for %s\n", file.c_str());
         return false;
     }
     try {
-        ls::writePng(file, image);
+        const std::vector<unsigned char> png = ls::encodePng(image);
+        ls::OutputFile out(file, ls::guardedFiles(cl, file));
+        out.write(png.data(), png.size());
+        out.commit();
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "longshot: %s\n", ex.what());
         return false;
@@ -184,7 +189,7 @@ int runWindowed(const ls::CommandLine& cl) {
             g.handleEvent(e);
             if (recorder) recorder->capture(e);
         }
-        if (window->quitRequested() || host.quitRequested()) break;
+        if (window->quitRequested()) break;
         if (window->takeResized()) {
             matchScreen(*window, g);
             if (recorder) recorder->resized(window->windowSize(), window->drawableSize());
@@ -192,7 +197,7 @@ int runWindowed(const ls::CommandLine& cl) {
 
         host.frame(screenshot ? kTargetFrameTime : frameTime);
 
-        if (screenshot && frame + 1 == cl.frames && !writeScreenshot(g, cl.screenshotFile)) return 1;
+        if (screenshot && frame + 1 == cl.frames && !writeScreenshot(g, cl)) return 1;
         if (screenshot && frame + 1 == cl.frames && !cl.textMapFile.empty() &&
             !writeTextMap(g, cl.textMapFile))
             return 1;

@@ -15,6 +15,7 @@ int runWindowed(const ls::CommandLine& cl);
 
 // The frame just drawn as PNG; read before the swap, after which the back buffer's content is
 // undefined. False, with the reason on stderr, when it cannot be read or written.
-bool writeScreenshot(Game& g, const std::string& file);
+// The file is cl.screenshotFile, which may not replace the save, the settings or a journal.
+bool writeScreenshot(Game& g, const ls::CommandLine& cl);
 
 }  // namespace game

@@ -127,6 +127,19 @@ TEST(JournalFormat, ADamagedLineIsRefusedByNumber) {
         {14, "2 0.016 0", "frame 2 follows frame 0"},
         {15, "2 0.1 0; hop 1 2", "cannot read the event \"hop 1 2\""},
         {15, "2 0.1 0; down 1", "cannot read the event \"down 1\""},
+        // Numbers that parse but that the game must never see, and text that must not reach the
+        // message raw.
+        {1, "longshot journal 99999999999999", "version 99999999999999;"},
+        {2, "build 1\r", "carriage return (CRLF line endings)"},
+        {4, std::string("seed 3\0x", 8), "not \"3\\x00x\""},
+        {6, "screen 720 2000000000", "pixels from 1 to 16384"},
+        {10, "clock 99999-01-01 00:00:00", "YYYY-MM-DD"},
+        {11, "save \"Gold\" 3e999", "save \"KEY\""},
+        {14, "1 inf 0", "frame 1 lasts \"inf\" seconds"},
+        {14, "1 nan 0", "frame 1 lasts \"nan\" seconds"},
+        {14, "1 1e308 0", "a frame lasts from 0 to 1 s"},
+        {15, "2 0.1 0; size 0 0 0 0", "cannot read the event \"size 0 0 0 0\""},
+        {15, "2 0.1 0; down 1 2000000000", "out of range"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> edited = lines;

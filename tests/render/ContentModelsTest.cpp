@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/Assets.h"
 #include "platform/assets/ModelLoader.h"
+#include "platform/assets/Resources.h"
 #include "support/BuildPaths.h"
+#include "support/HeadlessGame.h"
 
 // The committed models against what the scenes and prefabs expect of them: the content scripts
 // write both, and a model exported again (or a prefab changed) must still fit.
@@ -26,8 +29,9 @@ struct Use {
     std::string file;  // the scene or prefab
     std::string node;  // slash path inside it
     std::string model, part;
-    json position;         // the node's own position
-    const Use* parentUse;  // the nearest ancestor's use of the same model, if any
+    json position;           // the node's own position
+    std::string parentName;  // of the node's parent
+    std::string parentPart;  // the part of the same model the parent node draws, if any
 };
 
 class Content {
@@ -58,20 +62,23 @@ private:
     }
 
     void readNode(const std::string& file, const json& n, const std::string& parentPath,
-                  std::map<std::string, const Use*> nearest) {
-        const std::string path = parentPath + "/" + n.value("name", "");
+                  const std::map<std::string, std::string>& parentParts) {
+        const std::string name = n.value("name", "");
+        const std::string path = parentPath + "/" + name;
+        const std::string parentName = parentPath.substr(parentPath.rfind('/') + 1);
+        std::map<std::string, std::string> parts;
         for (const json& c : n.value("components", json::array())) {
             if (c.value("type", "") != "MeshRenderer") continue;
             const json fields = c.value("fields", json::object());
             const std::string model = fields.value("model", "");
             if (model.empty()) continue;
-            auto use = std::make_unique<Use>(Use{file, path, model, fields.value("part", ""),
-                                                 n.value("position", json::array({0, 0, 0})),
-                                                 nearest.count(model) ? nearest[model] : nullptr});
-            nearest[model] = use.get();
-            uses_.push_back(std::move(use));
+            const auto parentPart = parentParts.find(model);
+            uses_.push_back(std::make_unique<Use>(
+                Use{file, path, model, fields.value("part", ""), n.value("position", json::array({0, 0, 0})),
+                    parentName, parentPart == parentParts.end() ? "" : parentPart->second}));
+            parts[model] = uses_.back()->part;
         }
-        for (const json& child : n.value("children", json::array())) readNode(file, child, path, nearest);
+        for (const json& child : n.value("children", json::array())) readNode(file, child, path, parts);
     }
 
     std::vector<std::unique_ptr<Use>> uses_;
@@ -92,11 +99,12 @@ TEST(ContentModels, EveryModelAndPartThatAScenesNamesIsThereAndTheJointsLineUp) 
         const ls::Model::Part* part = model->find(use->part);
         ASSERT_NE(part, nullptr) << "no such part";
         EXPECT_GE(part->mesh, 0) << "the part has no mesh";
-        // A part drawn on a node below the node of its parent part must hang where the model has
-        // it, or the figure comes apart at the joint as it moves.
-        if (!use->parentUse || part->parent < 0) continue;
+        // A part drawn on a node below its parent part's node (the node of that name, or the one
+        // drawing that part) must hang where the model has it, or the figure comes apart at the
+        // joint as it moves.
+        if (part->parent < 0) continue;
         const ls::Model::Part& parent = model->parts[static_cast<size_t>(part->parent)];
-        if (parent.name != use->parentUse->part) continue;
+        if (parent.name != use->parentPart && parent.name != use->parentName) continue;
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(use->position[static_cast<size_t>(i)].get<float>(), part->position[i], 1e-3f)
                 << "axis " << i << " of the joint";
@@ -143,6 +151,18 @@ TEST(ContentModels, EachCommittedModelIsUsedAndHasTheSizeTheGameExpects) {
         }
     }
     EXPECT_GT(models, 0);
+}
+
+// Models are for the eye only: the headless game, through a kick and the kicker's animation,
+// never reads one, so none of their meshes sits in its memory.
+TEST(ContentModels, TheHeadlessGameReadsNoModel) {
+    testing_support::HeadlessGame g;
+    g.load("0");
+    g.seconds(5);
+    g.tap(360, 740);
+    g.seconds(8);
+    ASSERT_NE(g.find("GameController/Role"), nullptr);
+    EXPECT_EQ(ls::Assets::of(g.host()).resources().modelsLoaded(), 0u);
 }
 
 }  // namespace

@@ -258,6 +258,44 @@ TEST_F(ParticleSystemTest, RealTimeSystemsKeepPaceInSlowMotion) {
     EXPECT_NEAR(systemOf(drivenFirst).cycleTime(), 2.0f, 0.01f);
 }
 
+// With an alternative colour each particle starts at its own mix of the two and keeps it for its
+// life, shifting towards the end colour as the start colour would; the mixes spread over the
+// whole range. Without one every particle shares the start colour.
+TEST_F(ParticleSystemTest, EachParticleKeepsItsOwnMixOfTheStartAndAlternativeColours) {
+    json fields = oneShot(40, 2.0f);
+    fields["startColor"] = {1, 0, 0, 1};
+    fields["altColor"] = {0, 0, 1, 1};
+    fields["endColor"] = {1, 0, 0, 0};
+    fields["texture"] = "Effects/Textures/confetti";
+    fields["spin"] = 300;
+    ParticleSystem& mixed = systemOf(spawn(fields, "Mixed"));
+    fields.erase("altColor");
+    ParticleSystem& plain = systemOf(spawn(fields, "Plain"));
+    EXPECT_EQ(mixed.texture, "Effects/Textures/confetti");
+    EXPECT_FLOAT_EQ(mixed.spin, 300);
+    advance(0.05);
+    ASSERT_EQ(mixed.particleCount(), 40);
+    float least = 1, most = 0;
+    std::vector<float> blues;
+    for (const auto& p : mixed.particles()) {
+        const ls::Vec4 c = mixed.colorOf(p);
+        EXPECT_NEAR(c.x + c.z, 1.0f, 1e-4f) << "a mix of red and blue";
+        least = std::min(least, c.z);
+        most = std::max(most, c.z);
+        blues.push_back(c.z);
+    }
+    EXPECT_LT(least, 0.1f);
+    EXPECT_GT(most, 0.9f);
+    advance(1.0);
+    ASSERT_EQ(mixed.particleCount(), 40);
+    for (size_t i = 0; i < blues.size(); ++i) {
+        const ls::Vec4 c = mixed.colorOf(mixed.particles()[i]);
+        EXPECT_NEAR(c.z, blues[i], 1e-4f) << "a particle keeps its own tint";
+        EXPECT_LT(c.w, 0.6f) << "and fades as the start colour does";
+    }
+    for (const auto& p : plain.particles()) EXPECT_EQ(ls::Vec3(plain.colorOf(p)), ls::Vec3(1, 0, 0));
+}
+
 // Storage for maxParticles is taken once; a running system never reallocates.
 TEST_F(ParticleSystemTest, SteadyStateKeepsItsStorage) {
     Node* n = spawn({{"duration", 1.0}, {"emissionRate", 200}, {"startLifetime", 0.3}, {"maxParticles", 40}});

@@ -10,8 +10,12 @@ namespace {
 // Values that reach a float-to-int conversion or an int product further in are refused here.
 TEST(CommandLine, RefusesNumbersThatCannotBeUsed) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--tap", "0:nan,10"},     {"--tap", "0:10,inf"}, {"--tap", "0:-inf,1"},
-        {"--width", "2147483647"}, {"--height", "16385"}, {"--width", "63"},
+        {"--tap", "0:nan,10"},      {"--tap", "0:10,inf"},
+        {"--tap", "0:-inf,1"},      {"--width", "2147483647"},
+        {"--height", "16385"},      {"--width", "63"},
+        {"--tap", "0:1e30,10"},     {"--tap", "9223372036854775807:1,1"},
+        {"--drag", "0:1,1:inf,2"},  {"--drag", "0:nan,1:2,2"},
+        {"--drag", "0:1,1:2,1e30"},
     };
     for (const auto& args : bad) {
         const ls::ParseResult r = ls::parseCommandLine(args);

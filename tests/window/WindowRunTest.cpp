@@ -134,6 +134,32 @@ TEST(WindowScene, SkyAboveLitGroundWithBallAndBoxInALeftHandedWorld) {
     EXPECT_GT(box.meanX, ball.meanX + 100) << "+x must be on the right of the screen";
 }
 
+// A post on a small square of laid ground under a sun shining from the left: its shadow falls to
+// the right on the ground, bluish-dark rather than black, and beyond the laid square the field
+// runs on to the horizon in the field's colour, fading into the fog, instead of showing sky.
+TEST(WindowScene, TheSunCastsAShadowAndTheFieldRunsOnPastTheLaidGround) {
+    Picture p;
+    SHOOT(std::string("--assets ") + testing_support::sourceDir() + "/tests/window/sunlight --frames 3", p);
+    ASSERT_EQ(p.width, 720);
+    ASSERT_EQ(p.height, 1280);
+
+    // The post's foot is at the centre column, about row 980; its shadow runs right along the ground.
+    const Colour shadowed = p.mean(420, 968, 540, 992);
+    const Colour lit = p.mean(180, 968, 300, 992);
+    EXPECT_LT(shadowed.g, lit.g - 0.15f) << "the ground in the post's shadow should be darker";
+    EXPECT_GT(shadowed.g, 0.1f) << "the fill light keeps shadows from going black";
+    EXPECT_GT(shadowed.b / shadowed.g, lit.b / lit.g) << "shadows lean to the sky's blue";
+
+    // Between the laid square's far edge (about row 650) and the horizon (about row 240).
+    const Colour beyond = p.mean(0, 420, p.width, 600);
+    EXPECT_GT(beyond.g, beyond.b + 0.05f) << "the field should go on past the laid ground";
+    EXPECT_GT(beyond.g, beyond.r + 0.1f);
+    const Colour nearHorizon = p.mean(0, 250, p.width, 258), sky = p.mean(0, 200, p.width, 208);
+    const Colour farUp = p.mean(0, 0, p.width, 20);
+    EXPECT_LT(distance(nearHorizon, sky), distance(beyond, sky)) << "the far field melts into the fog";
+    EXPECT_GT(farUp.b - farUp.r, sky.b - sky.r) << "the sky deepens overhead";
+}
+
 // A row of cubes that differ only in place and colour is drawn in one instanced call, so each one
 // must still show its own colour at its own place; a plane mirrored by a negative scale turns its
 // winding inside out and must still show from above; two lit spheres keep their own colours.

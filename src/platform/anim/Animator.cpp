@@ -313,11 +313,6 @@ bool Animator::recycleFrom(const Component& source) {
 
 const json& Animator::clips() const { return fieldsShared_ ? clipSet_->sourceClips : clips_; }
 
-void Animator::setClips(json c) {
-    clips_ = std::move(c);
-    fieldsShared_ = false;
-}
-
 void Animator::unshareFields() {
     if (!fieldsShared_) return;
     clips_ = clipSet_->sourceClips;

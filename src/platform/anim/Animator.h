@@ -62,7 +62,6 @@ public:
 
     // The "clips" field: kept once for a template and all its copies.
     const nlohmann::json& clips() const;
-    void setClips(nlohmann::json clips);
 
     void reflect(FieldVisitor& f) override;
     void awake() override;

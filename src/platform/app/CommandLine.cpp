@@ -14,6 +14,12 @@ namespace {
 constexpr int kMinSide = 64;
 constexpr int kMaxSide = 16384;
 
+// A scripted pointer's pixel is turned into the window's whole points: it must be finite and
+// within reach of the largest window, or the conversion would leave the int range.
+bool scriptedPixel(float v) { return std::isfinite(v) && std::fabs(v) <= static_cast<float>(kMaxSide); }
+// Frames of a script are counted in 64 bits and added to; a billion is over six months at 60 Hz.
+bool scriptedFrame(int64_t frame) { return frame >= 0 && frame <= 1'000'000'000; }
+
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
@@ -205,9 +211,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             CommandLine::Tap tap;
             const size_t colon = value(v) ? v.find(':') : std::string::npos;
             const size_t comma = colon == std::string::npos ? colon : v.find(',', colon);
-            if (comma == std::string::npos || !parseNumber(v.substr(0, colon), tap.frame) || tap.frame < 0 ||
-                !parseNumber(v.substr(colon + 1, comma - colon - 1), tap.x) ||
-                !parseNumber(v.substr(comma + 1), tap.y) || !std::isfinite(tap.x) || !std::isfinite(tap.y))
+            if (comma == std::string::npos || !parseNumber(v.substr(0, colon), tap.frame) ||
+                !scriptedFrame(tap.frame) || !parseNumber(v.substr(colon + 1, comma - colon - 1), tap.x) ||
+                !parseNumber(v.substr(comma + 1), tap.y) || !scriptedPixel(tap.x) || !scriptedPixel(tap.y))
                 return bad("--tap needs FRAME:X,Y (a frame number and a pixel from the lower-left corner)");
             cl.taps.push_back(tap);
         } else if (a == "--drag") {
@@ -215,14 +221,16 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             CommandLine::Drag drag;
             bool ok = value(v);
             size_t at = ok ? v.find(':') : std::string::npos;
-            ok = ok && at != std::string::npos && parseNumber(v.substr(0, at), drag.frame) && drag.frame >= 0;
+            ok = ok && at != std::string::npos && parseNumber(v.substr(0, at), drag.frame) &&
+                 scriptedFrame(drag.frame);
             while (ok && at != std::string::npos) {
                 const size_t next = v.find(':', at + 1);
                 const std::string point = v.substr(at + 1, next == std::string::npos ? next : next - at - 1);
                 const size_t comma = point.find(',');
                 std::pair<float, float> p;
                 ok = comma != std::string::npos && parseNumber(point.substr(0, comma), p.first) &&
-                     parseNumber(point.substr(comma + 1), p.second);
+                     parseNumber(point.substr(comma + 1), p.second) && scriptedPixel(p.first) &&
+                     scriptedPixel(p.second);
                 drag.points.push_back(p);
                 at = next;
             }

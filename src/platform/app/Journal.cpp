@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+
+#include "platform/assets/BoundedFile.h"
 
 namespace ls {
 
@@ -52,12 +55,31 @@ bool number(const std::string& s, T& out, int base = 10) {
     return !s.empty() && r.ec == std::errc() && r.ptr == end;
 }
 
+// Text of the journal quoted in a message: control characters (a NUL would cut the message short)
+// escaped, and no more than a line's worth of it.
+std::string shown(const std::string& text) {
+    constexpr size_t kMost = 80;
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < kMost; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > kMost) out += "...";
+    return out;
+}
+
 bool parseClock(const std::string& date, const std::string& time, LocalDateTime& t) {
     char tail = 0;
     if (std::sscanf(date.c_str(), "%d-%d-%d%c", &t.year, &t.month, &t.day, &tail) != 3) return false;
     if (std::sscanf(time.c_str(), "%d:%d:%d%c", &t.hour, &t.minute, &t.second, &tail) != 3) return false;
-    return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && t.hour >= 0 && t.hour < 24 &&
-           t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second < 61;
+    return t.year >= 1970 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 &&
+           t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 && t.second < 61;
 }
 
 class Parser {
@@ -71,6 +93,11 @@ public:
                 break;
             }
             lines_.push_back(text.substr(start, end - start));
+            // Said here, before any line's own check can take the stray character for its fault.
+            if (!lines_.back().empty() && lines_.back().back() == '\r')
+                fail(static_cast<int>(lines_.size()),
+                     "the line ends in a carriage return (CRLF line endings); a journal's lines end "
+                     "with a line feed alone");
             start = end + 1;
         }
     }
@@ -87,11 +114,11 @@ public:
 
         std::vector<std::string> w = words(next());
         int version = 0;
-        if (w.size() != 3 || w[0] != "longshot" || w[1] != "journal" || !number(w[2], version))
+        if (w.size() != 3 || w[0] != "longshot" || w[1] != "journal")
             fail(1, "not a Longshot journal (it starts with \"longshot journal " +
                         std::to_string(kJournalVersion) + "\")");
-        if (version != kJournalVersion)
-            fail(1, "a journal of version " + w[2] + "; this build replays version " +
+        if (!number(w[2], version) || version != kJournalVersion)
+            fail(1, "a journal of version " + shown(w[2]) + "; this build replays version " +
                         std::to_string(kJournalVersion));
 
         w = expect("build", 2);
@@ -103,21 +130,23 @@ public:
         w = expect("seed", 2);
         j.lines.seed = at_;
         if (!number(w[1], h.seed))
-            fail(at_, "the seed must be a whole number of 0 or more, not \"" + w[1] + "\"");
+            fail(at_, "the seed must be a whole number of 0 or more, not \"" + shown(w[1]) + "\"");
 
         std::string rest = keyed("settings");
         j.lines.settings = at_;
         h.settings = rest;
 
         w = expect("screen", 3);
-        if (!number(w[1], h.screenWidth) || !number(w[2], h.screenHeight) || h.screenWidth < 1 ||
-            h.screenHeight < 1)
-            fail(at_, "the screen size must be two whole numbers of pixels");
+        if (!number(w[1], h.screenWidth) || !number(w[2], h.screenHeight) || !side(h.screenWidth) ||
+            !side(h.screenHeight))
+            fail(at_, "the screen size must be two whole numbers of pixels from 1 to " +
+                          std::to_string(kMaxJournalSide));
         w = expect("window", 5);
         if (!number(w[1], h.windowWidth) || !number(w[2], h.windowHeight) || !number(w[3], h.drawableWidth) ||
-            !number(w[4], h.drawableHeight) || h.windowWidth < 1 || h.windowHeight < 1 ||
-            h.drawableWidth < 1 || h.drawableHeight < 1)
-            fail(at_, "the window's size is its width and height in points, then in pixels");
+            !number(w[4], h.drawableHeight) || !side(h.windowWidth) || !side(h.windowHeight) ||
+            !side(h.drawableWidth) || !side(h.drawableHeight))
+            fail(at_, "the window's size is its width and height in points, then in pixels, each from 1 to " +
+                          std::to_string(kMaxJournalSide));
         w = expect("viewer", 2);
         if (w[1] != "simulated" && w[1] != "player") fail(at_, "the viewer is \"simulated\" or \"player\"");
         h.simulatedViewer = w[1] == "simulated";
@@ -136,7 +165,10 @@ public:
             next();
             const std::string line = lines_[static_cast<size_t>(at_ - 1)].substr(5);
             auto [k, v] = splitSave(line);
-            if (!k) fail(at_, "a saved value reads: save \"KEY\" NUMBER or save \"KEY\" \"TEXT\"");
+            if (!k)
+                fail(at_,
+                     "a saved value reads: save \"KEY\" NUMBER or save \"KEY\" \"TEXT\", the number a "
+                     "whole one within 32 bits");
             h.save[*k] = *v;
         }
 
@@ -158,6 +190,9 @@ public:
     }
 
 private:
+    static bool side(int v) { return v >= 1 && v <= kMaxJournalSide; }
+    static bool position(int v) { return v >= -kMaxJournalPosition && v <= kMaxJournalPosition; }
+
     const std::string& peek() const {
         static const std::string none;
         return at_ < static_cast<int>(lines_.size()) ? lines_[static_cast<size_t>(at_)] : none;
@@ -197,7 +232,9 @@ private:
         try {
             key = Json::parse(s.substr(0, i + 1));
             value = Json::parse(s.substr(i + 2));
-        } catch (const Json::parse_error&) {
+        } catch (const Json::exception&) {
+            // Not only text that does not parse: a number beyond a double's range is another
+            // kind of error of the library's.
             return {};
         }
         if (!key.is_string()) return {};
@@ -221,9 +258,13 @@ private:
             start = semi + 2;
         }
         const std::vector<std::string> head = words(parts[0]);
-        if (head.size() != 3 || !number(head[0], f.index) || !number(head[1], f.length) || !(f.length >= 0) ||
+        if (head.size() != 3 || !number(head[0], f.index) || !number(head[1], f.length) ||
             !number(head[2], f.check, 16))
             fail(at_, "a frame line starts with its number, its length in seconds and its check");
+        // inf and nan read as numbers; the game's clocks must never see them.
+        if (!std::isfinite(f.length) || f.length < 0 || f.length > kMaxFrameLength)
+            fail(at_, "frame " + std::to_string(f.index) + " lasts \"" + shown(head[1]) +
+                          "\" seconds; a frame lasts from 0 to " + shortest(kMaxFrameLength) + " s");
         for (size_t i = 1; i < parts.size(); ++i) f.events.push_back(event(parts[i]));
         return f;
     }
@@ -243,17 +284,17 @@ private:
         bool ok = false;
         if (kind == "down" || kind == "up") {
             e.kind = kind == "down" ? K::Down : K::Up;
-            ok = ints(2, {&e.x, &e.y});
+            ok = ints(2, {&e.x, &e.y}) && position(e.x) && position(e.y);
         } else if (kind == "move") {
             e.kind = K::Move;
-            ok = ints(3, {&e.x, &e.y, &e.dx});
+            ok = ints(3, {&e.x, &e.y, &e.dx}) && position(e.x) && position(e.y) && position(e.dx);
         } else if (kind == "focus") {
             e.kind = K::Focus;
             ok = w.size() == 2 && (w[1] == "in" || w[1] == "out");
             e.x = ok && w[1] == "in";
         } else if (kind == "size") {
             e.kind = K::Resize;
-            ok = ints(4, {&e.x, &e.y, &e.dx, &e.dy});
+            ok = ints(4, {&e.x, &e.y, &e.dx, &e.dy}) && side(e.x) && side(e.y) && side(e.dx) && side(e.dy);
         } else if (kind == "clock") {
             e.kind = K::Clock;
             ok = w.size() == 3 && parseClock(w[1], w[2], e.clock);
@@ -262,7 +303,8 @@ private:
             ok = w.size() == 3;
             if (ok) e.text = w[1] + " " + w[2];
         }
-        if (!ok) fail(at_, "cannot read the event \"" + text + "\"");
+        if (!ok)
+            fail(at_, "cannot read the event \"" + shown(text) + "\" (or a number of it is out of range)");
         return e;
     }
 
@@ -306,22 +348,19 @@ std::string formatFrame(const JournalFrame& f) {
 Journal parseJournal(const std::string& text, const std::string& path) { return Parser(text, path).parse(); }
 
 Journal readJournal(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) throw JournalError(path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseJournal(text.str(), path);
+    const BoundedFile file = readBoundedFile(path, kMaxJournalBytes);
+    if (!file.fault.empty()) throw JournalError(path + ": " + file.fault);
+    return parseJournal(file.text, path);
 }
 
-JournalWriter::JournalWriter(const std::string& path)
-    : path_(path), file_(std::fopen(path.c_str(), "w"), std::fclose) {
-    if (!file_) throw JournalError(path + ": cannot be written");
-}
+JournalWriter::JournalWriter(const std::string& path, const std::vector<std::string>& guarded)
+    : file_(path, guarded) {}
 
 void JournalWriter::line(const std::string& text) {
     // One write and a flush per line: a killed session leaves whole lines and at most one part.
-    if (std::fputs((text + "\n").c_str(), file_.get()) < 0 || std::fflush(file_.get()) != 0)
-        throw JournalError(path_ + ": cannot be written");
+    const std::string whole = text + "\n";
+    file_.write(whole.data(), whole.size());
+    file_.flush();
 }
 
 void JournalWriter::writeHeader(const JournalHeader& h) {
@@ -344,6 +383,8 @@ void JournalWriter::writeHeader(const JournalHeader& h) {
              v.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
     line("start " + hex(h.seedCheck, 8) + " " + hex(h.startCheck, 8));
+    // A session killed from here on leaves a journal under its name, replayable to its last frame.
+    file_.placeNow();
 }
 
 void JournalWriter::writeFrame(const JournalFrame& f) { line(formatFrame(f)); }

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/app/OutputFile.h"
 #include "platform/core/Clock.h"
 
 namespace ls {
@@ -21,6 +22,14 @@ public:
 
 // The layout of the journal text; a journal of another version is refused.
 constexpr int kJournalVersion = 1;
+
+// Limits on what a journal may hold, far beyond anything recorded: a journal is about 40 bytes a
+// frame, 9 MB for an hour at 60 frames a second; a window frame counts at most 0.1 s.
+constexpr size_t kMaxJournalBytes = size_t{256} << 20;
+constexpr double kMaxFrameLength = 1.0;
+// Window and screen sides in points or pixels, and pointer positions in points.
+constexpr int kMaxJournalSide = 16384;
+constexpr int kMaxJournalPosition = 1 << 20;
 
 // Something that reached the game in one frame. Pointer positions are window coordinates (points
 // from the top-left corner, as the window reports them), so a replay takes the same road from the
@@ -98,8 +107,9 @@ struct Journal {
     bool cutShort = false;
 };
 
-// Reads a journal. A malformed line is a JournalError naming its line; a last line without its
-// end of line is dropped (see Journal::cutShort). Whether the header matches this build is the
+// Reads a journal. A file that is not a regular one or is larger than kMaxJournalBytes is refused,
+// and so is every number outside its range. A malformed line is a JournalError naming its line; a last line
+// without its end of line is dropped (see Journal::cutShort). Whether the header matches this build is the
 // caller's to check.
 Journal readJournal(const std::string& path);
 Journal parseJournal(const std::string& text, const std::string& path);
@@ -108,15 +118,15 @@ Journal parseJournal(const std::string& text, const std::string& path);
 // that is killed leaves a journal that replays to its last whole frame.
 class JournalWriter {
 public:
-    // Throws JournalError when the file cannot be written.
-    explicit JournalWriter(const std::string& path);
+    // Throws OutputError when the file cannot be written or is one of `guarded` (see
+    // OutputFile). The journal takes its place once its header is written.
+    explicit JournalWriter(const std::string& path, const std::vector<std::string>& guarded = {});
     void writeHeader(const JournalHeader& header);
     void writeFrame(const JournalFrame& frame);
 
 private:
     void line(const std::string& text);
-    std::string path_;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+    OutputFile file_;
 };
 
 std::string formatFrame(const JournalFrame& frame);

@@ -117,8 +117,8 @@ std::vector<SDL_Event> sdlEventsOf(const JournalFrame& frame, uint32_t windowId)
 }
 
 JournalRecorder::JournalRecorder(const std::string& path, Host& host, FixedClock& clock,
-                                 SimulatedAdNetwork& ads)
-    : writer_(path), host_(host), clock_(clock), ads_(ads) {}
+                                 SimulatedAdNetwork& ads, const std::vector<std::string>& guarded)
+    : writer_(path, guarded), host_(host), clock_(clock), ads_(ads) {}
 
 JournalRecorder::~JournalRecorder() {
     host_.setFrameObserver(nullptr);

@@ -36,7 +36,9 @@ std::vector<SDL_Event> sdlEventsOf(const JournalFrame& frame, uint32_t windowId)
 // all through a frame, and the journal has it); the ad network runs on the frames' clock.
 class JournalRecorder final : public FrameObserver {
 public:
-    JournalRecorder(const std::string& path, Host& host, FixedClock& clock, SimulatedAdNetwork& ads);
+    // `guarded`: files the journal may not replace (see OutputFile).
+    JournalRecorder(const std::string& path, Host& host, FixedClock& clock, SimulatedAdNetwork& ads,
+                    const std::vector<std::string>& guarded = {});
     ~JournalRecorder() override;
     JournalRecorder(const JournalRecorder&) = delete;
     JournalRecorder& operator=(const JournalRecorder&) = delete;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/assets/BoundedFile.h"
 #include "platform/assets/JsonLimits.h"
 
 namespace ls {
@@ -192,19 +193,13 @@ std::string settingsToJson(const Settings& s) {
 }
 
 Settings loadSettingsFile(const std::string& path, bool mustExist) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) {
+    BoundedFile file = readBoundedFile(path, kMaxSettingsBytes);
+    if (file.missing) {
         if (mustExist) throw SettingsError(path + ": no such settings file");
         return Settings{};
     }
-    if (fs::is_directory(status)) throw SettingsError(path + ": is a directory, not a settings file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) throw SettingsError(path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseSettings(text.str(), path);
+    if (!file.fault.empty()) throw SettingsError(path + ": " + file.fault);
+    return parseSettings(file.text, path);
 }
 
 std::string defaultSettingsPath() {

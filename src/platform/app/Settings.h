@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,7 +45,11 @@ Settings parseSettings(std::string_view text, const std::string& source);
 // to equal values (a journal keeps the settings it was recorded with this way).
 std::string settingsToJson(const Settings& settings);
 
-// Reads a settings file. One that does not exist gives the defaults, unless `mustExist`.
+// A settings file is a few hundred bytes; anything beyond this is not one.
+constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
+
+// Reads a settings file. One that does not exist gives the defaults, unless `mustExist`. A file
+// that is not a regular file (a FIFO, a device) or is larger than kMaxSettingsBytes is refused.
 Settings loadSettingsFile(const std::string& path, bool mustExist = false);
 
 // $XDG_CONFIG_HOME/longshot/settings.json, or ~/.config/longshot/settings.json when that variable

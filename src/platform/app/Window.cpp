@@ -80,7 +80,9 @@ Window::Window(const WindowOptions& options) {
         throw WindowError("cannot create an OpenGL 3.3 core context (" + e + ")");
     }
     SDL_GL_MakeCurrent(window_, context_);
-    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    // The swap waits for the display's refresh where it can (Xvfb refuses, so the frame loop
+    // paces frames itself as well).
+    SDL_GL_SetSwapInterval(1);
 }
 
 Window::~Window() {
@@ -114,12 +116,6 @@ void Window::handleEvent(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     resized_ = true;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    focused_ = true;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    focused_ = false;
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     quit_ = true;

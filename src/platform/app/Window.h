@@ -41,12 +41,8 @@ public:
     WindowSize windowSize() const;
     // Pixels of the back buffer: the game's screen.
     WindowSize drawableSize() const;
-    // The swap waits for the display's refresh (refused under Xvfb, so we pace frames ourselves
-    // as well).
-    bool vsync() const { return vsync_; }
-    bool focused() const { return focused_; }
 
-    // Window events: closing, Escape, resizing, focus. Other events are left to the caller.
+    // Window events: closing, Escape, resizing. Other events are left to the caller.
     void handleEvent(const SDL_Event& e);
     bool quitRequested() const { return quit_; }
     // True once after the drawable size changed.
@@ -57,8 +53,6 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    bool vsync_ = false;
-    bool focused_ = true;
     bool quit_ = false;
     bool resized_ = false;
 };

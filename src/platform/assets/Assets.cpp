@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/assets/BoundedFile.h"
 #include "platform/assets/SceneLoader.h"
 #include "platform/core/Host.h"
 
@@ -60,11 +61,9 @@ std::vector<std::unique_ptr<Node>> Assets::loadSceneRoots(const std::string& nam
     if (ec) return loadSceneFile(path, registry_, resources_);  // says what is wrong with it
     auto it = builtScenes_.find(path);
     if (it == builtScenes_.end() || it->second.size != size || it->second.written != written) {
-        std::ifstream in(path);
-        if (!in) return loadSceneFile(path, registry_, resources_);
-        std::stringstream text;
-        text << in.rdbuf();
-        const nlohmann::json document = parseAssetJson(text.str(), path);
+        const BoundedFile file = readBoundedFile(path, kMaxAssetFileBytes);
+        if (!file.fault.empty()) throw AssetError(path + ": " + file.fault);
+        const nlohmann::json document = parseAssetJson(file.text, path);
         BuiltScene built{
             buildScene(document, path, registry_, resources_), static_cast<uintmax_t>(size), written, {}, {}};
         for (auto& root : built.roots) built.pools.push_back(std::make_unique<RootPool>(*root));

@@ -36,6 +36,7 @@ public:
     std::vector<std::string> templateFiles() const;
     // Paths asked for so far, found or not.
     size_t spritesLoaded() const { return sprites_.size(); }
+    size_t modelsLoaded() const { return models_.size(); }
 
     // A copy of a loaded template to place in a scene: one of the copies destroyed so far, made
     // again into what a clone would be, or a new clone. Destroyed, it comes back here. For what

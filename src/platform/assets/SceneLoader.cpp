@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/assets/BoundedFile.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/JsonLimits.h"
 #include "platform/assets/Resources.h"
@@ -188,6 +189,9 @@ public:
         if (depth >= kMaxNodeDepth)
             throw AssetError(origin_ + ": nodes under '" + parentPath + "' nest more than " +
                              std::to_string(kMaxNodeDepth) + " deep");
+        if (++nodes_ > kMaxSceneNodes)
+            throw AssetError(origin_ + ": holds more than " + std::to_string(kMaxSceneNodes) +
+                             " nodes, far beyond any scene of the game");
         static const std::set<std::string> known = {"name",  "tag",      "active",     "position", "rotation",
                                                     "scale", "template", "components", "children", "comment"};
         for (auto it = j.begin(); it != j.end(); ++it)
@@ -317,6 +321,7 @@ private:
     }
 
     std::string origin_;
+    size_t nodes_ = 0;
     const ComponentRegistry& registry_;
     Resources& resources_;
     bool isScene_;
@@ -325,11 +330,9 @@ private:
 };
 
 json readJsonFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw AssetError(path + ": cannot be opened");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseAssetJson(ss.str(), path);
+    const BoundedFile file = readBoundedFile(path, kMaxAssetFileBytes);
+    if (!file.fault.empty()) throw AssetError(path + ": " + file.fault);
+    return parseAssetJson(file.text, path);
 }
 
 }  // namespace

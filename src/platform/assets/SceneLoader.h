@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -20,6 +21,11 @@ class AssetError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Limits on a scene or prefab file: our largest is well under 1 MB and 10,000 nodes. A file beyond
+// them is broken or hostile, and would keep the game on its loading screen for minutes.
+constexpr size_t kMaxAssetFileBytes = size_t{8} << 20;
+constexpr size_t kMaxSceneNodes = 50000;
 
 std::string sceneFilePath(const std::string& assetDir, const std::string& sceneName);
 

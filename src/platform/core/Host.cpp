@@ -28,10 +28,6 @@ Host::~Host() {
     sceneSource_.reset();
 }
 
-void Host::removeFrameSystem(FrameSystem* system) {
-    frameSystems_.erase(std::remove(frameSystems_.begin(), frameSystems_.end(), system), frameSystems_.end());
-}
-
 void Host::loadScene(const std::string& name) { scene_->loadNow(name); }
 
 std::vector<std::unique_ptr<Node>> Host::loadSceneRoots(const std::string& name) {

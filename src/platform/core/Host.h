@@ -85,9 +85,7 @@ public:
     void setPresenter(Presenter* presenter) { presenter_ = presenter; }
     // The host keeps its scene source until after its scene is gone.
     void setSceneSource(std::unique_ptr<SceneSource> source) { sceneSource_ = std::move(source); }
-    SceneSource* sceneSource() const { return sceneSource_.get(); }
     void addFrameSystem(FrameSystem* system) { frameSystems_.push_back(system); }
-    void removeFrameSystem(FrameSystem* system);
     // One at a time; null removes it.
     void setFrameObserver(FrameObserver* observer) { observer_ = observer; }
 
@@ -105,9 +103,6 @@ public:
     void frame(double realDt);
     int stepsLastFrame() const { return stepsLastFrame_; }
     uint64_t totalSteps() const { return totalSteps_; }
-
-    void requestQuit() { quitRequested_ = true; }
-    bool quitRequested() const { return quitRequested_; }
 
 private:
     void physicsStep();
@@ -133,7 +128,6 @@ private:
     double accumulator_ = 0;
     int stepsLastFrame_ = 0;
     uint64_t totalSteps_ = 0;
-    bool quitRequested_ = false;
 };
 
 template <class S>

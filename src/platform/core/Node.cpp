@@ -227,13 +227,6 @@ Node* Node::findLastActive(std::string_view name) {
     return found;
 }
 
-int Node::siblingIndex() const {
-    if (!parent_) return 0;
-    for (size_t i = 0; i < parent_->children_.size(); ++i)
-        if (parent_->children_[i].get() == this) return static_cast<int>(i);
-    return -1;
-}
-
 std::string Node::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 void Node::setParent(Node* newParent, bool keepWorldTransform) {

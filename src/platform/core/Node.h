@@ -111,7 +111,6 @@ public:
     // Moves this node under `newParent` (null: to the scene root), keeping its world transform
     // when asked.
     void setParent(Node* newParent, bool keepWorldTransform = true);
-    int siblingIndex() const;
     Scene* scene() const { return scene_; }
     // Slash path from the root, for messages.
     std::string path() const;
@@ -228,7 +227,6 @@ public:
     void setScene(Scene* s);
     std::unique_ptr<Node> detachChild(Node* child);
     Node* adoptChild(std::unique_ptr<Node> child, int index = -1);
-    void markDestroyPending() { destroyPending_ = true; }
 
 private:
     struct Copying;

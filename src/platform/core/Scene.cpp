@@ -363,9 +363,4 @@ void Scene::compact() {
     needsCompact_ = false;
 }
 
-size_t Scene::componentCount() const {
-    return static_cast<size_t>(
-        std::count_if(lists_[kAll].begin(), lists_[kAll].end(), [](Component* c) { return c != nullptr; }));
-}
-
 }  // namespace ls

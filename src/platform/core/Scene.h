@@ -32,7 +32,6 @@ public:
     // over (a held-back load never reports more than 0.9).
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
-    bool allowSceneActivation() const { return allowActivation_; }
     void setAllowSceneActivation(bool allow) { allowActivation_ = allow; }
 
 private:
@@ -76,7 +75,6 @@ public:
     bool keptOnLoad(const Node* node) const;
     // Loads `assets/scenes/NAME.json` at the end of the current frame.
     void requestLoad(std::string name) { pendingLoad_ = std::move(name); }
-    bool loadRequested() const { return !pendingLoad_.empty(); }
     // Replaces the scene now; nodes kept on load stay.
     void loadNow(const std::string& name);
     // Starts building `assets/scenes/NAME.json` a piece per frame (phase 5) while this scene runs
@@ -93,7 +91,6 @@ public:
     void flushDestroys();
     // A requested load, else the next piece of a background load or its activation.
     void applyPendingLoad();
-    size_t componentCount() const;
     // Changes whenever a node of the scene is added, removed, moved in the tree or renamed, so
     // what was found by path can be kept until the tree changes.
     uint64_t structureVersion() const { return structureVersion_; }

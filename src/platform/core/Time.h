@@ -22,7 +22,6 @@ public:
     void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
     double realtimeSinceStartup() const { return realTime_; }
     uint64_t frameCount() const { return frameCount_; }
-    bool inFixedStep() const { return inFixedStep_; }
 
     // Host side.
     void beginFrame(double realDt) {

@@ -13,8 +13,10 @@
 #include "platform/core/MeshRenderer.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SunLight.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/ScreenEffects.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
 
@@ -38,15 +40,22 @@ layout(location = 11) in float iLit;
 // A model's painted colour; white on the primitive shapes.
 layout(location = 12) in vec4 aColor;
 uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
 uniform vec3 uEye;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 out vec3 vFromEye;
+// Where the point lies in the sun's depth map: texture coordinates and depth.
+out vec3 vShadow;
 // The same for the three corners of every face this program draws.
 flat out vec4 vColor;
 #ifdef PIXEL_LIGHT
 out vec3 vNormal;
+#else
+// What the sun adds to the face where nothing stands between them.
+flat out vec3 vSun;
 #endif
 #ifdef TEXTURED
 out vec2 vUv;
@@ -54,21 +63,26 @@ out vec2 vUv;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vFromEye = world.xyz - uEye;
+    vShadow = (uShadowMatrix * world).xyz;
     vec3 n = iNormalMatrix * aNormal;
 #ifdef PIXEL_LIGHT
     vNormal = n;
     vColor = iColor * aColor;
 #else
-    vec3 light = vec3(1.0);
+    vec3 ambient = vec3(1.0);
+    vec3 sun = vec3(0.0);
     if (iLit != 0.0) {
         n = normalize(n);
         // Single-sided shapes seen from behind (a quad's back) are lit as their front. The corners
         // of a flat face agree on the side the eye is on.
         if (dot(n, vFromEye) > 0.0) n = -n;
-        light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+        // The sky's light on faces turned up, the ground's bounce on faces turned down.
+        ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
+        sun = uSunColor * max(dot(n, -uSunDirection), 0.0);
     }
     vec4 painted = iColor * aColor;
-    vColor = vec4(painted.rgb * light, painted.a);
+    vColor = vec4(painted.rgb * ambient, painted.a);
+    vSun = painted.rgb * sun;
 #endif
 #ifdef TEXTURED
     vUv = aUv;
@@ -79,42 +93,81 @@ void main() {
 
 constexpr const char* kLitFragment = R"(
 precision highp float;
+precision highp sampler2DShadow;
 in vec3 vFromEye;
+in vec3 vShadow;
 flat in vec4 vColor;
 #ifdef PIXEL_LIGHT
 in vec3 vNormal;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
-uniform vec3 uAmbient;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+#else
+flat in vec3 vSun;
 #endif
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
+// The sun's depth map, compared in the fetch: its linear filter blends four comparisons, which
+// softens the shadow's edge at the cost of one fetch.
+uniform sampler2DShadow uShadowMap;
+// 0: shadows leave the sunlight as it is; 1: a shadowed point gets none of it.
+uniform float uShadowStrength;
 // The distance the fog starts at, and one over the distance it takes to thicken.
 uniform vec2 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
+    // Beyond the map's far side nothing casts: lit.
+    float sunlit = texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
+    sunlit = 1.0 - uShadowStrength * (1.0 - sunlit);
     vec4 base = vColor;
-#ifdef TEXTURED
-    base *= texture(uTexture, vUv);
-#endif
-    vec3 rgb = base.rgb;
 #ifdef PIXEL_LIGHT
     vec3 n = normalize(vNormal);
     // Single-sided shapes seen from behind (a quad's back) are lit as their front.
     if (!gl_FrontFacing) n = -n;
-    rgb *= uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    vec3 light = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y) +
+                 uSunColor * (max(dot(n, -uSunDirection), 0.0) * sunlit);
+    vec3 rgb = base.rgb * light;
+#else
+    vec3 rgb = base.rgb + vSun * sunlit;
+#endif
+#ifdef TEXTURED
+    vec4 texel = texture(uTexture, vUv);
+    rgb *= texel.rgb;
+    base.a *= texel.a;
 #endif
     float fog = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0);
     fragColor = vec4(mix(rgb, uFogColor, fog), base.a);
 }
 )";
 
+// What casts a shadow: depth alone, seen from the sun.
+constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * (iModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kDepthFragment = R"(
+precision mediump float;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(1.0);
+}
+)";
+
 // The sky: a grid over the whole screen, coloured by the height of the view ray at its corners.
 // Across a cell the colour changes by less than a quarter of a step of 255 from what each pixel
 // would compute for itself, and a pixel that only passes on its colour costs a third as much.
+// Below the horizon the ray meets the field where no tile lies yet: it shows the field's colour,
+// fogged by the same law as the tiles, so wherever the laid ground ends, the field runs on
+// into the fog and no edge of the world shows.
 constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec2 aNdc;
 // The camera's axes, the side ones scaled to the edges of the view.
@@ -123,11 +176,22 @@ uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
+uniform vec3 uFarGround;
+// The eye's height over the field, and the fog as the meshes have it.
+uniform float uEyeHeight;
+uniform vec2 uFog;
 out vec3 vColor;
 void main() {
-    vec3 dir = normalize(uForward + aNdc.x * uRight + aNdc.y * uUp);
-    float t = smoothstep(0.0, 0.6, dir.y);
-    vColor = mix(uHorizon, uZenith, t);
+    vec3 ray = uForward + aNdc.x * uRight + aNdc.y * uUp;
+    vec3 dir = normalize(ray);
+    if (dir.y >= 0.0) {
+        float t = smoothstep(0.0, 0.6, dir.y);
+        vColor = mix(uHorizon, uZenith, t);
+    } else {
+        float distance = uEyeHeight / max(-dir.y, 1e-4);
+        float fog = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
+        vColor = mix(uFarGround, uHorizon, fog);
+    }
     // On the far plane: drawn after the opaque meshes, it fills only what they left uncovered.
     gl_Position = vec4(aNdc, 1.0, 1.0);
 }
@@ -142,7 +206,10 @@ void main() {
 }
 )";
 
-// Trails and particles: unlit vertex colours, round-shaped for particles, fogged like the world.
+// Trails and particles: their pictures tinted by vertex colours, unlit, fogged like the world.
+// Blended ones fade into the fog's colour; added ones (what glows) fade to nothing, as light
+// does in haze. Close to the eye they fade out too: a ribbon the camera flies along would
+// otherwise sweep over half the screen.
 constexpr const char* kEffectVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
@@ -164,17 +231,60 @@ precision highp float;
 in vec3 vWorldPosition;
 in vec4 vColor;
 in vec2 vUv;
+uniform sampler2D uTexture;
 uniform vec3 uEye;
 uniform vec2 uFog;
 uniform vec3 uFogColor;
-uniform int uRound;
+// The distances from the eye over which effects fade in.
+uniform vec2 uNearFade;
+// 1 when added to the picture, 0 when blended over it.
+uniform float uAdditive;
 out vec4 fragColor;
 void main() {
-    vec4 c = vColor;
-    if (uRound != 0) c.a *= 1.0 - smoothstep(0.7, 1.0, length(vUv * 2.0 - 1.0));
+    vec4 c = vColor * texture(uTexture, vUv);
     float d = distance(vWorldPosition, uEye);
     float fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a);
+    c.a *= smoothstep(uNearFade.x, uNearFade.y, d) * (1.0 - fog * uAdditive);
+    // Out premultiplied: what glows adds its light and covers only half as much of what lies
+    // behind, so a flame still shows its colour against a bright sky instead of washing to white.
+    vec3 rgb = mix(c.rgb, uFogColor, fog * (1.0 - uAdditive)) * c.a;
+    fragColor = vec4(rgb, c.a * (1.0 - 0.5 * uAdditive));
+}
+)";
+
+// A flat colour over the view: the flash of a great kick.
+constexpr const char* kFlashFragment = R"(
+precision mediump float;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = uColor;
+}
+)";
+
+// Smooths the world's hard edges on the way from its picture into the window: each pixel is
+// the mean of the 2 x 2 texels around its corner, one filtered fetch. A stair step of the
+// rasteriser becomes a half-way tone on either side. Edge-finding filters and multisampling
+// were measured on the software rasteriser at a phone's size: every further fetch costs about
+// as much as this whole pass, and four samples a pixel more than the rest of the frame.
+constexpr const char* kSmoothVertex = R"(
+uniform vec2 uTexel;
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    // Half a texel up and right of the pixel's centre: the corner its four texels share.
+    vUv = corner * 0.5 + 0.5 + 0.5 * uTexel;
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSmoothFragment = R"(
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
 }
 )";
 
@@ -238,19 +348,59 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
                l.uniform("uTexture"),
                l.uniform("uSunDirection"),
                l.uniform("uSunColor"),
-               l.uniform("uAmbient"),
+               l.uniform("uSkyAmbient"),
+               l.uniform("uGroundAmbient"),
                l.uniform("uEye"),
                l.uniform("uFog"),
-               l.uniform("uFogColor")};
+               l.uniform("uFogColor"),
+               l.uniform("uShadowMatrix"),
+               l.uniform("uShadowMap"),
+               l.uniform("uShadowStrength")};
     }
     skyShader_ = std::make_unique<GlShader>("sky", kSkyVertex, kSkyFragment, dialect);
     const GlShader& s = *skyShader_;
-    sky_ = {s.uniform("uForward"), s.uniform("uRight"), s.uniform("uUp"), s.uniform("uHorizon"),
-            s.uniform("uZenith")};
+    sky_ = {s.uniform("uForward"), s.uniform("uRight"),     s.uniform("uUp"),        s.uniform("uHorizon"),
+            s.uniform("uZenith"),  s.uniform("uFarGround"), s.uniform("uEyeHeight"), s.uniform("uFog")};
+    smoothShader_ = std::make_unique<GlShader>("smooth", kSmoothVertex, kSmoothFragment, dialect);
+    smooth_ = {smoothShader_->uniform("uScene"), smoothShader_->uniform("uTexel")};
+    depthShader_ = std::make_unique<GlShader>("depth", kDepthVertex, kDepthFragment, dialect);
+    depthViewProjection_ = depthShader_->uniform("uLightViewProjection");
+    {
+        glGenTextures(1, &shadowMap_);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Off the map the edge texels answer, and the pass keeps them at the far depth: lit.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &shadowFramebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glClearDepth(1.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            // The world is then drawn unshadowed; the map stays cleared to the far depth.
+            glDeleteFramebuffers(1, &shadowFramebuffer_);
+            shadowFramebuffer_ = 0;
+        }
+    }
     effectShader_ = std::make_unique<GlShader>("effects", kEffectVertex, kEffectFragment, dialect);
     const GlShader& e = *effectShader_;
-    fx_ = {e.uniform("uViewProjection"), e.uniform("uEye"), e.uniform("uFog"), e.uniform("uFogColor"),
-           e.uniform("uRound")};
+    fx_ = {e.uniform("uViewProjection"), e.uniform("uEye"),     e.uniform("uFog"),
+           e.uniform("uFogColor"),       e.uniform("uTexture"), e.uniform("uNearFade"),
+           e.uniform("uAdditive")};
+    flashShader_ = std::make_unique<GlShader>("flash", kSmoothVertex, kFlashFragment, dialect);
+    flashColor_ = flashShader_->uniform("uColor");
     glGenVertexArrays(1, &effectVao_);
     glBindVertexArray(effectVao_);
     glGenBuffers(1, &effectVbo_);
@@ -323,6 +473,11 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &skyGrid_.ibo);
     glDeleteVertexArrays(1, &skyGrid_.vao);
     glDeleteBuffers(1, &instanceVbo_);
+    glDeleteFramebuffers(1, &shadowFramebuffer_);
+    glDeleteTextures(1, &shadowMap_);
+    glDeleteFramebuffers(1, &worldFramebuffer_);
+    glDeleteTextures(1, &worldColor_);
+    glDeleteRenderbuffers(1, &worldDepth_);
     glDeleteBuffers(1, &effectVbo_);
     glDeleteVertexArrays(1, &effectVao_);
 }
@@ -449,13 +604,26 @@ void GlRenderer::present(Scene& scene) {
     canvases_.clear();
     shadows_.clear();
     trails_.clear();
+    flashes_.clear();
+    cues_.clear();
     overlayTrails_.clear();
     particleSystems_.clear();
     const Vec3 eye = camera ? camera->node()->position() : Vec3(0);
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     prepareView(camera, aspect);
     stats_ = {};
+    sun_ = nullptr;
     for (auto& root : scene.roots()) collect(*root, eye, false, nullptr);
+    if (sun_) {
+        lighting_.sunDirection = sun_->node()->forward();
+        lighting_.sunColor = sun_->color;
+        lighting_.skyAmbient = sun_->skyAmbient;
+        lighting_.groundAmbient = sun_->groundAmbient;
+        lighting_.shadowStrength = sun_->shadowStrength;
+        lighting_.shadowRange = sun_->shadowRange;
+        lighting_.zenith = sun_->zenith;
+        lighting_.farGround = sun_->farGround;
+    }
     if (camera) {
         // The banner's strip is opaque and drawn over everything: the world is not drawn under it.
         int bottom = screen.bottom, height = height_;
@@ -464,10 +632,33 @@ void GlRenderer::present(Scene& scene) {
             height -= strip;
             if (ads.banner->position != AdPosition::Top) bottom += strip;
         }
+        // The world goes to a picture of its own, whose corner is the screen's, and is smoothed
+        // from there into the window before the interface is drawn over it.
+        const bool smoothed = !plainLook_ && prepareWorldTarget();
+        if (smoothed) {
+            drawFramebuffer_ = worldFramebuffer_;
+            glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
+            viewport_ = {0, 0, width_, height_};
+            glViewport(0, 0, width_, height_);
+            glDisable(GL_SCISSOR_TEST);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            bottom -= screen.bottom;
+        } else {
+            drawFramebuffer_ = 0;
+            viewport_ = {screen.left, screen.bottom, width_, height_};
+        }
         glEnable(GL_SCISSOR_TEST);
-        glScissor(screen.left, bottom, width_, height);
+        glScissor(viewport_[0], bottom, width_, height);
         drawMeshes(*camera, aspect);
         drawEffects(*camera, aspect);
+        drawFlash();
+        if (smoothed) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            drawFramebuffer_ = 0;
+            glViewport(screen.left, screen.bottom, width_, height_);
+            glScissor(screen.left, bottom + screen.bottom, width_, height);
+            smoothEdges();
+        }
         glDisable(GL_SCISSOR_TEST);
     }
     ui_->setScreenOrigin(screen.left, screen.bottom);
@@ -475,7 +666,55 @@ void GlRenderer::present(Scene& scene) {
     drawOverlayTrails();
     if (network) ui_->drawAds(ads, width_, height_);
     glDepthMask(GL_TRUE);
-    ++frames_;
+}
+
+bool GlRenderer::prepareWorldTarget() {
+    if (worldBroken_) return false;
+    if (worldFramebuffer_ && worldSize_ == glm::ivec2(width_, height_)) return true;
+    if (!worldFramebuffer_) {
+        glGenFramebuffers(1, &worldFramebuffer_);
+        glGenTextures(1, &worldColor_);
+        glGenRenderbuffers(1, &worldDepth_);
+    }
+    worldSize_ = {width_, height_};
+    glBindTexture(GL_TEXTURE_2D, worldColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // The smoothing pass reads between texels on purpose: each fetch blends four of them.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, worldDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        // Drawn straight into the window from now on, with hard edges.
+        std::fprintf(stderr, "longshot: the world cannot be drawn to a texture; its edges stay hard\n");
+        worldBroken_ = true;
+    }
+    return complete;
+}
+
+void GlRenderer::smoothEdges() {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    smoothShader_->use();
+    setUniform(smooth_.texel, Vec2(1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_)));
+    setUniform(smooth_.scene, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, worldColor_);
+    // Three corners that cover the screen; the vertex shader makes them from their index.
+    glBindVertexArray(effectVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::prepareView(const Camera* camera, float aspect) {
@@ -540,8 +779,11 @@ void GlRenderer::collect(Node& node, const Vec3& eye, bool inUi, const Camera* o
         }
     }
     if (!inUi) {
+        if (auto* s = node.get<SunLight>(); s && s->enabled() && !sun_) sun_ = s;
         if (auto* s = node.get<BlobShadow>(); s && s->enabled()) shadows_.push_back(s);
         if (auto* t = node.get<TrailRenderer>(); t && t->enabled()) trails_.push_back(t);
+        if (auto* f = node.get<ScreenFlash>(); f && f->enabled()) flashes_.push_back(f);
+        if (auto* c = node.get<ScreenCue>(); c && c->enabled()) cues_.push_back(c);
         if (auto* p = node.get<ParticleSystem>(); p && p->enabled() && p->particleCount() > 0)
             particleSystems_.push_back(p);
     }
@@ -610,7 +852,7 @@ void GlRenderer::drawSky(const Camera& camera, float aspect) {
     const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
     const Vec3 horizon(camera.clearColor);
     // A deeper blue overhead; it stays the fog's colour at the horizon so the field fades into it.
-    const Vec3 zenith = horizon * Vec3(0.55f, 0.72f, 0.95f);
+    const Vec3 zenith = lighting_.zenith;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -622,6 +864,9 @@ void GlRenderer::drawSky(const Camera& camera, float aspect) {
     setUniform(sky_.up, n.up() * tanHalf);
     setUniform(sky_.horizon, horizon);
     setUniform(sky_.zenith, zenith);
+    setUniform(sky_.farGround, lighting_.farGround);
+    setUniform(sky_.eyeHeight, std::max(n.position().y, 0.01f));
+    setUniform(sky_.fog, Vec2(camera.fogStart, 1.0f / std::max(camera.fogEnd - camera.fogStart, 0.001f)));
     glBindVertexArray(skyGrid_.vao);
     glDrawElements(GL_TRIANGLES, skyGrid_.indexCount, GL_UNSIGNED_SHORT, nullptr);
 }
@@ -675,14 +920,16 @@ void GlRenderer::uploadInstances() {
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
 }
 
-void GlRenderer::drawBatches(size_t first, size_t last) {
+void GlRenderer::drawBatches(size_t first, size_t last, bool depthOnly) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
     for (size_t i = first; i < last; ++i) {
         const Batch& b = batches_[i];
-        useLit(b.program);
-        glFrontFace(b.mirrored ? GL_CW : GL_CCW);
-        if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture->id);
+        if (!depthOnly) {
+            useLit(b.program);
+            glFrontFace(b.mirrored ? GL_CW : GL_CCW);
+            if (b.texture) glBindTexture(GL_TEXTURE_2D, b.texture->id);
+        }
         glBindVertexArray(b.mesh->vao);
         const size_t base = b.first * sizeof(Instance);
         const auto at = [&](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
@@ -696,25 +943,13 @@ void GlRenderer::drawBatches(size_t first, size_t last) {
         glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, lit)));
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_SHORT, nullptr,
                                 static_cast<GLsizei>(b.count));
-        ++stats_.batches;
+        if (!depthOnly) ++stats_.batches;
     }
 }
 
 void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     const Mat4 viewProjection = camera.projection(aspect) * camera.view();
     const float fogRange = std::max(camera.fogEnd - camera.fogStart, 0.001f);
-    for (LitProgram& p : lit_) {
-        p.shader->use();
-        setUniform(p.u.viewProjection, viewProjection);
-        setUniform(p.u.texture, 0);
-        setUniform(p.u.sunDirection, glm::normalize(lighting_.sunDirection));
-        setUniform(p.u.sunColor, lighting_.sunColor);
-        setUniform(p.u.ambient, lighting_.ambient);
-        setUniform(p.u.eye, camera.node()->position());
-        setUniform(p.u.fog, Vec2(camera.fogStart, 1.0f / fogRange));
-        setUniform(p.u.fogColor, Vec3(camera.clearColor));
-    }
-    litInUse_ = -1;
 
     // Nearest first, so the depth test turns away what lies behind before it is shaded. The
     // ground's layers come last, highest first: seen from above, a higher one hides a lower one
@@ -739,6 +974,28 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     const size_t translucentBatches = batches_.size();
     addBatches(translucent_, 0, translucent_.size(), false);
     uploadInstances();
+
+    // Everything that stands casts: the ground's layers only receive.
+    const bool shadows = shadowFramebuffer_ && lighting_.shadowStrength > 0 && !plainLook_;
+    if (shadows) drawShadowMap(camera, groundBatches);
+    for (LitProgram& p : lit_) {
+        p.shader->use();
+        setUniform(p.u.viewProjection, viewProjection);
+        setUniform(p.u.texture, 0);
+        setUniform(p.u.shadowMap, 1);
+        setUniform(p.u.shadowMatrix, shadowMatrix_);
+        setUniform(p.u.shadowStrength, shadows ? lighting_.shadowStrength : 0.0f);
+        setUniform(p.u.sunDirection, glm::normalize(lighting_.sunDirection));
+        setUniform(p.u.sunColor, lighting_.sunColor);
+        setUniform(p.u.skyAmbient, lighting_.skyAmbient);
+        setUniform(p.u.groundAmbient, lighting_.groundAmbient);
+        setUniform(p.u.eye, camera.node()->position());
+        setUniform(p.u.fog, Vec2(camera.fogStart, 1.0f / fogRange));
+        setUniform(p.u.fogColor, Vec3(camera.clearColor));
+    }
+    litInUse_ = -1;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_);
 
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
@@ -781,6 +1038,63 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     glBindVertexArray(0);
 }
 
+void GlRenderer::drawShadowMap(const Camera& camera, size_t last) {
+    const Vec3 dir = glm::normalize(lighting_.sunDirection);
+    // Around where the view meets the field, no further out than the map reaches: the shadows
+    // that matter are those of what the player watches (the ball, the kicker, the keeper).
+    const Node& cam = *camera.node();
+    const float range = std::max(lighting_.shadowRange, 1.0f);
+    const Vec3 eye = cam.position(), forward = cam.forward();
+    float reach = range;
+    if (forward.y < -1e-3f) reach = std::min(reach, eye.y / -forward.y);
+    Vec3 focus = eye + forward * reach;
+    focus.y = 0;
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 turn = glm::lookAtLH(Vec3(0), dir, up);
+    // The map moves in whole texels, so the edges of still shadows do not crawl as the view moves.
+    Vec3 centre = Vec3(turn * Vec4(focus, 1.0f));
+    const float texel = 2 * range / kShadowMapSize;
+    centre.x = std::floor(centre.x / texel) * texel;
+    centre.y = std::floor(centre.y / texel) * texel;
+    // Deep enough for a ball high over the field and for a tall tree behind the focus.
+    constexpr float kDepth = 150.0f;
+    const Mat4 lightViewProjection = glm::orthoLH_NO(centre.x - range, centre.x + range, centre.y - range,
+                                                     centre.y + range, centre.z - kDepth, centre.z + kDepth) *
+                                     turn;
+    // From clip space to texture coordinates and depth in [0, 1].
+    const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+    shadowMatrix_ = bias * lightViewProjection;
+
+    GLint scissor[4];
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // A border of one texel stays at the far depth: what lies off the map is read as lit.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, kShadowMapSize - 2, kShadowMapSize - 2);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Both sides cast (a quad is single-sided); the offset keeps a lit face from shadowing itself.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    depthShader_->use();
+    litInUse_ = -1;
+    setUniform(depthViewProjection_, lightViewProjection);
+    drawBatches(0, last, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glEnable(GL_CULL_FACE);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (!scissored) glDisable(GL_SCISSOR_TEST);
+}
+
 void GlRenderer::recordTexts(bool on) { ui_->recordTexts(on); }
 
 std::vector<Renderer::DrawnText> GlRenderer::textsDrawn() const { return ui_->textsDrawn(); }
@@ -815,6 +1129,7 @@ void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec
     const float life = std::max(trail.time, 1e-3f);
     Vec3 prevLeft(0), prevRight(0);
     Vec4 prevColor(0);
+    float prevV = 0;
     for (size_t i = 0; i < n; ++i) {
         const Vec3 p = at(i);
         Vec3 along = at(std::min(i + 1, n - 1)) - at(i > 0 ? i - 1 : 0);
@@ -824,41 +1139,105 @@ void GlRenderer::addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec
         const float half = 0.5f * trail.widthAt(ageAt(i));
         // The tail fades out as its points age.
         Vec4 color = trail.color;
-        color.w *= std::clamp(1.0f - ageAt(i) / life, 0.0f, 1.0f);
-        const Vec3 left = p - side * half, right = p + side * half;
+        const float left = std::clamp(1.0f - ageAt(i) / life, 0.0f, 1.0f);
+        color.w *= left;
+        // The picture runs once along the ribbon: its top at the head, its foot at the tail.
+        const float v = left;
+        const Vec3 l = p - side * half, r = p + side * half;
         if (i > 0) {
-            effectVertices_.push_back({prevLeft, prevColor, {0, 0}});
-            effectVertices_.push_back({prevRight, prevColor, {1, 0}});
-            effectVertices_.push_back({right, color, {1, 1}});
-            effectVertices_.push_back({prevLeft, prevColor, {0, 0}});
-            effectVertices_.push_back({right, color, {1, 1}});
-            effectVertices_.push_back({left, color, {0, 1}});
+            effectVertices_.push_back({prevLeft, prevColor, {0, prevV}});
+            effectVertices_.push_back({prevRight, prevColor, {1, prevV}});
+            effectVertices_.push_back({r, color, {1, v}});
+            effectVertices_.push_back({prevLeft, prevColor, {0, prevV}});
+            effectVertices_.push_back({r, color, {1, v}});
+            effectVertices_.push_back({l, color, {0, v}});
         }
-        prevLeft = left;
-        prevRight = right;
+        prevLeft = l;
+        prevRight = r;
         prevColor = color;
+        prevV = v;
     }
 }
 
-void GlRenderer::addParticles(const ParticleSystem& system, const Vec3& right, const Vec3& up) {
+void GlRenderer::addParticles(const ParticleSystem& system, const Vec3& eye, const Vec3& right,
+                              const Vec3& up) {
+    const Vec3 forward = glm::cross(up, right);
+    const float spin = glm::radians(system.spin);
     for (const ParticleSystem::Particle& p : system.particles()) {
         const float half = 0.5f * system.sizeOf(p);
         const Vec4 color = system.colorOf(p);
-        const Vec3 r = right * half, u = up * half;
+        Vec3 r = right * half, u = up * half;
+        if (system.stretch > 0) {
+            // Drawn out along the flight as the eye sees it, by the distance flown in `stretch`
+            // seconds.
+            const Vec3 toParticle = p.position - eye;
+            const float distance = glm::length(toParticle);
+            const Vec3 view = distance > 1e-4f ? toParticle / distance : forward;
+            const Vec3 across = p.velocity - view * glm::dot(p.velocity, view);
+            const float speed = glm::length(across);
+            if (speed > 1e-4f) {
+                const Vec3 along = across / speed;
+                u = along * (half + 0.5f * system.stretch * speed);
+                r = glm::normalize(glm::cross(view, along)) * half;
+            }
+        } else if (spin != 0) {
+            // Each particle starts at its own angle and turns at its own rate, either way.
+            const float angle =
+                p.variant * 6.2831853f + spin * (2 * std::fmod(p.variant * 7.31f, 1.0f) - 1) * p.age;
+            const float c = std::cos(angle), s = std::sin(angle);
+            const Vec3 r0 = r, u0 = u;
+            r = r0 * c + u0 * s;
+            u = u0 * c - r0 * s;
+        }
         const EffectVertex a{p.position - r - u, color, {0, 0}}, b{p.position + r - u, color, {1, 0}},
             c{p.position + r + u, color, {1, 1}}, d{p.position - r + u, color, {0, 1}};
         effectVertices_.insert(effectVertices_.end(), {a, b, c, a, c, d});
     }
 }
 
+const GlTexture* GlRenderer::effectTexture(const std::string& path, const GlTexture& fallback) {
+    if (path.empty()) return &fallback;
+    const GlTexture* t = spriteTexture(path);
+    return t ? t : &fallback;
+}
+
 void GlRenderer::drawEffects(const Camera& camera, float aspect) {
-    if (trails_.empty() && particleSystems_.empty()) return;
     const Node& cam = *camera.node();
     const Vec3 eye = cam.position();
     effectVertices_.clear();
-    for (const TrailRenderer* t : trails_) addTrail(*t, eye);
-    trailVertexCount_ = effectVertices_.size();
-    for (const ParticleSystem* p : particleSystems_) addParticles(*p, cam.right(), cam.up());
+    effectRanges_.clear();
+    const auto close = [&](const GlTexture* texture, bool additive, bool overWorld) {
+        const size_t first =
+            effectRanges_.empty() ? 0 : effectRanges_.back().first + effectRanges_.back().count;
+        if (effectVertices_.size() > first)
+            effectRanges_.push_back({first, effectVertices_.size() - first, texture, additive, overWorld});
+    };
+    for (const TrailRenderer* t : trails_) {
+        addTrail(*t, eye);
+        close(effectTexture(t->texture, textures_.white()), t->additive, false);
+    }
+    for (const ParticleSystem* p : particleSystems_) {
+        addParticles(*p, eye, cam.right(), cam.up());
+        close(effectTexture(p->texture, blobTexture_), p->additive, false);
+    }
+    // The cues, last and over everything of the world, so the ball is never lost behind it.
+    const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    const float pixelsPerUnit = 0.5f * static_cast<float>(height_) / std::max(tanHalf, 1e-6f);
+    for (const ScreenCue* cue : cues_) {
+        const Vec3 at = cue->node()->position();
+        const float depth = glm::dot(at - eye, cam.forward());
+        if (depth < camera.nearClip) continue;
+        const float nodePixels = 2 * cue->radius * pixelsPerUnit / depth;
+        Vec4 color = cue->color;
+        color.w = cue->opacityAt(nodePixels);
+        if (color.w <= 0) continue;
+        const float half = 0.5f * cue->pixels * depth / pixelsPerUnit;
+        const Vec3 r = cam.right() * half, u = cam.up() * half;
+        const EffectVertex a{at - r - u, color, {0, 0}}, b{at + r - u, color, {1, 0}},
+            c{at + r + u, color, {1, 1}}, d{at - r + u, color, {0, 1}};
+        effectVertices_.insert(effectVertices_.end(), {a, b, c, a, c, d});
+        close(effectTexture(cue->texture, blobTexture_), true, true);
+    }
     if (effectVertices_.empty()) return;
 
     glBindVertexArray(effectVao_);
@@ -869,19 +1248,57 @@ void GlRenderer::drawEffects(const Camera& camera, float aspect) {
     setUniform(fx_.eye, eye);
     setUniform(fx_.fog, Vec2(camera.fogStart, camera.fogEnd));
     setUniform(fx_.fogColor, Vec3(camera.clearColor));
-    glEnable(GL_DEPTH_TEST);
+    setUniform(fx_.texture, 0);
+    setUniform(fx_.nearFade, Vec2(0.8f, 4.0f));
+    glActiveTexture(GL_TEXTURE0);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    setUniform(fx_.round, 0);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(trailVertexCount_));
-    setUniform(fx_.round, 1);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(trailVertexCount_),
-                 static_cast<GLsizei>(effectVertices_.size() - trailVertexCount_));
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Blended ones first, in order; then what glows, whose order matters less.
+    for (int pass = 0; pass < 3; ++pass) {
+        const bool additive = pass > 0, overWorld = pass == 2;
+        if (overWorld) {
+            glDisable(GL_DEPTH_TEST);
+            setUniform(fx_.nearFade, Vec2(-2.0f, -1.0f));
+        } else {
+            glEnable(GL_DEPTH_TEST);
+        }
+        setUniform(fx_.additive, additive ? 1.0f : 0.0f);
+        for (const EffectRange& range : effectRanges_) {
+            if (range.additive != additive || range.overWorld != overWorld) continue;
+            glBindTexture(GL_TEXTURE_2D, range.texture->id);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(range.first), static_cast<GLsizei>(range.count));
+        }
+    }
+    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void GlRenderer::drawFlash() {
+    float strength = 0;
+    Vec3 color(1);
+    for (const ScreenFlash* f : flashes_)
+        if (const float s = f->strength(); s > strength) {
+            strength = s;
+            color = Vec3(f->color);
+        }
+    if (strength <= 0) return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    // Light added over the view, never a grey veil.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    flashShader_->use();
+    setUniform(flashColor_, Vec4(color, strength));
+    glBindVertexArray(effectVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::uploadEffectVertices() {
@@ -910,12 +1327,16 @@ void GlRenderer::drawOverlayTrails() {
     effectShader_->use();
     // No fog and no depth: a stroke lies on the glass, over everything.
     setUniform(fx_.fog, Vec2(1e6f, 2e6f));
-    setUniform(fx_.round, 0);
+    setUniform(fx_.texture, 0);
+    setUniform(fx_.nearFade, Vec2(-2.0f, -1.0f));
+    setUniform(fx_.additive, 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.white().id);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (size_t i = 0; i < overlayTrails_.size(); ++i) {
         const auto [first, count] = overlayRanges_[i];
         if (count == 0) continue;

@@ -22,18 +22,26 @@ class Camera;
 class Canvas;
 class MeshRenderer;
 class ParticleSystem;
+class ScreenCue;
+class ScreenFlash;
+class SunLight;
 class TrailRenderer;
 class Node;
 class Resources;
 struct Sprite;
 
-// The light of the field: one sun and a sky-blue ambient.
+// The light of the field this frame: the scene's SunLight, or its defaults without one.
 struct Lighting {
     // The direction the sunlight travels: from high behind the kicker's left shoulder, so the faces
     // the camera sees down the course are lit.
     Vec3 sunDirection = glm::normalize(Vec3(0.35f, -0.85f, 0.4f));
-    Vec3 sunColor{0.95f, 0.92f, 0.82f};
-    Vec3 ambient{0.42f, 0.46f, 0.52f};
+    Vec3 sunColor{1.0f, 0.93f, 0.8f};
+    Vec3 skyAmbient{0.44f, 0.52f, 0.62f};
+    Vec3 groundAmbient{0.3f, 0.36f, 0.26f};
+    float shadowStrength = 0.6f;
+    float shadowRange = 32.0f;
+    Vec3 zenith{0.25f, 0.5f, 0.9f};
+    Vec3 farGround{0.42f, 0.66f, 0.3f};
 };
 
 // OpenGL 3.3 core renderer. Build it with the window's context current; it uploads the primitive
@@ -45,15 +53,14 @@ public:
 
     void present(Scene& scene) override;
     bool readFrame(Image& out) override;
-    uint64_t framesPresented() const override { return frames_; }
     void recordTexts(bool on) override;
     std::vector<DrawnText> textsDrawn() const override;
 
     // Draws every mesh at its finest level of detail, culling none: the picture culling and
     // levels of detail are checked against.
     void setFullDetail(bool on) { fullDetail_ = on; }
-    // Leaves out the blob shadows and the texts' outlines and shadows: the bare frame the render
-    // benchmark weighs them against.
+    // Leaves out the sun's shadows, the smoothing of edges, the blob shadows and the texts'
+    // outlines and shadows: the bare frame the render benchmark weighs them against.
     void setPlainLook(bool on);
     // What the last frame drew of the world's meshes.
     struct MeshStats {
@@ -149,11 +156,16 @@ private:
     void addDraw(const MeshRenderer& r, const GpuMesh& mesh, const Mat4& model, float distance,
                  bool pixelLight, bool plane, const Vec3& eye);
     void drawSky(const Camera& camera, float aspect);
+    // The sun's view of what casts shadows around where the camera looks: fills the depth map
+    // and sets shadowMatrix_ to match. Draws batches [0, last).
+    void drawShadowMap(const Camera& camera, size_t last);
+
     void drawMeshes(const Camera& camera, float aspect);
     // Appends the batches of draws[first, last), in order; `regroup` first gathers the draws that
     // share a mesh, texture and program, each group where its first member stood.
     void addBatches(std::vector<MeshDraw>& draws, size_t first, size_t last, bool regroup);
-    void drawBatches(size_t first, size_t last);
+    // With `depthOnly` the batches only fill the bound depth buffer, through the depth program.
+    void drawBatches(size_t first, size_t last, bool depthOnly = false);
     // Uploads the frame's instances at once, so no draw already queued refers to what changes.
     void uploadInstances();
     // Blob shadows on the ground, one batch: after the opaque world, which hides them where it
@@ -163,7 +175,11 @@ private:
     void drawEffects(const Camera& camera, float aspect);
     // The ribbon turns towards the eye, or towards `towardsViewer` where that is given.
     void addTrail(const TrailRenderer& trail, const Vec3& eye, const Vec3* towardsViewer = nullptr);
-    void addParticles(const ParticleSystem& system, const Vec3& right, const Vec3& up);
+    void addParticles(const ParticleSystem& system, const Vec3& eye, const Vec3& right, const Vec3& up);
+    // The picture an effect names, or `fallback` for none (or one that cannot be read).
+    const GlTexture* effectTexture(const std::string& path, const GlTexture& fallback);
+    // The strongest flash under way, over the world and under the interface.
+    void drawFlash();
     // The trails of orthographic cameras, over the user interface.
     void drawOverlayTrails();
     void uploadEffectVertices();
@@ -177,7 +193,8 @@ private:
     TextureCache textures_;
     std::unordered_set<std::string> brokenSprites_;
     struct LitUniforms {
-        int viewProjection, texture, sunDirection, sunColor, ambient, eye, fog, fogColor;
+        int viewProjection, texture, sunDirection, sunColor, skyAmbient, groundAmbient, eye, fog, fogColor,
+            shadowMatrix, shadowMap, shadowStrength;
     };
     struct LitProgram {
         std::unique_ptr<GlShader> shader;
@@ -187,6 +204,27 @@ private:
     void useLit(int program);
     int litInUse_ = -1;
     std::unique_ptr<GlShader> skyShader_;
+    std::unique_ptr<GlShader> depthShader_;
+    int depthViewProjection_ = -1;
+    // The sun's depth map, and the matrix from the world to its texture coordinates and depth.
+    static constexpr int kShadowMapSize = 1024;
+    unsigned shadowMap_ = 0, shadowFramebuffer_ = 0;
+    Mat4 shadowMatrix_{1.0f};
+    // The world is drawn to a texture, then smoothed from it into the window (broken: the
+    // context cannot, and it is drawn straight into the window).
+    unsigned worldFramebuffer_ = 0, worldColor_ = 0, worldDepth_ = 0;
+    glm::ivec2 worldSize_{0, 0};
+    bool worldBroken_ = false;
+    std::unique_ptr<GlShader> smoothShader_;
+    struct SmoothUniforms {
+        int scene, texel;
+    } smooth_{};
+    // Where the world is being drawn: the framebuffer and its viewport.
+    unsigned drawFramebuffer_ = 0;
+    std::array<int, 4> viewport_{0, 0, 1, 1};
+    // The world's texture at the screen's size; false when there is none.
+    bool prepareWorldTarget();
+    void smoothEdges();
     std::array<std::array<GpuMesh, kDetailLevels>, kPrimitiveShapeCount> meshes_{};
     // By resource path; pointers into it stay valid as it grows, so batches may hold them.
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;
@@ -206,33 +244,45 @@ private:
     unsigned instanceVbo_ = 0;
     std::vector<Canvas*> canvases_;
     std::vector<const BlobShadow*> shadows_;
+    // The first active SunLight met while collecting, which sets lighting_.
+    const SunLight* sun_ = nullptr;
     // A white disc whose alpha falls softly from the centre to the rim.
     GlTexture blobTexture_;
     std::vector<const TrailRenderer*> trails_;
     std::vector<std::pair<const Camera*, const TrailRenderer*>> overlayTrails_;
     std::vector<const ParticleSystem*> particleSystems_;
+    std::vector<const ScreenFlash*> flashes_;
+    std::vector<const ScreenCue*> cues_;
+    // The effects' vertices drawn with one picture and one way of blending.
+    struct EffectRange {
+        size_t first, count;
+        const GlTexture* texture;
+        bool additive;
+        bool overWorld;  // not hidden by the world: the cues
+    };
+    std::vector<EffectRange> effectRanges_;
+    std::unique_ptr<GlShader> flashShader_;
+    int flashColor_ = -1;
     struct EffectVertex {
         Vec3 position;
         Vec4 color;
         Vec2 uv;  // across a particle, for its round shape
     };
     std::vector<EffectVertex> effectVertices_;
-    size_t trailVertexCount_ = 0;
     std::unique_ptr<GlShader> effectShader_;
     unsigned effectVao_ = 0, effectVbo_ = 0;
     // Where each overlay stroke's ribbon lies in effectVertices_.
     std::vector<std::pair<size_t, size_t>> overlayRanges_;
     struct EffectUniforms {
-        int viewProjection, eye, fog, fogColor, round;
+        int viewProjection, eye, fog, fogColor, texture, nearFade, additive;
     } fx_{};
     std::unique_ptr<GlUiRenderer> ui_;
     // The game's screen, and the window's back buffer it sits in.
     int width_ = 0, height_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
-    uint64_t frames_ = 0;
 
     struct SkyUniforms {
-        int forward, right, up, horizon, zenith;
+        int forward, right, up, horizon, zenith, farGround, eyeHeight, fog;
     } sky_{};
     GpuMesh skyGrid_;
 };

@@ -54,7 +54,6 @@ TTF_Font* TextCache::font(int face, int pixelSize, int outline) {
 void TextCache::release(Entry& e) {
     if (e.slot) atlas_.releaseText(*e.slot);
     e.slot.reset();
-    if (e.own.id) --outside_;
     TextureCache::release(e.own);
 }
 
@@ -141,7 +140,6 @@ void TextCache::store(Entry& e, const uint8_t* rgba, int width, int height) {
         e.image.image.texture = e.own.id;
         e.image.image.texels = Vec2(static_cast<float>(width), static_cast<float>(height));
         e.image.image.sharp = true;
-        ++outside_;
     }
     e.image.width = width;
     e.image.height = height;

@@ -69,8 +69,6 @@ public:
     size_t size() const { return entries_.size(); }
     // Texts rendered and uploaded since the cache was made.
     size_t uploads() const { return uploads_; }
-    // Texts drawn from textures of their own, the atlas being full.
-    size_t outsideAtlas() const { return outside_; }
 
 private:
     struct Entry {
@@ -131,7 +129,6 @@ private:
     std::map<Key<std::string>, Entry, KeyLess> entries_;
     uint64_t frame_ = 0;
     size_t uploads_ = 0;
-    size_t outside_ = 0;
 };
 
 }  // namespace ls

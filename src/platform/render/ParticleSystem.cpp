@@ -57,6 +57,11 @@ void ParticleSystem::reflect(FieldVisitor& f) {
     f("maxParticles", maxParticles);
     f("useUnscaledTime", useUnscaledTime);
     f("stopAction", stopAction);
+    f("texture", texture);
+    f("additive", additive);
+    f("stretch", stretch);
+    f("spin", spin);
+    f("altColor", altColor);
 }
 
 void ParticleSystem::awake() {
@@ -166,7 +171,8 @@ float ParticleSystem::sizeOf(const Particle& p) const {
 
 Vec4 ParticleSystem::colorOf(const Particle& p) const {
     const float u = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
-    return startColor + (endColor - startColor) * u;
+    const Vec4 start = altColor.w > 0 ? startColor + (altColor - startColor) * p.variant : startColor;
+    return start + (endColor - startColor) * u;
 }
 
 void ParticleSystem::advanceBy(float dt) {
@@ -245,6 +251,8 @@ void ParticleSystem::emit(int count) {
         p.position = origin + dir * (shapeRadius * std::cbrt(random_.unit()));
         p.velocity = dir * startSpeed;
         p.lifetime = startLifetime;
+        // Fibonacci hashing spreads consecutive particles evenly over [0, 1).
+        p.variant = static_cast<float>((emitted_++ * 2654435769u) >> 8) / 16777216.0f;
         particles_.push_back(p);
     }
 }

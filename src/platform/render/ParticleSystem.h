@@ -17,6 +17,14 @@ namespace ls {
 // `startSpeed`, falls with `gravityModifier` times the world's gravity, and fades from the start
 // to the end size and colour over `startLifetime` seconds. Particles live in world space.
 //
+// The renderer draws each particle as a picture facing the camera: `texture` (a resource path;
+// empty: a soft round spot) tinted by the particle's colour, blended over the world or, with
+// `additive`, added to it (for what glows: fire, sparks). `stretch` draws a particle longer
+// along its flight the faster it goes (sparks, drops); `spin` turns each one at up to that many
+// degrees a second, either way (confetti, feathers). With `altColor`'s alpha above 0, every
+// particle starts at its own mix of `startColor` and `altColor`, and shifts towards
+// `endColor` as `startColor` would.
+//
 // The system advances by itself every frame, in game time, or in real time when
 // `useUnscaledTime`. When it has stopped and its last particle has died, `stopAction` says what
 // becomes of its node: "None", "Destroy" or "Disable"; that is how one-shot effects end.
@@ -30,6 +38,8 @@ public:
         Vec3 velocity;
         float age = 0;
         float lifetime = 1;
+        // In [0, 1), the same for the particle's whole life: its own tint, turn and spin.
+        float variant = 0;
     };
 
     float duration = 5.0f;
@@ -48,6 +58,11 @@ public:
     int maxParticles = 1000;
     bool useUnscaledTime = false;
     std::string stopAction = "None";
+    std::string texture;
+    bool additive = false;
+    float stretch = 0.0f;
+    float spin = 0.0f;
+    Vec4 altColor{0, 0, 0, 0};
 
     void reflect(FieldVisitor& f) override;
     void awake() override;
@@ -104,6 +119,9 @@ private:
     // Set by play(): the stop action runs once the system next comes to rest.
     bool stopActionArmed_ = false;
     int64_t lastManualFrame_ = -2;
+    // Particles emitted so far: their variants are spread from it, leaving the jitter stream as
+    // it was.
+    uint32_t emitted_ = 0;
 };
 
 }  // namespace ls

@@ -3,8 +3,10 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Camera.h"
 #include "platform/core/MeshRenderer.h"
+#include "platform/core/SunLight.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/ScreenEffects.h"
 #include "platform/render/TrailRenderer.h"
 
 namespace ls {
@@ -15,6 +17,9 @@ void registerRenderComponents(ComponentRegistry& registry) {
     registry.add<MeshRenderer>();
     registry.add<TrailRenderer>();
     registry.add<ParticleSystem>();
+    registry.add<SunLight>();
+    registry.add<ScreenFlash>();
+    registry.add<ScreenCue>();
 }
 
 }  // namespace ls

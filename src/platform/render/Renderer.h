@@ -19,8 +19,6 @@ public:
         std::vector<uint8_t> rgba;
     };
     virtual bool readFrame(Image& out) = 0;
-    virtual uint64_t framesPresented() const = 0;
-
     // A text as the last frame drew it, for checking what it reads against: its letters' box in
     // pixels of the drawable from the lower-left corner, its pixel size, the letters' colour and
     // the outline's width in pixels (0: none) and colour.
@@ -41,12 +39,8 @@ public:
 // Draws nothing: the headless host.
 class NullRenderer final : public Renderer {
 public:
-    void present(Scene&) override { ++frames_; }
+    void present(Scene&) override {}
     bool readFrame(Image&) override { return false; }
-    uint64_t framesPresented() const override { return frames_; }
-
-private:
-    uint64_t frames_ = 0;
 };
 
 }  // namespace ls

@@ -16,6 +16,22 @@
 
 namespace ls {
 
+std::vector<unsigned char> encodePng(const Renderer::Image& image) {
+    const size_t expected = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != expected)
+        throw std::runtime_error("no picture to encode");
+    std::vector<unsigned char> png;
+    auto append = [](void* to, void* data, int size) {
+        auto* out = static_cast<std::vector<unsigned char>*>(to);
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4))
+        throw std::runtime_error("cannot encode the picture as PNG");
+    return png;
+}
+
 void writePng(const std::string& path, const Renderer::Image& image) {
     const size_t expected = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
     if (image.width <= 0 || image.height <= 0 || image.rgba.size() != expected)

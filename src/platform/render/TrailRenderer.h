@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -11,7 +12,9 @@ namespace ls {
 // A ribbon left behind by its node: every frame the node's world position is added as a point
 // once it has moved `minVertexDistance` from the last one, and points older than `time` seconds
 // of game time fall off the tail. The renderer draws the points, newest at `startWidth`, oldest
-// at `endWidth`, from the last point on to the node's current position.
+// at `endWidth`, from the last point on to the node's current position. The ribbon shows
+// `texture` (a resource path; empty: plain) across its width and along its whole length, head
+// to tail, tinted by `color`; with `additive` it is added to what lies behind (a glowing trail).
 class TrailRenderer : public Behaviour<TrailRenderer> {
 public:
     static constexpr const char* kTypeName = "TrailRenderer";
@@ -28,6 +31,8 @@ public:
     Vec4 color{1, 1, 1, 1};
     bool emitting = true;
     float minVertexDistance = 0.1f;
+    std::string texture;
+    bool additive = false;
 
     void reflect(FieldVisitor& f) override {
         f("time", time);
@@ -36,6 +41,8 @@ public:
         f("color", color);
         f("emitting", emitting);
         f("minVertexDistance", minVertexDistance);
+        f("texture", texture);
+        f("additive", additive);
     }
     void onEnable() override;
     void update() override;

@@ -52,12 +52,6 @@ void GridLayout::setSpacing(Vec2 v) {
     layout();
 }
 
-void GridLayout::setConstraint(GridConstraint c, int count) {
-    constraint_ = c;
-    constraintCount_ = count;
-    layout();
-}
-
 int GridLayout::columns() const {
     const int n = laidOutCount(*node());
     const int count = std::max(1, constraintCount_);

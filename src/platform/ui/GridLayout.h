@@ -34,7 +34,6 @@ public:
     void setSpacing(Vec2 v);
     GridConstraint constraint() const { return constraint_; }
     int constraintCount() const { return constraintCount_; }
-    void setConstraint(GridConstraint c, int count);
 
     // The number of columns the active children are laid out in now.
     int columns() const;
