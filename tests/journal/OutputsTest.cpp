@@ -36,8 +36,7 @@ TEST_F(Outputs, AGuardedFileIsRefusedByAnyNameAndAnOutputReplacesItsFileOnlyWhen
     fs::create_symlink(save, link);
     fs::create_hard_link(save, dir_ / "hard.db");
     const std::vector<std::string> guarded = {save.string(), absent.string()};
-    for (const fs::path& target :
-         {save, link, dir_ / "hard.db", dir_ / "." / "absent", absent}) {
+    for (const fs::path& target : {save, link, dir_ / "hard.db", dir_ / "." / "absent", absent}) {
         SCOPED_TRACE(target.string());
         EXPECT_THROW(ls::OutputFile(target.string(), guarded), ls::OutputError);
     }
@@ -61,7 +60,8 @@ TEST_F(Outputs, AGuardedFileIsRefusedByAnyNameAndAnOutputReplacesItsFileOnlyWhen
     EXPECT_EQ(readFile(report), "new report");
     // Nothing is left under a temporary name.
     size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file() && !entry.is_symlink();
+    for (const auto& entry : fs::directory_iterator(dir_))
+        files += entry.is_regular_file() && !entry.is_symlink();
     EXPECT_EQ(files, 3u);  // progress.db, hard.db and report.txt
 
     // A device is written to directly, and its full disk is an error.
@@ -72,7 +72,8 @@ TEST_F(Outputs, AGuardedFileIsRefusedByAnyNameAndAnOutputReplacesItsFileOnlyWhen
 
 TEST_F(Outputs, TheProgramRefusesOutputsOverItsOwnFilesAndFailsOnAFullDisk) {
     const fs::path saves = dir_ / "saves", settings = dir_ / "settings.json";
-    const std::string game = testing_support::longshotBinary() + " --headless --runs 1 --save-dir " + saves.string();
+    const std::string game =
+        testing_support::longshotBinary() + " --headless --runs 1 --save-dir " + saves.string();
     ASSERT_EQ(testing_support::runCommand(game).exitCode, 0);
     write(settings, "{}\n");
     const fs::path save = saves / "progress.db";

@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 constexpr int kFrames = 2300;
 const char* const kSession =
     "--width 360 --height 640 --frames 2300 --tap 211:180,370 --tap 301:180,250 --tap 361:180,250 "
-    "--drag 1200:180,120:180,180:180,240:180,300:180,360:180,420 --tap 1600:180,267 --tap 2000:315,475 --tap "
-    "2050:180,192 "
+    "--drag 1200:180,120:180,180:180,240:180,300:180,360:180,420 --tap 1600:180,217 --tap 2000:315,475 --tap "
+    "2050:180,142 "
     "--tap 2250:65,177";
 
 using testing_support::readFile;
