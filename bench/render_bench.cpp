@@ -17,12 +17,16 @@
 #include "match/Player.h"
 #include "menu/UIMenuWindow.h"
 #include "platform/app/Window.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/GlRenderer.h"
 #include "progress/UIController.h"
 
 namespace {
 
-enum class Moment { Menu, Flight };
+// Menu and Flight are the table's first rows (a flight kicked from under the menu's cards); the
+// rest are the moments a player sees: a flight started from the menu's button, a Superb kick's
+// slow motion, a penalty kick waiting for its stroke, the store.
+enum class Moment { Menu, Flight, PlayerFlight, Superb, Penalty, Store };
 
 // From the menu on screen: the scene loaded and its first uploads and texts drawn.
 void openMenu(game::Game& g, ls::Window& window) {
@@ -30,8 +34,60 @@ void openMenu(game::Game& g, ls::Window& window) {
     bench::drawFrames(g, window, 5);
 }
 
+ls::Node* findTagged(ls::Node& n, const std::string& tag) {
+    if (n.activeInHierarchy() && n.compareTag(tag)) return &n;
+    for (int i = 0; i < n.childCount(); ++i)
+        if (ls::Node* found = findTagged(*n.child(i), tag)) return found;
+    return nullptr;
+}
+
+// Brings the scene from the menu to the moment, drawing every frame on the way.
+void reach(game::Game& g, ls::Window& window, Moment moment) {
+    openMenu(g, window);
+    game::UIMenuWindow* menu =
+        game::UIController::instance ? game::UIController::instance->uiMenuWindow() : nullptr;
+    game::Player* player = game::Player::instance.get();
+    if (!menu || !player) return;
+    switch (moment) {
+        case Moment::Menu:
+            return;
+        case Moment::Flight:
+            bench::kickAndFly(g, window);
+            return;
+        case Moment::PlayerFlight:
+        case Moment::Penalty:
+            menu->setPowerLv(10);
+            player->arrow->setEulerAngles(ls::Vec3(0, 20, 0));
+            menu->StartGame();
+            bench::drawFrames(g, window, 150);
+            break;
+        case Moment::Superb:
+            menu->setPowerLv(10);
+            player->arrow->setEulerAngles(ls::Vec3(0, 0, 0));
+            menu->StartGame();
+            // Into the slow motion, which lasts the timed frames.
+            bench::drawFrames(g, window, 50);
+            return;
+        case Moment::Store:
+            menu->Shopping();
+            bench::drawFrames(g, window, 60);
+            return;
+    }
+    if (moment != Moment::Penalty) return;
+    // The ball brought to rest on the nearest pitch: the stop test turns the run into a penalty
+    // kick, and the camera moves to the goal.
+    ls::Node* pitch = nullptr;
+    for (auto& root : g.host().scene().roots())
+        if (!pitch) pitch = findTagged(*root, "Pitches");
+    if (!pitch || !player->my_Rigibody) return;
+    player->my_Rigibody->teleport(pitch->position() + ls::Vec3(3, 0.36f, -6), ls::Quat(1, 0, 0, 0));
+    player->my_Rigibody->setVelocity(ls::Vec3(0));
+    player->my_Rigibody->setAngularVelocity(ls::Vec3(0));
+    bench::drawFrames(g, window, 300);
+}
+
 void frames(benchmark::State& state, const std::string& assetDir, Moment moment, bool fullDetail = false,
-            bool plainLook = false) {
+            bool plainLook = false, bool counting = false) {
     bench::preferOffscreenWithoutDisplay();
     std::unique_ptr<ls::Window> window;
     try {
@@ -45,23 +101,23 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
     opts.fullDetail = fullDetail;
     {
         game::Game g(opts);
-        auto start = [&] {
-            openMenu(g, *window);
-            if (moment == Moment::Flight) bench::kickAndFly(g, *window);
-        };
-        start();
-        int framesLeft = 240;
-        double draws = 0, batches = 0, triangles = 0, culled = 0;
         auto* gl = dynamic_cast<ls::GlRenderer*>(g.renderer());
         if (gl) gl->setPlainLook(plainLook);
+        if (gl) gl->setCounting(counting);
+        auto start = [&] { reach(g, *window, moment); };
+        start();
+        // A moment passes: a flight ends, a slow motion runs out. Start it again before that
+        // (untimed, and its CPU time not counted either).
+        const int kFramesPerStart = moment == Moment::Superb ? 60 : 240;
+        int framesLeft = kFramesPerStart;
+        double draws = 0, batches = 0, triangles = 0, culled = 0;
+        ls::GlRenderer::FrameCounts sum;
         double cpu = 0;
         for (auto _ : state) {
-            // A flight lasts some seconds; start another before it ends (untimed, and its CPU
-            // time not counted either).
-            if (moment == Moment::Flight && --framesLeft < 0) {
+            if (moment != Moment::Menu && moment != Moment::Store && --framesLeft < 0) {
                 state.PauseTiming();
                 start();
-                framesLeft = 240;
+                framesLeft = kFramesPerStart;
                 state.ResumeTiming();
             }
             const double c0 = bench::processSeconds();
@@ -75,6 +131,15 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
                 batches += gl->meshStats().batches;
                 triangles += gl->meshStats().triangles;
                 culled += gl->meshStats().culled;
+                const ls::GlRenderer::FrameCounts c = gl->frameCounts();
+                sum.shadowPixels += c.shadowPixels;
+                sum.worldPixels += c.worldPixels;
+                sum.smoothPixels += c.smoothPixels;
+                sum.uiPixels += c.uiPixels;
+                sum.shadowMs += c.shadowMs;
+                sum.worldMs += c.worldMs;
+                sum.smoothMs += c.smoothMs;
+                sum.uiMs += c.uiMs;
             }
         }
         const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
@@ -86,6 +151,21 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
         state.counters["batches"] = batches / n;
         state.counters["triangles"] = triangles / n;
         state.counters["culled"] = culled / n;
+        if (counting) {
+            // Pixels shaded per pixel of the game's screen, what the fragment work is made of
+            // (the shadow map's texels are counted in screens too), and each pass's wall time.
+            const double screen = static_cast<double>(g.host().screen().width) * g.host().screen().height;
+            state.counters["overdraw"] = (sum.worldPixels + sum.smoothPixels + sum.uiPixels) / n / screen;
+            state.counters["overdraw_world"] = sum.worldPixels / n / screen;
+            state.counters["overdraw_ui"] = sum.uiPixels / n / screen;
+            state.counters["shadow_texels"] = sum.shadowPixels / n / screen;
+            state.counters["shadow_ms"] = sum.shadowMs / n;
+            state.counters["world_ms"] = sum.worldMs / n;
+            state.counters["smooth_ms"] = sum.smoothMs / n;
+            state.counters["ui_ms"] = sum.uiMs / n;
+            state.counters["screen_w"] = g.host().screen().width;
+            state.counters["screen_h"] = g.host().screen().height;
+        }
         const char* threads = std::getenv("LP_NUM_THREADS");
         state.counters["lp_threads"] = threads ? std::atof(threads) : 0;
     }
@@ -117,6 +197,24 @@ void BM_FlightFrameFullDetail(benchmark::State& state) {
     frames(state, LONGSHOT_ASSET_DIR, Moment::Flight, true);
 }
 BENCHMARK(BM_FlightFrameFullDetail)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The moments of the look's table at 720 x 1280: frames per second and CPU per frame as the
+// player gets them (BM_Look), and the same frames counted (BM_LookCounts): draws, batches,
+// triangles, overdraw (fragments that passed the depth test per screen pixel, the world's and the
+// interface's), the shadow map's texels and each pass's time, the rasteriser drained between
+// passes, which slows the counted frames. Run with LP_NUM_THREADS=2 for the row.
+void BM_Look(benchmark::State& state, Moment moment) { frames(state, LONGSHOT_ASSET_DIR, moment); }
+void BM_LookCounts(benchmark::State& state, Moment moment) {
+    frames(state, LONGSHOT_ASSET_DIR, moment, false, false, true);
+}
+#define LOOK_MOMENT(name, moment)                                                           \
+    BENCHMARK_CAPTURE(BM_Look, name, moment)->Unit(benchmark::kMillisecond)->UseRealTime(); \
+    BENCHMARK_CAPTURE(BM_LookCounts, name, moment)->Unit(benchmark::kMillisecond)->UseRealTime()
+LOOK_MOMENT(Menu, Moment::Menu);
+LOOK_MOMENT(Flight, Moment::PlayerFlight);
+LOOK_MOMENT(Superb, Moment::Superb);
+LOOK_MOMENT(Penalty, Moment::Penalty);
+LOOK_MOMENT(Store, Moment::Store);
 
 // The window tests' scene: ground, ball, box, a trail, particles and a canvas.
 void BM_TestSceneFrame(benchmark::State& state) {

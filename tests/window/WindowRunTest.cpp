@@ -430,6 +430,23 @@ TEST(WindowLoading, TheGameOpensOnItsNameAndAFillingBar) {
     EXPECT_LT(empty.g, 0.3f);
 }
 
+// A model from the content pipeline, drawn unlit: its painted colours reach the screen as
+// painted, and it faces the way it was modelled, its flag's cloth flying to the pole's right
+// (+x), which a model read without turning glTF's right-handed axes into the game's would show
+// on the left, or inside out.
+TEST(WindowScene, AModelShowsItsPaintedColoursTheWayItWasModelled) {
+    Picture p;
+    SHOOT(std::string("--assets ") + testing_support::sourceDir() + "/tests/window/models --frames 3", p);
+    const Found pole = find(p, [](Colour c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; });
+    const Found red = find(p, [](Colour c) { return c.r > 0.85f && c.g < 0.3f && c.b < 0.25f; });
+    const Found yellow = find(p, [](Colour c) { return c.r > 0.9f && c.g > 0.7f && c.b < 0.25f; });
+    ASSERT_GT(pole.count, 500);
+    ASSERT_GT(red.count, 2000) << "the cloth's red and the pole's red rings";
+    ASSERT_GT(yellow.count, 1000);
+    EXPECT_GT(yellow.meanX, pole.meanX + 40) << "the cloth flies to the right of the pole";
+    EXPECT_LT(yellow.meanY, pole.meanY) << "at the top of the pole";
+}
+
 // The game's own main scene: the kicker and the ball at the start of a sunlit field that fades
 // into the sky, the aiming arrow sweeping.
 TEST(WindowCourse, TheKickerAndTheBallStandOnALitFieldUnderTheSky) {

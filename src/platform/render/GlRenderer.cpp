@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <glm/gtc/matrix_transform.hpp>
@@ -463,6 +464,7 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
 }
 
 GlRenderer::~GlRenderer() {
+    if (countQueries_[0]) glDeleteQueries(kPasses, countQueries_);
     TextureCache::release(blobTexture_);
     for (auto& levels : meshes_)
         for (GpuMesh& m : levels) release(m);
@@ -612,6 +614,7 @@ void GlRenderer::present(Scene& scene) {
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     prepareView(camera, aspect);
     stats_ = {};
+    for (int i = 0; i < kPasses; ++i) passPixels_[i] = passMs_[i] = 0;
     sun_ = nullptr;
     for (auto& root : scene.roots()) collect(*root, eye, false, nullptr);
     if (sun_) {
@@ -649,6 +652,10 @@ void GlRenderer::present(Scene& scene) {
         }
         glEnable(GL_SCISSOR_TEST);
         glScissor(viewport_[0], bottom, width_, height);
+        beginPass(kWorldPass);
+        drawMeshes(*camera, aspect);
+        drawEffects(*camera, aspect);
+        endPass(kWorldPass);
         drawMeshes(*camera, aspect);
         drawEffects(*camera, aspect);
         drawFlash();
@@ -657,14 +664,18 @@ void GlRenderer::present(Scene& scene) {
             drawFramebuffer_ = 0;
             glViewport(screen.left, screen.bottom, width_, height_);
             glScissor(screen.left, bottom + screen.bottom, width_, height);
+            beginPass(kSmoothPass);
             smoothEdges();
+            endPass(kSmoothPass);
         }
         glDisable(GL_SCISSOR_TEST);
     }
+    beginPass(kUiPass);
     ui_->setScreenOrigin(screen.left, screen.bottom);
     ui_->draw(canvases_, width_, height_);
     drawOverlayTrails();
     if (network) ui_->drawAds(ads, width_, height_);
+    endPass(kUiPass);
     glDepthMask(GL_TRUE);
 }
 
@@ -715,6 +726,48 @@ void GlRenderer::smoothEdges() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::setCounting(bool on) {
+    if (on == (countQueries_[0] != 0)) return;
+    if (on) {
+        glGenQueries(kPasses, countQueries_);
+    } else {
+        glDeleteQueries(kPasses, countQueries_);
+        for (unsigned& q : countQueries_) q = 0;
+    }
+}
+
+void GlRenderer::beginPass(int pass) {
+    if (!countQueries_[pass]) return;
+    glFinish();
+    passStart_ = std::chrono::steady_clock::now();
+    glBeginQuery(GL_SAMPLES_PASSED, countQueries_[pass]);
+}
+
+void GlRenderer::endPass(int pass) {
+    if (!countQueries_[pass]) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    glFinish();
+    passMs_[pass] +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart_).count();
+    // Drained already: the result is there without a wait.
+    GLuint64 samples = 0;
+    glGetQueryObjectui64v(countQueries_[pass], GL_QUERY_RESULT, &samples);
+    passPixels_[pass] += static_cast<double>(samples);
+}
+
+GlRenderer::FrameCounts GlRenderer::frameCounts() {
+    FrameCounts c;
+    c.shadowPixels = passPixels_[kShadowPass];
+    c.worldPixels = passPixels_[kWorldPass];
+    c.smoothPixels = passPixels_[kSmoothPass];
+    c.uiPixels = passPixels_[kUiPass];
+    c.shadowMs = passMs_[kShadowPass];
+    c.worldMs = passMs_[kWorldPass];
+    c.smoothMs = passMs_[kSmoothPass];
+    c.uiMs = passMs_[kUiPass];
+    return c;
 }
 
 void GlRenderer::prepareView(const Camera* camera, float aspect) {
@@ -977,7 +1030,14 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
 
     // Everything that stands casts: the ground's layers only receive.
     const bool shadows = shadowFramebuffer_ && lighting_.shadowStrength > 0 && !plainLook_;
-    if (shadows) drawShadowMap(camera, groundBatches);
+    if (shadows) {
+        // Counted apart from the world around it.
+        endPass(kWorldPass);
+        beginPass(kShadowPass);
+        drawShadowMap(camera, groundBatches);
+        endPass(kShadowPass);
+        beginPass(kWorldPass);
+    }
     for (LitProgram& p : lit_) {
         p.shader->use();
         setUniform(p.u.viewProjection, viewProjection);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,6 +71,19 @@ public:
         int culled = 0;
     };
     const MeshStats& meshStats() const { return stats_; }
+    // The render benchmark's counts of what a frame shaded, taken only while on: an occlusion
+    // query around each pass (the sun's shadow map, the world with its effects, the smoothing of
+    // its edges, the interface with overlay trails and advertisements), read back by
+    // frameCounts() once the frame is drawn. The rasteriser is also drained (glFinish) around
+    // each pass, so that each pass's wall time is its own; the frame as a whole then runs a
+    // little slower.
+    void setCounting(bool on);
+    struct FrameCounts {
+        // Fragments that passed the depth test (the shadow map's are texels of its depth).
+        double shadowPixels = 0, worldPixels = 0, smoothPixels = 0, uiPixels = 0;
+        double shadowMs = 0, worldMs = 0, smoothMs = 0, uiMs = 0;
+    };
+    FrameCounts frameCounts();
 
     Lighting& lighting() { return lighting_; }
     const TextureCache& textures() const { return textures_; }
@@ -280,6 +294,16 @@ private:
     // The game's screen, and the window's back buffer it sits in.
     int width_ = 0, height_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
+    enum { kShadowPass, kWorldPass, kSmoothPass, kUiPass, kPasses };
+    // While counting, a stretch of one pass: the rasteriser drained at both ends, its wall time
+    // and the fragments of its occlusion query added to the pass's figures. Nothing otherwise.
+    void beginPass(int pass);
+    void endPass(int pass);
+    // The passes' occlusion queries while counting (0 when not), and their figures this frame.
+    unsigned countQueries_[kPasses] = {};
+    double passMs_[kPasses] = {};
+    double passPixels_[kPasses] = {};
+    std::chrono::steady_clock::time_point passStart_;
 
     struct SkyUniforms {
         int forward, right, up, horizon, zenith, farGround, eyeHeight, fog;
