@@ -87,7 +87,7 @@ def paint_function(style, base, accent, index):
         for _ in range(16):
             th, ph = rng.uniform(0, 2 * math.pi), math.acos(rng.uniform(-1, 1))
             dots.append(Vector((math.sin(ph) * math.cos(th), math.cos(ph), math.sin(ph) * math.sin(th))))
-        return lambda d: accent if any(d.dot(p) > 0.95 for p in dots) else base
+        return lambda d: accent if any(d.dot(p) > 0.982 for p in dots) else base
     if style == "ring":
         return lambda d: accent if min(abs(d.x), abs(d.y), abs(d.z)) < 0.1 else base
     if style == "planet":
@@ -119,7 +119,7 @@ def build(index):
         for d in icosa_dirs():
             pitch = math.degrees(math.acos(max(-1, min(1, d.y))))
             yaw = math.degrees(math.atan2(d.x, d.z))
-            part.cylinder(accent, pos=tuple(d * RADIUS * 0.98), rot=(pitch, yaw, 0), size=(0.1, 0.12, 0.1),
+            part.cylinder(accent, pos=tuple(d * RADIUS * 1.02), rot=(pitch, yaw, 0), size=(0.12, 0.16, 0.12),
                           segments=5, top=0.0)
     shapes.add_object("Ball", part.finish("Ball"))
     shapes.export(f"Ball/{index}")

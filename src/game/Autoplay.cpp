@@ -114,7 +114,7 @@ void Autoplay::dismissOffers() {
         if (w->gold > 0) {
             waitForRewarded();
             w->HitWatchADS(static_cast<int>(WatchADS::OffLine));
-            watchRewarded();
+            watchRewarded("offline");
         }
         if (shown(w)) w->CloseWindow(0);
     }
@@ -144,7 +144,7 @@ bool Autoplay::takeFreeOffer(int track) {
     waitForRewarded();
     const int before = (menu->*kTracks[track].level)();
     menu->LevelUp(track);
-    watchRewarded();
+    watchRewarded("free level");
     return (menu->*kTracks[track].level)() > before;
 }
 
@@ -194,7 +194,7 @@ void Autoplay::spend(RunResult& result) {
             if (random_.range(0, 2) == 0) {
                 waitForRewarded();
                 w->HitWatchADS(static_cast<int>(WatchADS::Gold));
-                watchRewarded();
+                watchRewarded("gold offer");
             }
             if (shown(w)) w->CloseWindow(0);
             frame();
@@ -241,7 +241,7 @@ void Autoplay::visitStore(RunResult& result) {
     if (ls::Node* ads = w->find("ImgRole/BtnWatchADS"); ads && ads->activeInHierarchy()) {
         waitForRewarded();
         press(ads);
-        watchRewarded();
+        watchRewarded("store");
         closeReward();
     }
     press(w->find("TabBall"));
@@ -249,7 +249,7 @@ void Autoplay::visitStore(RunResult& result) {
     if (ls::Node* ads = w->find("ImgBall/BtnWatchADS"); ads && ads->activeInHierarchy()) {
         waitForRewarded();
         press(ads);
-        watchRewarded();
+        watchRewarded("store");
         closeReward();
     }
     // The next ball for gold, when the gold left after the upgrades covers it.
@@ -318,7 +318,7 @@ void Autoplay::visitWheel(RunResult& result) {
     if (random_.range(0, 2) == 0) {
         waitForRewarded();
         if (press(wheel->btnWatchADS())) {
-            watchRewarded();
+            watchRewarded("spin");
             if (!wheel->canLuckDraw) collectSpin(result);
         }
     }
@@ -423,10 +423,11 @@ void Autoplay::shootPenalty() {
 
 // Shows the rewarded advertisement just requested, if one was ready, and waits for its payout,
 // which comes a second after the reward is earned.
-void Autoplay::watchRewarded() {
+void Autoplay::watchRewarded(const char* kind) {
     frame();
     if (!adOnScreen()) return;
     ++rewardedShown_;
+    rewardedKinds_.emplace_back(kind);
     for (int i = 0; i < 60 * 60 && adOnScreen(); ++i) frame();
     frames(1.2);
 }
@@ -440,7 +441,7 @@ void Autoplay::settle(RunResult& result) {
     if (random_.range(0, 3) == 0) {
         const int timesBefore = Player::instance ? Player::instance->goldTimes : 1;
         settlement->WatchADSX3();
-        watchRewarded();
+        watchRewarded("tripling");
         result.tripled = Player::instance && Player::instance->goldTimes > timesBefore;
     }
     // The claim button shows 1.5 s after the window, perhaps with the gift offer or the rating
@@ -454,7 +455,7 @@ void Autoplay::settle(RunResult& result) {
     if (UIWatchADSWindow* w = ui->uiWatchADSWindow(); shown(w)) {
         if (random_.range(0, 2) == 0) {
             w->HitWatchADS(static_cast<int>(WatchADS::Gift));
-            watchRewarded();
+            watchRewarded("gift");
         }
         if (shown(w)) w->CloseWindow(0);
     }
@@ -469,6 +470,7 @@ RunResult Autoplay::playRun() {
     RunResult result;
     const double began = host_.time().time();
     const int rewardedBefore = rewardedShown_;
+    rewardedKinds_.clear();
     if (!waitForMenu()) {
         result.cutOff = "the menu did not open";
         return result;
@@ -530,6 +532,8 @@ RunResult Autoplay::playRun() {
     result.finished = ended;
     result.playSeconds = host_.time().time() - began;
     result.rewardedAds = rewardedShown_ - rewardedBefore;
+    result.rewardedKinds = std::move(rewardedKinds_);
+    rewardedKinds_.clear();
     return result;
 }
 
@@ -599,6 +603,7 @@ std::string Autoplay::toJson(int index, const RunResult& r) {
                         {"cutOff", r.cutOff.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.cutOff)},
                         {"playSeconds", r.playSeconds},
                         {"rewardedAds", r.rewardedAds},
+                        {"rewardedKinds", r.rewardedKinds},
                         {"birds", r.birds},
                         {"penalty", r.penalty},
                         {"goal", r.goal},

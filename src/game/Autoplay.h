@@ -42,11 +42,14 @@ struct RunResult {
     std::string cutOff;      // why the run was given up; empty when it finished
     double playSeconds = 0;  // game time of the whole run: menu, offers, flight, settlement, ads
     int rewardedAds = 0;     // rewarded advertisements that came on screen during the run
-    int birds = 0;           // birds the run added to the count the game keeps (it holds 3 at most)
-    bool penalty = false;    // the ball came to rest on a pitch and the run became a penalty kick
-    bool goal = false;       // the penalty shot reached the back of the net
-    int ballsBought = 0;     // balls bought with gold in the store before the kick
-    int ballsOwned = 0;      // balls and characters owned after the run, from the saved progress
+    // What each of them was for, in order: "tripling", "spin", "gold offer", "free level", "gift",
+    // "offline" or "store".
+    std::vector<std::string> rewardedKinds;
+    int birds = 0;         // birds the run added to the count the game keeps (it holds 3 at most)
+    bool penalty = false;  // the ball came to rest on a pitch and the run became a penalty kick
+    bool goal = false;     // the penalty shot reached the back of the net
+    int ballsBought = 0;   // balls bought with gold in the store before the kick
+    int ballsOwned = 0;    // balls and characters owned after the run, from the saved progress
     int rolesOwned = 0;
     std::vector<SpinPrize> spins;  // the wheel's prizes in this menu visit, in order
 };
@@ -101,7 +104,8 @@ private:
     // Draws and releases one stroke at the goal of the penalty kick.
     void shootPenalty();
     void settle(RunResult& result);
-    void watchRewarded();
+    // `kind` names what the advertisement is for, as the report line lists it.
+    void watchRewarded(const char* kind);
     bool adOnScreen() const;
     bool rewardedReady() const;
     void waitForRewarded();
@@ -113,6 +117,7 @@ private:
     double frameTime_;
     double runLimit_ = kRunLimit;
     int rewardedShown_ = 0;
+    std::vector<std::string> rewardedKinds_;
 };
 
 }  // namespace game

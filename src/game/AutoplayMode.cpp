@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -48,6 +49,7 @@ struct Totals {
     int runs = 0;
     int cutOff = 0, interstitials = 0, tripled = 0, bought = 0, freeLevels = 0, penalties = 0, goals = 0;
     int rewardedAds = 0, birds = 0;
+    std::map<std::string, int> rewardedKinds;
     double playSeconds = 0;
     int64_t paid = 0, spent = 0, offers = 0;
     // The store and the wheel: balls bought, spins and what they paid in gold.
@@ -72,6 +74,7 @@ struct Totals {
         gameSeconds += run.gameSeconds;
         playSeconds += run.playSeconds;
         rewardedAds += run.rewardedAds;
+        for (const std::string& kind : run.rewardedKinds) ++rewardedKinds[kind];
         birds += run.birds;
         ballsBought += run.ballsBought;
         for (const SpinPrize& p : run.spins) {
@@ -135,6 +138,7 @@ nlohmann::json summaryJson(const Totals& t) {
             {"gameSeconds", t.gameSeconds},
             {"playSeconds", t.playSeconds},
             {"rewardedAds", t.rewardedAds},
+            {"rewardedKinds", t.rewardedKinds},
             {"birds", t.birds},
             {"ballsOwned", last.ballsOwned},
             {"rolesOwned", last.rolesOwned},

@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "game/Startup.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/JournalSession.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -45,7 +46,17 @@ int runHeadless(const ls::CommandLine& cl) {
     if (play.runs > 0) driver = {"autoplay", play.runs};
     const ls::WindowSize screen{opts.screenWidth, opts.screenHeight};
     auto recorder = loadFirstScene(g, cl, recording.get(), driver, screen, screen);
-    if (play.runs > 0) return runAutoplay(g, input, play);
+    if (play.runs > 0) {
+        // The autoplay's fingers go into the journal as a window's pointer would, so a replay can
+        // tell that it makes them again, event for event.
+        if (recorder)
+            input.setObserver([&recorder, &host](const ls::ScriptedInput::PointerEvent& e) {
+                recorder->capture(ls::journalEventOf(e, host.screen()));
+            });
+        const int status = runAutoplay(g, input, play);
+        input.setObserver(nullptr);
+        return status;
+    }
     for (int64_t i = 0; i < cl.frames; ++i) host.frame(kHeadlessFrame);
     std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps, scene \"%s\"\n",
                 static_cast<long long>(host.time().frameCount()), host.time().time(),

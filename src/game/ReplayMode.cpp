@@ -209,6 +209,12 @@ int runReplay(const ls::CommandLine& cl) {
         ls::CommandLine play;
         play.seed = h.seed;
         play.runs = h.driver.runs;
+        // The autoplay makes its pointer events again; the player holds them to the recorded ones.
+        player.comparePointer();
+        ls::Host& host = g.host();
+        scripted.setObserver([&player, &host](const ls::ScriptedInput::PointerEvent& e) {
+            player.pointerDelivered(ls::journalEventOf(e, host.screen()));
+        });
         try {
             runAutoplay(g, scripted, play);
         } catch (const ls::JournalEnded&) {

@@ -112,14 +112,16 @@ bool UIStoreWindow::RoleLock(int index) const { return loadInt(*this, "Role" + s
 
 // ---- Catalogue ----
 
-void UIStoreWindow::drawGrid(const std::vector<ls::Ref<ls::Image>>& items, const char* owned,
-                             const char* locked, int selected, bool balls) {
+void UIStoreWindow::drawGrid(const std::vector<ls::Ref<ls::Image>>& items,
+                             std::span<const ls::Sprite* const> owned,
+                             std::span<const ls::Sprite* const> locked, int selected, bool balls) {
     for (size_t k = 0; k < items.size(); ++k) {
         ls::Image* icon = items[k].get();
         if (!icon) continue;
         const int i = static_cast<int>(k);
         const bool have = balls ? BallLock(i) : RoleLock(i);
-        icon->setSprite((have ? owned : locked) + std::to_string(i));
+        const std::span<const ls::Sprite* const> icons = have ? owned : locked;
+        if (k < icons.size() && icons[k]) icon->setSprite(icons[k]->path);
         ls::Node* frame = icon->node()->parent();
         if (!frame) continue;
         if (auto* slot = frame->get<ls::Image>())
@@ -129,7 +131,8 @@ void UIStoreWindow::drawGrid(const std::vector<ls::Ref<ls::Image>>& items, const
 }
 
 void UIStoreWindow::setCurBall(int v) {
-    drawGrid(ballList, "UI/Ball/", "UI/BallLock/", v, true);
+    ls::Resources& resources = ls::Assets::of(host()).resources();
+    drawGrid(ballList, ResManager::ball(resources), ResManager::ballLock(resources), v, true);
     saveInt(*this, "curBall", v);
     _curBall = v;
     for (size_t k = 0; k < ballList.size(); ++k) {
@@ -147,7 +150,8 @@ void UIStoreWindow::setCurBall(int v) {
 }
 
 void UIStoreWindow::setCurRole(int v) {
-    drawGrid(roleList, "UI/Role/", "UI/RoleLock/", v, false);
+    ls::Resources& resources = ls::Assets::of(host()).resources();
+    drawGrid(roleList, ResManager::role(resources), ResManager::roleLock(resources), v, false);
     saveInt(*this, "curRole", v);
     _curRole = v;
     for (size_t k = 0; k < roleList.size(); ++k) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/core/Core.h"
@@ -7,6 +8,7 @@
 namespace ls {
 class Animator;
 class Image;
+struct Sprite;
 }  // namespace ls
 
 namespace game {
@@ -105,8 +107,9 @@ public:
     void OpenMenuWindow();
 
 private:
-    void drawGrid(const std::vector<ls::Ref<ls::Image>>& items, const char* owned, const char* locked,
-                  int selected, bool balls);
+    // `owned` and `locked` are the catalogue's icons of each item (ResManager's arrays).
+    void drawGrid(const std::vector<ls::Ref<ls::Image>>& items, std::span<const ls::Sprite* const> owned,
+                  std::span<const ls::Sprite* const> locked, int selected, bool balls);
     void refreshBuyButton();
 };
 

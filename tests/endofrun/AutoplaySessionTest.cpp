@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,10 @@ Saved readSave(const fs::path& dir) {
             prefs.getInt("adsTime")};
 }
 
+// The main scene's prices of balls 6 to 16.
+constexpr int kBallPrices[] = {3000,   5500,   10000,  19000,  36000,  67000,
+                               125000, 230000, 430000, 800000, 1500000};
+
 // Two sessions of complete runs on one save: every run's line adds up with the one before, the
 // save holds what the last line says, and the second session goes on from there.
 TEST(AutoplaySession, RunsAddUpInTheSaveAndASecondSessionContinues) {
@@ -71,6 +77,7 @@ TEST(AutoplaySession, RunsAddUpInTheSaveAndASecondSessionContinues) {
     EXPECT_TRUE(summary["summary"].get<bool>());
 
     int gold = 500, record = 0, paid = 0;
+    std::map<std::string, int> kinds;
     for (size_t i = 0; i < runs.size(); ++i) {
         const nlohmann::json& r = runs[i];
         SCOPED_TRACE(r.dump());
@@ -80,16 +87,33 @@ TEST(AutoplaySession, RunsAddUpInTheSaveAndASecondSessionContinues) {
                   gold + r["offerGold"].get<int>() - r["goldSpent"].get<int>() + r["goldPaid"].get<int>());
         // 0.75 gold per ft, tripled now and then: never less than the single amount.
         EXPECT_GE(r["goldPaid"].get<int>(), static_cast<int>(r["distanceFt"].get<int>() * 0.75f) - 1);
-        record = std::max(record, r["distanceFt"].get<int>());
-        EXPECT_EQ(r["record"].get<int>(), record);
+        if (r["penalty"].get<bool>()) {
+            // The shot's ball rolls on under physics after the settlement has taken the record,
+            // so the distance at the claim may differ from it.
+            EXPECT_GE(r["record"].get<int>(), record);
+            record = r["record"].get<int>();
+        } else {
+            record = std::max(record, r["distanceFt"].get<int>());
+            EXPECT_EQ(r["record"].get<int>(), record);
+        }
         // The first run of a fresh install always gains level 1.
         EXPECT_GE(r["level"].get<int>(), 1);
         // The interstitial slots of a fresh install: the 6th and 12th ended run.
         EXPECT_EQ(r["interstitial"].get<bool>(), i == 5 || i == 11);
+        // Every rewarded advertisement on screen is named by what it was for.
+        ASSERT_EQ(r["rewardedKinds"].size(), r["rewardedAds"].get<size_t>());
+        for (const auto& kind : r["rewardedKinds"]) {
+            static const std::set<std::string> kKinds = {"tripling", "spin",    "gold offer", "free level",
+                                                         "gift",     "offline", "store"};
+            EXPECT_TRUE(kKinds.count(kind.get<std::string>())) << kind;
+            ++kinds[kind.get<std::string>()];
+        }
         gold = r["goldAfter"].get<int>();
         paid += r["goldPaid"].get<int>();
     }
     EXPECT_EQ(summary["goldPaid"].get<int>(), paid);
+    EXPECT_EQ(summary["rewardedKinds"], nlohmann::json(kinds));
+    EXPECT_FALSE(kinds.empty());
     EXPECT_EQ(summary["gold"].get<int>(), gold);
     const Saved saved = readSave(dir);
     EXPECT_EQ(saved.gold, gold);
@@ -191,7 +215,7 @@ TEST(AutoplaySession, WithoutAdvertisementsTheReportAccountsForEveryGoldPiece) {
             for (int l = levels[t]; l < after[t]; ++l) cost += game::UIMenuWindow::GetPrice(l);
             levelsBought += after[t] - levels[t];
         }
-        for (int b = 0; b < r["ballsBought"].get<int>(); ++b) cost += 3000 * (nextBall++ - 5);
+        for (int b = 0; b < r["ballsBought"].get<int>(); ++b) cost += kBallPrices[nextBall++ - 6];
         EXPECT_EQ(r["goldSpent"].get<int>(), cost);
         EXPECT_EQ(r["upgradesBought"].get<int>(), levelsBought);
         levels = after;

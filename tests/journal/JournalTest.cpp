@@ -223,6 +223,12 @@ TEST_F(HeadlessJournal, EditedLinesAreRefusedWithTheirNumber) {
         t.replace(t.find(from), from.size(), to);
         return t;
     };
+    // Frame 100 as recorded (a frame with nothing in it), and the first press of the autoplay.
+    const std::string frame100Check = text.substr(text.find("\n100 ") + 5, 29);
+    ASSERT_EQ(text.find("\n100 " + frame100Check + "\n"), text.find("\n100 ")) << "frame 100 holds events";
+    const size_t down = text.find("; down ");
+    ASSERT_NE(down, std::string::npos) << "the autoplay's presses are kept";
+    const std::string firstDown = text.substr(down, text.find_first_of(";\n", down + 1) - down);
     std::string wrongCheck = text;
     const std::string frame100 = "\n100 0.016666666666666666 ";
     wrongCheck.replace(
@@ -245,6 +251,11 @@ TEST_F(HeadlessJournal, EditedLinesAreRefusedWithTheirNumber) {
         {replace("; ad interstitial loaded", ""), "delivered \"interstitial loaded\"",
          lineAt(text.find("; ad interstitial loaded"))},
         {wrongCheck, "not where the recording was", lineOf("100 ")},
+        // The autoplay's fingers: an event added to a frame, and one moved elsewhere.
+        {replace("\n100 " + frame100Check + "\n", "\n100 " + frame100Check + "; down 20 30\n"),
+         "the journal was edited or made by another build", lineOf("100 ")},
+        {replace(firstDown, "; down 1" + firstDown.substr(7)),
+         "the journal was edited or made by another build", lineAt(text.find(firstDown))},
     };
     for (const Case& c : cases) {
         const fs::path edited = *dir_ / "edited.txt";

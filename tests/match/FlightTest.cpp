@@ -50,14 +50,16 @@ TEST_F(Flight, SoftLimitsAndExtraWeightOverOneStep) {
         {"left of -40 going left", {-41, 20, 500}, {-10, 0, 20}, {-9.3f, -fall, 20}},
         {"going backwards", {0, 20, 500}, {0, 0, -10}, {0, -fall, -9}},
     };
+    // The scene's air damping takes its share of the whole velocity after the step's rules.
+    const float damping = std::pow(1.0f - body().linearDamping, dt);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         place(c.at, c.v);
         g.frames(1);
         const ls::Vec3 v = body().velocity();
-        EXPECT_NEAR(v.x, c.expected.x, 2e-3f);
-        EXPECT_NEAR(v.y, c.expected.y, 2e-3f);
-        EXPECT_NEAR(v.z, c.expected.z, 2e-3f);
+        EXPECT_NEAR(v.x, c.expected.x * damping, 2e-3f);
+        EXPECT_NEAR(v.y, c.expected.y * damping, 2e-3f);
+        EXPECT_NEAR(v.z, c.expected.z * damping, 2e-3f);
     }
 }
 
@@ -182,7 +184,8 @@ TEST_F(Flight, WaterCutsSpeedAndBobsTheBall) {
     ASSERT_NE(water, nullptr);
     player().fire->setActive(true);
     const ls::Vec3 w = water->position();
-    place(ls::Vec3(w.x, 0.3f, w.z), ls::Vec3(2, -1, 10));
+    // Just clear of the grass, so the ground's friction takes nothing from what the water leaves.
+    place(ls::Vec3(w.x, 0.6f, w.z), ls::Vec3(2, -1, 10));
     g.frames(1);
     ASSERT_EQ(played("water"), 1);
     const ls::Vec3 v = body().velocity();

@@ -60,7 +60,8 @@ TEST_F(KickFeedback, EveryKickBurstsAtTheFootAndTheFlameGoesOutAtRest) {
         ASSERT_TRUE(g.until([&] { return launched(); }, 3));
         g.frames(1);
         EXPECT_GT(burst.particleCount(), 0);
-        EXPECT_LT(glm::length(g.find("KickBurst")->position() - foot), 1.0f);
+        // Within the one physics step the ball has flown when a frame first sees it move.
+        EXPECT_LT(glm::length(g.find("KickBurst")->position() - foot), 1.5f);
 
         ls::Node& fire = *player().fire;
         EXPECT_EQ(fire.activeSelf(), c.fire);

@@ -276,8 +276,8 @@ TEST_F(Penalty, TheFiveDivesCoverTheGoalsCornersAndCentre) {
 // Every pitch of every tile kind: the goal marker first, facing out onto the pitch, and a goal
 // whose "Goal" collider stands between its posts behind the line.
 TEST_F(Penalty, EveryPitchHasItsGoalMarkerFirstAndAGoalBehindIt) {
-    int pitches = 0;
     for (int kind = 0; kind < 4; ++kind) {
+        int pitches = 0;
         ls::Node* tile = g.scene().instantiate(
             *ls::Assets::of(g.host()).resources().loadTemplate("TheGround/" + std::to_string(kind)),
             ls::Vec3(0, 0, 5000.0f + 1000.0f * kind), ls::Quat(1, 0, 0, 0));
@@ -299,8 +299,9 @@ TEST_F(Penalty, EveryPitchHasItsGoalMarkerFirstAndAGoalBehindIt) {
             EXPECT_NE(net->find("Bar"), nullptr);
             EXPECT_NE(net->find("NetBack"), nullptr);
         }
+        // One just past a side line for the kicks that drift, more further out for the strong ones.
+        EXPECT_GE(pitches, 3) << "tile " << kind;
     }
-    EXPECT_EQ(pitches, 4);
 }
 
 TEST_F(Penalty, HeightsSplitTheSideDivesAt1Point6AndTargetsAreRaisedTo0Point5) {

@@ -140,10 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"1", "1", "1"},
                                 false,
                                 true},
-                    // Balls 6 to 8 owned: ball 9 decides, at 12000; ball 10's price does not count.
+                    // Balls 6 to 8 owned: ball 9 decides, at 19000; ball 10's price does not count.
                     RefreshCase{"NextUnownedBallAffordable",
                                 [](auto& s) {
-                                    gold(s, 12000);
+                                    gold(s, 19000);
                                     ownBalls(s, 6, 8);
                                 },
                                 {false, false, false},

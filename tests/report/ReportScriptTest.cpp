@@ -42,7 +42,9 @@ size_t count(const std::string& text, const std::string& what) {
 }
 
 // Thirty runs of a minute each, starting at level 1: levels 2, 3 and 5 come at runs 3, 5 and 10,
-// purchases stop after run 5, and nothing happens from run 11 on: a wall of 20 runs.
+// purchases stop after run 5, and nothing happens from run 11 on: a wall of 20 runs. Flights take
+// 20 s in the first ten minutes and 50 s after, penalties stop after run 6, and the last run is
+// cut off.
 fs::path knownReport(const fs::path& dir) {
     const fs::path file = dir / "known.jsonl";
     std::ofstream out(file);
@@ -68,11 +70,14 @@ fs::path knownReport(const fs::path& dir) {
                               {"offlineLv", 1},
                               {"interstitial", run % 3 == 0},
                               {"rewardedAds", 1},
+                              {"rewardedKinds", {"tripling"}},
                               {"penalty", run <= 6},
                               {"goal", run <= 3},
                               {"birds", run % 2},
                               {"playSeconds", 60.0},
-                              {"finished", true}}
+                              {"gameSeconds", run <= 10 ? 20.0 : 50.0},
+                              {"finished", run < 30},
+                              {"cutOff", run < 30 ? nlohmann::json(nullptr) : nlohmann::json("not ended")}}
             << "\n";
     }
     out << nlohmann::json{{"summary", true}, {"runs", 30}} << "\n";
@@ -104,13 +109,29 @@ TEST(ReportScript, TheHeadlineNumbersAndTheCompassOfAKnownReport) {
              "[MISS] level 10 within 120 min: not within 30.0 min",
              "[MISS] no wall (20 runs without a purchase or a level): longest stretch 20 runs",
              "[ok] no runaway (10 levels in 10 runs in a row): longest streak 1 runs",
+             "tripling per hour: 60.0",
+             "[MISS] no run cut off: 1 cut off, the first run 30: not ended",
+             "[ok] level 50 no sooner than 10 h (no runaway): not within 30.0 min",
+             "[ok] after the first hour a level at least every 60 runs (no wall): longest stretch 0 runs",
+             "[MISS] median flight between 15 and 45 s in every band of play: 10 min to 20 min: 50.0 s; "
+             "20 min to 30 min: 50.0 s",
+             "[ok] 99th percentile of the flight under 90 s: 50.0 s",
+             "[MISS] penalties in at least 5% of the runs in every band up to 24 h: 10 min to 20 min: 0.0%; "
+             "20 min to 30 min: 0.0%",
+             "[ok] at least one free spin every 20 runs: one every 6.0 runs",
+             "[MISS] no 400-ft bucket holds more than 1.5% of the finished runs: the fullest, 1200 to 1600 "
+             "ft, holds 93.10%",
          })
         EXPECT_NE(s.find(line), std::string::npos) << "missing \"" << line << "\" in\n" << s;
     // One self-contained page: every chart inside it, nothing fetched.
     const std::string html = readFile(page);
-    EXPECT_EQ(count(html, "src=\"data:image/png;base64,"), 5u);
+    EXPECT_EQ(count(html, "src=\"data:image/png;base64,"), 11u);
     EXPECT_EQ(html.find("src=\"http"), std::string::npos);
-    EXPECT_NE(html.find("MISS: no wall"), std::string::npos);
+    // The compass: a check a row, where it fails in the report's cell.
+    EXPECT_NE(
+        html.find("<tr><th>no wall (20 runs without a purchase or a level)</th><td class=\"miss\">MISS: "
+                  "longest stretch 20 runs</td></tr>"),
+        std::string::npos);
 }
 
 TEST(ReportScript, SeveralReportsShareTheChartsAndTheTable) {
@@ -124,9 +145,10 @@ TEST(ReportScript, SeveralReportsShareTheChartsAndTheTable) {
     EXPECT_NE(r.output.find("known (seed 9): "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("tuned (seed 9): "), std::string::npos) << r.output;
     const std::string html = readFile(page);
-    // Both in the table's head, and the charts are the same five.
+    // Both in the tables' heads, and the charts are the same eleven; the policy they share is shown once.
     EXPECT_NE(html.find("<th>known (seed 9)</th><th>tuned (seed 9)</th>"), std::string::npos);
-    EXPECT_EQ(count(html, "src=\"data:image/png;base64,"), 5u);
+    EXPECT_EQ(count(html, "src=\"data:image/png;base64,"), 11u);
+    EXPECT_EQ(count(html, "spending: cheapest"), 1u);
 }
 
 TEST(ReportScript, AReportOfTheGameItselfRenders) {
@@ -143,8 +165,10 @@ TEST(ReportScript, AReportOfTheGameItselfRenders) {
     EXPECT_NE(r.output.find("runs: 6"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("kick: start at a random moment"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("ad network: fill 1.0, viewer watch"), std::string::npos) << r.output;
-    // The game's reports know the balls and characters owned: their chart is there too.
-    EXPECT_EQ(count(readFile(page), "src=\"data:image/png;base64,"), 6u);
+    // The game's reports know the balls and characters owned: their chart is there too, and the
+    // store's check.
+    EXPECT_EQ(count(readFile(page), "src=\"data:image/png;base64,"), 12u);
+    EXPECT_NE(r.output.find("something new in the store until at least 20 h"), std::string::npos) << r.output;
 }
 
 TEST(ReportScript, ADamagedReportIsRefusedByLine) {

@@ -140,12 +140,21 @@ TEST_F(SettingsFiles, DefaultLocationFollowsXdgRules) {
     for (const Case& c : {Case{"/cfg", "/home/u", "/cfg/longshot/settings.json"},
                           Case{"", "/home/u", "/home/u/.config/longshot/settings.json"},
                           Case{"relative/cfg", "/home/u", "/home/u/.config/longshot/settings.json"},
-                          Case{std::nullopt, "/home/u", "/home/u/.config/longshot/settings.json"},
-                          Case{std::nullopt, std::nullopt, ""}, Case{"", "relative", ""}}) {
+                          Case{std::nullopt, "/home/u", "/home/u/.config/longshot/settings.json"}}) {
         ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
         ScopedEnv home("HOME", c.home);
         EXPECT_EQ(ls::defaultSettingsPath(), c.expected)
             << c.xdg.value_or("(unset)") << " / " << c.home.value_or("(unset)");
+    }
+    // Without a usable HOME the account's home directory gives the place, as it does for saves.
+    for (const std::optional<std::string>& unusable :
+         {std::optional<std::string>(), std::optional<std::string>("relative")}) {
+        ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);
+        ScopedEnv home("HOME", unusable);
+        const std::filesystem::path fallback = ls::defaultSettingsPath();
+        EXPECT_TRUE(fallback.is_absolute()) << fallback;
+        EXPECT_EQ(fallback.parent_path().filename(), "longshot");
+        EXPECT_EQ(fallback.parent_path().parent_path().filename(), ".config");
     }
 }
 

@@ -37,7 +37,7 @@ TEST_F(Store, AFreshInstallOwnsAndSelectsTheFreeItemsAndListsTheAdvertisementOne
     EXPECT_FALSE(node(item("Ball", 9, "ImgUse"))->activeSelf());
     EXPECT_FALSE(node(item("Ball", 9, "TxtChoose"))->activeSelf());
     EXPECT_TRUE(node(item("Ball", 9, "LvLock"))->activeSelf());
-    EXPECT_EQ(text(item("Ball", 9, "LvLock/TxtValue")), "12000");
+    EXPECT_EQ(text(item("Ball", 9, "LvLock/TxtValue")), "19000");
     EXPECT_EQ(sprite(item("Role", 11, "ImgIcon")), "UI/RoleLock/11");
     // The selection reaches the pitch at start-up.
     EXPECT_TRUE(showsBall(0));
@@ -138,7 +138,7 @@ TEST_P(StoreBuy, BuyingTheBallOnShowPaysItsPriceOnlyWhenItCan) {
 
 INSTANTIATE_TEST_SUITE_P(Store, StoreBuy,
                          testing::Values(BuyCase{"ExactlyThePrice", 6, 3000, false, 0, true},
-                                         BuyCase{"DearerBall", 16, 40000, false, 7000, true},
+                                         BuyCase{"DearerBall", 16, 1507000, false, 7000, true},
                                          BuyCase{"OneShort", 6, 2999, false, 2999, false},
                                          BuyCase{"AlreadyOwned", 7, 9000, true, 9000, true},
                                          BuyCase{"NoPrice", 3, 9000, false, 9000, false}),

@@ -17,17 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The scripted session in program frames (the loading screen brings the main scene up at the end
-// of frame 201): the menu's start area, two taps while the ball flies, a straight stroke at the
-// penalty the run ends in, the settlement's tripling advertisement (the simulated viewer of a
-// screenshot run watches it to the end), the close button of the gift offer that comes over the
-// settlement, the claim, and the power card in the next menu. A small
-// window, so the software renderer of a test display keeps up.
-constexpr int kFrames = 2300;
+// of frame 201): the menu's start area, two taps while the ball flies, the close button of the
+// gift offer that comes over the settlement, the settlement's tripling advertisement (the
+// simulated viewer of a screenshot run watches it to the end), the claim, and the power card in
+// the next menu. A small window, so the software renderer of a test display keeps up.
+constexpr int kFrames = 2100;
 const char* const kSession =
-    "--width 360 --height 640 --frames 2300 --tap 211:180,370 --tap 301:180,250 --tap 361:180,250 "
-    "--drag 1200:180,120:180,180:180,240:180,300:180,360:180,420 --tap 1600:180,217 --tap 2000:315,475 --tap "
-    "2050:180,142 "
-    "--tap 2250:65,177";
+    "--width 360 --height 640 --frames 2100 --tap 211:180,370 --tap 301:180,250 --tap 361:180,250 "
+    "--tap 1250:315,475 --tap 1300:180,217 --tap 1750:180,142 --tap 1950:65,177";
 
 using testing_support::readFile;
 

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <bit>
+#include <cmath>
 
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/core/Clock.h"
@@ -78,6 +79,18 @@ bool journalEventOf(const SDL_Event& e, JournalEvent& out) {
         default:
             return false;
     }
+}
+
+JournalEvent journalEventOf(const ScriptedInput::PointerEvent& e, const Screen& screen) {
+    using K = JournalEvent::Kind;
+    JournalEvent out;
+    out.kind = e.kind == ScriptedInput::PointerEvent::Down ? K::Down
+               : e.kind == ScriptedInput::PointerEvent::Up ? K::Up
+                                                           : K::Move;
+    out.x = static_cast<int>(std::lround(e.pos.x));
+    out.y = screen.height - static_cast<int>(std::lround(e.pos.y));
+    if (out.kind == K::Move) out.dx = static_cast<int>(std::lround(e.dx));
+    return out;
 }
 
 std::vector<SDL_Event> sdlEventsOf(const JournalFrame& frame, uint32_t windowId) {
@@ -202,6 +215,7 @@ void JournalPlayer::frameBegins(double realDt) {
     for (const JournalEvent& e : f->events)
         if (e.kind == JournalEvent::Kind::Clock) clock_.set(e.clock);
     delivered_.clear();
+    pointer_.clear();
 }
 
 void JournalPlayer::frameEnded() {
@@ -218,6 +232,22 @@ void JournalPlayer::frameEnded() {
         fail(f.line, "the advertising network delivered " + list(delivered_) + " in frame " +
                          std::to_string(f.index) + ", the recording has " + list(recorded) +
                          ": the replay has gone another way");
+    }
+    if (comparePointer_) {
+        using K = JournalEvent::Kind;
+        std::vector<JournalEvent> kept;
+        for (const JournalEvent& e : f.events)
+            if (e.kind == K::Down || e.kind == K::Up || e.kind == K::Move) kept.push_back(e);
+        if (kept != pointer_) {
+            auto list = [](const std::vector<JournalEvent>& v) {
+                std::string s;
+                for (const JournalEvent& e : v) s += (s.empty() ? "\"" : ", \"") + formatEvent(e) + "\"";
+                return s.empty() ? std::string("nothing") : s;
+            };
+            fail(f.line, "the autoplay's pointer did " + list(pointer_) + " in frame " +
+                             std::to_string(f.index) + ", the journal has " + list(kept) +
+                             ": the journal was edited or made by another build");
+        }
     }
     if (stateCheck(host_) != f.check)
         fail(f.line, "after frame " + std::to_string(f.index) +

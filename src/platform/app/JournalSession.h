@@ -7,6 +7,7 @@
 #include "platform/app/Settings.h"
 #include "platform/app/Window.h"
 #include "platform/core/Host.h"
+#include "platform/input/ScriptedInput.h"
 
 union SDL_Event;
 
@@ -30,6 +31,9 @@ uint32_t stateCheck(Host& host, const Journal::Save* saved = nullptr);
 bool journalEventOf(const SDL_Event& e, JournalEvent& out);
 // ...and back, for a replay. Size and clock events have no SDL form and give nothing.
 std::vector<SDL_Event> sdlEventsOf(const JournalFrame& frame, uint32_t windowId);
+// A pointer event of the scripted input (the headless autoplay's fingers), as the journal keeps
+// a window's: whole pixels from the upper-left corner of a window the size of the screen.
+JournalEvent journalEventOf(const ScriptedInput::PointerEvent& e, const Screen& screen);
 
 // Writes a journal of the session while it is played. The session's clock is `clock`, which the
 // recorder sets from the system clock at the start of every frame (the game reads the same time
@@ -47,6 +51,8 @@ public:
     void begin(const JournalHeader& header);
     // An event handed to the game before the next frame.
     void capture(const SDL_Event& e);
+    // A pointer event of the scripted input, handed to the game in this frame.
+    void capture(const JournalEvent& e) { frame_.events.push_back(e); }
     void resized(WindowSize window, WindowSize drawable);
 
     void frameBegins(double realDt) override;
@@ -76,6 +82,10 @@ public:
     // The frame to play next; null once all are played, or as many as the limit allows.
     const JournalFrame* upcoming() const;
     void setLimit(uint64_t frames) { limit_ = frames; }
+    // For a journal of the autoplay, whose pointer events the replay makes again rather than
+    // reads: each frame's must then be the recorded ones.
+    void comparePointer() { comparePointer_ = true; }
+    void pointerDelivered(const JournalEvent& e) { pointer_.push_back(e); }
     uint64_t framesPlayed() const { return next_; }
 
     void frameBegins(double realDt) override;
@@ -91,6 +101,8 @@ private:
     size_t next_ = 0;
     uint64_t limit_ = UINT64_MAX;
     std::vector<std::string> delivered_;
+    bool comparePointer_ = false;
+    std::vector<JournalEvent> pointer_;
 };
 
 // Refuses a journal this build cannot replay as recorded: another version of the program,

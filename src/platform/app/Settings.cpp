@@ -12,6 +12,7 @@
 
 #include "platform/assets/BoundedFile.h"
 #include "platform/assets/JsonLimits.h"
+#include "platform/core/UserDirs.h"
 
 namespace ls {
 
@@ -203,17 +204,8 @@ Settings loadSettingsFile(const std::string& path, bool mustExist) {
 }
 
 std::string defaultSettingsPath() {
-    // Relative or empty values are ignored, as the XDG rules say.
-    auto absolute = [](const char* v) { return v && v[0] == '/'; };
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); absolute(xdg)) {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); absolute(home)) {
-        base = std::string(home) + "/.config";
-    } else {
-        return {};
-    }
-    return base + "/longshot/settings.json";
+    const std::filesystem::path config = userBaseDir("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? std::string() : (config / "longshot" / "settings.json").string();
 }
 
 Settings loadSettings(const std::string& commandLineFile) {

@@ -53,7 +53,7 @@ constexpr size_t kMaxSettingsBytes = size_t{1} << 20;
 Settings loadSettingsFile(const std::string& path, bool mustExist = false);
 
 // $XDG_CONFIG_HOME/longshot/settings.json, or ~/.config/longshot/settings.json when that variable
-// is unset, empty or relative; empty when neither gives an absolute directory.
+// is unset, empty or relative (userBaseDir's rules); empty when there is no home at all.
 std::string defaultSettingsPath();
 
 // The settings of this run: the file given on the command line, which must exist, or else the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -22,14 +23,27 @@ public:
 
     void poll(Input& input) override;
 
+    // What a poll hands the game, one pointer event at a time, for a journal that keeps them.
+    struct PointerEvent {
+        enum Kind { Down, Up, Move } kind;
+        glm::vec2 pos;
+        float dx;
+    };
+    void setObserver(std::function<void(const PointerEvent&)> observer) { observer_ = std::move(observer); }
+
 private:
     struct Event {
         enum Kind { Press, Release, ReleaseAt, Move, MoveBy, Frame } kind;
         glm::vec2 pos;
         float dx;
     };
+    void tell(PointerEvent::Kind kind, glm::vec2 pos, float dx) const {
+        if (observer_) observer_({kind, pos, dx});
+    }
+
     std::vector<Event> queue_;
     glm::vec2 last_{0, 0};
+    std::function<void(const PointerEvent&)> observer_;
 };
 
 }  // namespace ls

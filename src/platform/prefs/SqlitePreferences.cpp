@@ -1,7 +1,6 @@
 #include "platform/prefs/SqlitePreferences.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -15,6 +14,8 @@
 #include <ctime>
 #include <limits>
 #include <vector>
+
+#include "platform/core/UserDirs.h"
 
 namespace ls {
 
@@ -37,24 +38,6 @@ void report(std::string line) {
 const char* textOf(std::string_view s) { return s.data() ? s.data() : ""; }
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
-
-fs::path absoluteFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return {};
-    fs::path p(value);
-    return p.is_absolute() ? p : fs::path();
-}
-
-fs::path homeFromPasswordDatabase() {
-    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
-        return {};
-    fs::path home(found->pw_dir ? found->pw_dir : "");
-    return home.is_absolute() ? home : fs::path();
-}
 
 bool isDamage(int rc) {
     const int primary = rc & 0xff;
@@ -123,11 +106,9 @@ const char* typeName(int type) {
 }  // namespace
 
 fs::path defaultSaveDir() {
-    if (fs::path data = absoluteFromEnvironment("XDG_DATA_HOME"); !data.empty()) return data / "longshot";
-    fs::path home = absoluteFromEnvironment("HOME");
-    if (home.empty()) home = homeFromPasswordDatabase();
+    const fs::path data = userBaseDir("XDG_DATA_HOME", ".local/share");
     // With no home at all, the working directory is the only durable place left.
-    return home / ".local" / "share" / "longshot";
+    return (data.empty() ? fs::path(".local/share") : data) / "longshot";
 }
 
 SqlitePreferences::SqlitePreferences(const fs::path& dir) : path_(dir / kFileName) {
