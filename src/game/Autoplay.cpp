@@ -54,7 +54,10 @@ bool press(ls::Node* button) {
 Autoplay::Autoplay(ls::Host& host, ls::ScriptedInput& input, uint64_t seed, double frameTime)
     : host_(host), input_(input), random_(seed * 2654435761u + 17u), frameTime_(frameTime) {}
 
-void Autoplay::frame() { host_.frame(frameTime_); }
+void Autoplay::frame() {
+    host_.frame(frameTime_);
+    if (afterFrame_) afterFrame_();
+}
 
 void Autoplay::frames(double gameSeconds) {
     const double end = host_.time().time() + gameSeconds;

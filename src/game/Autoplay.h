@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ public:
     // What the autoplay chooses and how often, as a JSON object: the balance report's header line.
     static std::string policyJson();
 
+    // Run after every frame; it may throw to end the session (see checkSaved).
+    void setAfterFrame(std::function<void()> check) { afterFrame_ = std::move(check); }
+
     // For tests: a shorter limit than kRunLimit.
     void setRunLimit(double gameSeconds) { runLimit_ = gameSeconds; }
 
@@ -116,6 +120,7 @@ private:
     ls::Random random_;
     double frameTime_;
     double runLimit_ = kRunLimit;
+    std::function<void()> afterFrame_;
     int rewardedShown_ = 0;
     std::vector<std::string> rewardedKinds_;
 };

@@ -161,6 +161,8 @@ int runAutoplay(Game& g, ls::ScriptedInput& input, const ls::CommandLine& cl) {
         writeReportHeader(report->stream(), g, cl);
     }
     Autoplay autoplay(g.host(), input, cl.seed, kHeadlessFrame);
+    // A run during which the save failed is not printed as played.
+    autoplay.setAfterFrame([&g] { checkSaved(g); });
     Totals totals;
     totals.runs = cl.runs;
     for (int run = 1; run <= cl.runs; ++run) {

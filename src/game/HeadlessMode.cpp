@@ -57,7 +57,11 @@ int runHeadless(const ls::CommandLine& cl) {
         input.setObserver(nullptr);
         return status;
     }
-    for (int64_t i = 0; i < cl.frames; ++i) host.frame(kHeadlessFrame);
+    checkSaved(g);
+    for (int64_t i = 0; i < cl.frames; ++i) {
+        host.frame(kHeadlessFrame);
+        checkSaved(g);
+    }
     std::printf("headless: %lld frames, %.2f s of game time, %llu physics steps, scene \"%s\"\n",
                 static_cast<long long>(host.time().frameCount()), host.time().time(),
                 static_cast<unsigned long long>(host.totalSteps()), host.scene().name().c_str());

@@ -134,6 +134,7 @@ bool playRecordedFrames(Game& g, ls::JournalPlayer& player, ls::Window* window, 
         for (const SDL_Event& e : ls::sdlEventsOf(*f, windowId)) g.handleEvent(e);
         const double length = f->length;
         host.frame(length);
+        checkSaved(g);
         if (!window) continue;
         if (screenshot && player.framesPlayed() == static_cast<uint64_t>(frames) && !writeScreenshot(g, cl))
             return false;

@@ -34,6 +34,20 @@ ls::Journal::Save savedProgress(Game& g) {
     return saved ? saved->entries() : ls::Journal::Save{};
 }
 
+std::string saveFailure(Game& g) {
+    auto* saved = dynamic_cast<ls::SqlitePreferences*>(&g.prefs());
+    return saved ? saved->failure() : std::string();
+}
+
+void checkSaved(Game& g) {
+    const std::string failure = saveFailure(g);
+    if (failure.empty()) return;
+    // The store has said what failed on the line before.
+    throw SaveFailed(
+        "the game stops, as its progress can no longer be saved; the save keeps the "
+        "progress up to the last write that succeeded");
+}
+
 void openFirstScene(Game& g) {
     const bool hasLoading = std::filesystem::exists(ls::sceneFilePath(g.options().assetDir, "Loading"));
     g.host().loadScene(hasLoading ? "Loading" : "0");

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "game/Game.h"
 #include "platform/app/JournalSession.h"
@@ -36,6 +38,18 @@ struct Recording {
 
 // The progress saved on disk, as a journal keeps it; empty when progress is not on disk.
 ls::Journal::Save savedProgress(Game& g);
+
+// The session's progress can no longer be saved (a write failed, or the file stayed locked by
+// another program): the session ends, so that nothing is played as if it were saved.
+class SaveFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Empty while every read and write of the save has succeeded; otherwise what failed.
+std::string saveFailure(Game& g);
+// Throws SaveFailed, saying what failed, once the save has failed. Run after every frame.
+void checkSaved(Game& g);
 
 // The game opens on its loading screen, which brings up the main scene "0". An asset folder
 // without one (a test scene, say) opens straight on its "0".

@@ -196,6 +196,18 @@ int runWindowed(const ls::CommandLine& cl) {
         }
 
         host.frame(screenshot ? kTargetFrameTime : frameTime);
+        if (const std::string failure = saveFailure(g); !failure.empty()) {
+            // The player learns it in the window, which closes when they have read it; a
+            // screenshot run has nobody to read it, and says it on stderr alone.
+            if (!screenshot)
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Longshot cannot save",
+                                         ("Your progress can no longer be saved, so the game stops here. "
+                                          "Everything up to the last save that succeeded is kept.\n\n" +
+                                          failure)
+                                             .c_str(),
+                                         window->sdl());
+            checkSaved(g);
+        }
 
         if (screenshot && frame + 1 == cl.frames && !writeScreenshot(g, cl)) return 1;
         if (screenshot && frame + 1 == cl.frames && !cl.textMapFile.empty() &&

@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include "platform/prefs/SqlitePreferences.h"
 #include "progress/UIController.h"
 #include "support/BuildPaths.h"
+#include "support/Files.h"
 #include "support/HeadlessGame.h"
 #include "support/RunCommand.h"
 
@@ -340,6 +345,75 @@ TEST(AutoplaySession, AReportThatCannotBeWrittenStopsBeforeAnyRun) {
     EXPECT_NE(status, 0);
     EXPECT_NE(out.find("/nonexistent/dir/report.jsonl"), std::string::npos) << out;
     EXPECT_EQ(out.find("run 1"), std::string::npos) << out;
+}
+
+// A save that another program keeps locked for longer than the game waits ends the session with
+// status 1 before any run is reported as played, and the save keeps what it held before.
+TEST(AutoplaySession, ASaveThatStaysLockedEndsTheSessionWithNothingPlayedAsIfSaved) {
+    const fs::path dir = fs::temp_directory_path() / ("longshot-locked-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    int status = -1;
+    runProgram("--headless --runs 1 --save-dir " + dir.string(), status);
+    ASSERT_EQ(status, 0);
+    int32_t gold = 0;
+    {
+        ls::SqlitePreferences saved(dir);
+        gold = saved.getInt("Gold");
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "progress.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string out = runProgram("--headless --runs 2 --save-dir " + dir.string(), status);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("database is locked"), std::string::npos) << out;
+    EXPECT_NE(out.find("the game stops"), std::string::npos) << out;
+    EXPECT_EQ(out.find("run 1"), std::string::npos) << out;
+    {
+        ls::SqlitePreferences saved(dir);
+        EXPECT_EQ(saved.getInt("Gold"), gold);
+    }
+    fs::remove_all(dir);
+}
+
+// One game per save folder: a second copy started on the folder of a running one is refused at
+// once, naming the folder and the running copy's process, and leaves it playing.
+TEST(AutoplaySession, ASecondCopyOnTheSameSaveIsRefusedNamingTheFirst) {
+    const fs::path dir = fs::temp_directory_path() / ("longshot-twice-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string binary = testing_support::longshotBinary();
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        execl(binary.c_str(), binary.c_str(), "--headless", "--frames", "100000000", "--save-dir",
+              dir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The lock file names its holder once the first copy holds it.
+    const std::string pid = std::to_string(first) + "\n";
+    for (int i = 0; i < 3000 && testing_support::readFile(dir / "progress.lock") != pid; ++i) usleep(10000);
+    int status = -1;
+    const std::string out = runProgram("--headless --runs 1 --save-dir " + dir.string(), status);
+    int firstStatus = 0;
+    const bool firstStillRunning = waitpid(first, &firstStatus, WNOHANG) == 0;
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    EXPECT_TRUE(firstStillRunning);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("'" + dir.string() + "' is in use by another copy of the game (process " +
+                       std::to_string(first) + ")"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("run 1"), std::string::npos) << out;
+    // Killed, the first copy leaves no lock behind.
+    runProgram("--headless --runs 1 --save-dir " + dir.string(), status);
+    EXPECT_EQ(status, 0);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -183,8 +183,10 @@ TEST_F(CrashSafety, AHeadlessSessionKilledAtRandomMomentsNeverLosesReportedProgr
         ASSERT_GE(child, 0);
         if (child == 0) {
             dup2(out[1], 1);
-            const int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, 2);
+            // Kept beside the save, so a game that stops by itself can say why.
+            const int errors =
+                open((saveDir().parent_path() / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(errors, 2);
             close(out[0]);
             const std::string binary = testing_support::longshotBinary();
             execl(binary.c_str(), binary.c_str(), "--headless", "--runs", "100000", "--seed", seed.c_str(),
@@ -222,8 +224,9 @@ TEST_F(CrashSafety, AHeadlessSessionKilledAtRandomMomentsNeverLosesReportedProgr
         for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
             printed.append(buffer, static_cast<size_t>(n));
         close(out[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the game stopped by itself with status " << status << ":\n"
-                                         << printed;
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the game stopped by itself with status " << status << ":\n"
+            << printed << prefs_test::readFile(saveDir().parent_path() / "stderr.txt");
 
         Reported line;
         if (lastRunLine(printed, line)) {

@@ -156,6 +156,9 @@ TEST_F(SqliteStore, BrokenFilesAreMovedAsideWholeAndAFreshSaveStarts) {
          }},
         {"our schema number on another table",
          [&] { rawQuery(dbPath(), "CREATE TABLE kv(a, b); PRAGMA user_version = 1"); }},
+        // SQLite takes both for a fresh database of its own, and would write over them.
+        {"one byte", [&] { writeFile(dbPath(), "x"); }},
+        {"a schema number below zero", [&] { rawQuery(dbPath(), "PRAGMA user_version = -1"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

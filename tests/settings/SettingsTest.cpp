@@ -210,6 +210,9 @@ TEST(SettingsValues, HostileValuesAreErrorsNamingTheFile) {
     const std::string deep = std::string(50000, '[') + std::string(50000, ']');
     const std::pair<std::string, std::string> cases[] = {
         {R"({"adNetwork": {"showSeconds": 3e308}})", "my.json: not valid JSON: "},
+        // The first of two equal keys would look accepted, while the library keeps the last.
+        {R"({"adNetwork": {"showSeconds": -5, "showSeconds": 1}})",
+         "my.json: the key \"showSeconds\" appears twice in one object"},
         {R"({"appId": )" + deep + "}", "my.json: not valid JSON: nests deeper than 256 levels"},
     };
     for (const auto& c : cases) {
@@ -228,6 +231,14 @@ TEST(SettingsValues, UnknownKeysAreOneWarningLineAndNotFatal) {
     EXPECT_EQ(s.packageId, "com.a.b");
     EXPECT_EQ(s.adNetwork.seed, 9u);
     EXPECT_EQ(s.appId, Settings{}.appId);
+}
+
+TEST(SettingsValues, AnUnknownKeyIsShownCutAndEscaped) {
+    testing::internal::CaptureStderr();
+    ls::parseSettings("{\"" + std::string(100000, 'k') + "\": 1, \"a\\u0007b\": 2}", "my.json");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "longshot: warning: my.json: unknown settings ignored: \"a\\u0007b\", \"" +
+                       std::string(60, 'k') + "\"...\n");
 }
 
 TEST(StoreAddress, OnlyReverseDomainNamesMakeAnAddress) {

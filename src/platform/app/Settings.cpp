@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -73,6 +74,14 @@ private:
     const std::string& source_;
 };
 
+// A key from the file as a message shows it: quoted, escaped, and cut to a line's worth.
+std::string shownKey(const std::string& key) {
+    constexpr size_t kMost = 60;
+    const bool cut = key.size() > kMost;
+    return Json(key.substr(0, kMost)).dump(-1, ' ', false, Json::error_handler_t::replace) +
+           (cut ? "..." : "");
+}
+
 std::string jsonTypeName(const Json& v) {
     if (v.is_array()) return "an array";
     if (v.is_string()) return "a string";
@@ -90,8 +99,20 @@ Settings parseSettings(std::string_view text, const std::string& source) {
     if (jsonNesting(text) > kMaxJsonNesting)
         throw SettingsError(source + ": not valid JSON: nests deeper than " +
                             std::to_string(kMaxJsonNesting) + " levels");
+    // The library keeps the last of two equal keys: the first, unchecked, would look accepted to
+    // whoever reads the file.
+    std::vector<std::set<std::string>> objects;
+    std::string duplicate;
+    const Json::parser_callback_t keys = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) objects.emplace_back();
+        if (event == Json::parse_event_t::object_end && !objects.empty()) objects.pop_back();
+        if (event == Json::parse_event_t::key && !objects.empty() && duplicate.empty() &&
+            !objects.back().insert(parsed.get<std::string>()).second)
+            duplicate = parsed.get<std::string>();
+        return true;
+    };
     try {
-        root = Json::parse(text.begin(), text.end());
+        root = Json::parse(text.begin(), text.end(), keys);
     } catch (const Json::exception& e) {
         // Syntax errors, and numbers too large for a double, which the library reports apart.
         // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
@@ -102,6 +123,9 @@ Settings parseSettings(std::string_view text, const std::string& source) {
     }
     if (!root.is_object())
         throw SettingsError(source + ": must hold a JSON object of settings, not " + jsonTypeName(root));
+    if (!duplicate.empty())
+        throw SettingsError(source + ": the key " + shownKey(duplicate) +
+                            " appears twice in one object; give each setting once");
 
     Settings s;
     s.source = source;
@@ -166,7 +190,7 @@ Settings parseSettings(std::string_view text, const std::string& source) {
 
     if (!unknown.empty()) {
         std::string list;
-        for (const auto& k : unknown) list += (list.empty() ? "\"" : ", \"") + k + "\"";
+        for (const auto& k : unknown) list += (list.empty() ? "" : ", ") + shownKey(k);
         std::fprintf(stderr, "longshot: warning: %s: unknown settings ignored: %s\n", source.c_str(),
                      list.c_str());
     }

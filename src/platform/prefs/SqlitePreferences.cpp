@@ -219,6 +219,17 @@ SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault, Ac
         return isDamage(rc) ? OpenResult::Broken : OpenResult::Failed;
     };
     const bool readOnly = access != Access::ReadWrite;
+    // SQLite takes a file shorter than its header for an empty database and would write a fresh
+    // save over it: a file with anything in it must start as an SQLite database does.
+    if (FILE* existing = std::fopen(path_.c_str(), "rb")) {
+        char header[16] = {};
+        const size_t n = std::fread(header, 1, sizeof header, existing);
+        std::fclose(existing);
+        if (n > 0 && (n < sizeof header || std::memcmp(header, "SQLite format 3", sizeof header) != 0)) {
+            fault = "it is not an SQLite database";
+            return OpenResult::Broken;
+        }
+    }
     int rc = SQLITE_OK;
     if (access == Access::Immutable) {
         // SQLite cannot read a WAL save without its -shm index, which a read-only directory does
@@ -258,6 +269,10 @@ SqlitePreferences::OpenResult SqlitePreferences::openFile(std::string& fault, Ac
     }
     if ((rc = queryText(db_, "PRAGMA user_version", text)) != SQLITE_OK) return fail(rc);
     const int version = std::atoi(text.c_str());
+    if (version < 0) {
+        fault = "schema " + text + ", a number no version of the game writes";
+        return OpenResult::Broken;
+    }
     if (version > kSchemaVersion) {
         fault = "schema " + text + ", this game knows " + std::to_string(kSchemaVersion);
         return OpenResult::NewerSchema;

@@ -645,6 +645,7 @@ void GlRenderer::present(Scene& scene) {
             glViewport(0, 0, width_, height_);
             glDisable(GL_SCISSOR_TEST);
             glClear(GL_DEPTH_BUFFER_BIT);
+            coverWithInterface();
             bottom -= screen.bottom;
         } else {
             drawFramebuffer_ = 0;
@@ -709,6 +710,29 @@ bool GlRenderer::prepareWorldTarget() {
         worldBroken_ = true;
     }
     return complete;
+}
+
+// Where the interface will lay opaque blocks over the world (the menu's cards, the store's
+// panels), nothing of the world is ever seen: the depth there starts at the nearest, so the
+// rasteriser turns the world's fragments away before shading them. The picture is the same. The
+// blocks are taken two pixels in from their edges, since the smoothing reads a texel beyond
+// each pixel it writes.
+void GlRenderer::coverWithInterface() {
+    ui_->opaqueCover(canvases_, width_, height_, cover_);
+    if (cover_.empty()) return;
+    glEnable(GL_SCISSOR_TEST);
+    glClearDepth(0.0);
+    for (const Rect& r : cover_) {
+        const int x0 = static_cast<int>(std::ceil(r.min.x)) + 2,
+                  y0 = static_cast<int>(std::ceil(r.min.y)) + 2;
+        const int x1 = static_cast<int>(std::floor(r.max().x)) - 2,
+                  y1 = static_cast<int>(std::floor(r.max().y)) - 2;
+        if (x1 <= x0 || y1 <= y0) continue;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glClearDepth(1.0);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::smoothEdges() {

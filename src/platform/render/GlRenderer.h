@@ -294,6 +294,9 @@ private:
     // The game's screen, and the window's back buffer it sits in.
     int width_ = 0, height_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
+    // Sets the world's depth to the nearest under the interface's opaque blocks (see the .cpp).
+    void coverWithInterface();
+    std::vector<Rect> cover_;
     enum { kShadowPass, kWorldPass, kSmoothPass, kUiPass, kPasses };
     // While counting, a stretch of one pass: the rasteriser drained at both ends, its wall time
     // and the fragments of its occlusion query added to the pass's figures. Nothing otherwise.

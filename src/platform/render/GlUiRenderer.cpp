@@ -308,6 +308,24 @@ void GlUiRenderer::draw(std::vector<Canvas*>& canvases, int width, int height) {
     texts_.endFrame();
 }
 
+void GlUiRenderer::opaqueCover(std::vector<Canvas*>& canvases, int width, int height,
+                               std::vector<Rect>& out) {
+    out.clear();
+    width_ = width;
+    height_ = height;
+    clip_ = {};
+    cover_ = &out;
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder() < b->sortOrder(); });
+    Screen screen{width, height};
+    for (Canvas* c : canvases) {
+        fontScale_ = c->fontScale(width);
+        drawTree(*c->node(), RectFrame::screen(screen), std::nullopt);
+    }
+    cover_ = nullptr;
+    clip_ = {};
+}
+
 void GlUiRenderer::drawTree(const Node& node, const RectFrame& laidOut, std::optional<Rect> clip) {
     RectFrame frame = laidOut;
     const Vec3 outerTint = tint_;
@@ -371,7 +389,8 @@ void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const 
                 break;
         }
     }
-    if (label && label->enabled() && label->color().w > 0) {
+    // Letters never cover a block.
+    if (label && label->enabled() && label->color().w > 0 && !cover_) {
         const float k = label->scaleWithScreen() ? fontScale_ : 1.0f;
         TextStyle style;
         style.fontSize = static_cast<float>(label->fontSize()) * k;
@@ -457,6 +476,21 @@ void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const Atlas
 void GlUiRenderer::push(const glm::mat3& toScreen, Vec2 lo, Vec2 hi, const AtlasImage& image, int program,
                         Vec4 color, Vec4 uvRect, float radial, Vec4 outline, Vec4 shadow) {
     if (lo.x == hi.x || lo.y == hi.y) return;
+    if (cover_) {
+        // A block of one opaque colour, upright on the screen: the one-colour program draws it
+        // with blending that leaves nothing of what lies below.
+        const bool upright = toScreen[0][1] == 0 && toScreen[1][0] == 0;
+        if (program != 2 || radial >= 0 || color.w < 1.0f || !upright) return;
+        const Vec2 a = Vec2(toScreen * glm::vec3(lo, 1.0f)), b = Vec2(toScreen * glm::vec3(hi, 1.0f));
+        Vec2 min = glm::min(a, b), max = glm::max(a, b);
+        if (clip_.on) {
+            const Vec2 c0(static_cast<float>(clip_.x - originX_), static_cast<float>(clip_.y - originY_));
+            min = glm::max(min, c0);
+            max = glm::min(max, c0 + Vec2(static_cast<float>(clip_.width), static_cast<float>(clip_.height)));
+        }
+        if (min.x < max.x && min.y < max.y) cover_->push_back({min, max - min});
+        return;
+    }
     const size_t quad = vertices_.size() / 4;
     // One colour samples nothing.
     const int sampler = program != 2 && !image.sharp &&

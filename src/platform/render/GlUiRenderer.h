@@ -56,6 +56,10 @@ public:
     const std::vector<Renderer::DrawnText>& textsDrawn() const { return drawnTexts_; }
     // `canvases` in scene order; drawn by sort order.
     void draw(std::vector<Canvas*>& canvases, int width, int height);
+    // The rectangles of the screen (pixels from its lower-left corner) that the interface of
+    // `canvases` covers with opaque colour of one block, found by laying out the same trees as
+    // draw() and drawing nothing: what lies under them is never seen.
+    void opaqueCover(std::vector<Canvas*>& canvases, int width, int height, std::vector<Rect>& out);
     // The simulated ad network's banner and full-screen cover, over everything.
     void drawAds(const AdScreenState& ads, int width, int height);
     const TextCache& texts() const { return texts_; }
@@ -146,6 +150,8 @@ private:
     std::vector<DrawCommand> commands_;
     // What the quads written next are clipped to.
     ScissorBox clip_;
+    // While opaqueCover() walks the trees: where the opaque blocks go instead of quads.
+    std::vector<Rect>* cover_ = nullptr;
     Mat4 projection_{1.0f};
     int width_ = 0, height_ = 0;
     int originX_ = 0, originY_ = 0;
