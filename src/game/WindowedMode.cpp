@@ -97,6 +97,7 @@ GameOptions windowedOptions(const ls::CommandLine& cl, ls::WindowSize drawable) 
     opts.sdlDevice = !screenshot;
     opts.glRenderer = true;
     opts.fullDetail = cl.fullDetail;
+    opts.gles = cl.gles;
     // The player closes advertisements with their button; a screenshot run has nobody to do it.
     opts.simulatedAdUser = screenshot;
     // ...and its advertisements keep to the frames' clock, so a banner's arrival does not depend on
@@ -155,6 +156,7 @@ int runWindowed(const ls::CommandLine& cl) {
     ls::WindowOptions wo;
     if (cl.width) wo.width = cl.width;
     if (cl.height) wo.height = cl.height;
+    wo.gles = cl.gles;
     std::unique_ptr<ls::Window> window;
     try {
         window = std::make_unique<ls::Window>(wo);
@@ -185,6 +187,7 @@ int runWindowed(const ls::CommandLine& cl) {
         pushScriptedInput(cl, frame, *window);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (g.sdlInput() && !g.sdlInput()->touchAsMouse(e)) continue;
             window->handleEvent(e);
             g.handleEvent(e);
             if (recorder) recorder->capture(e);

@@ -102,6 +102,7 @@ std::string refusedCombination(const CommandLine& cl) {
         {!cl.drags.empty(), "--drag", kNewWindowGame},
         {!cl.recordFile.empty(), "--record", kNewGame},
         {cl.fullDetail, "--full-detail", kAnyWindow},
+        {cl.gles, "--gles", kAnyWindow},
     };
     for (const auto& o : options)
         if (o.given && !(o.modes.set & mode))
@@ -145,6 +146,7 @@ std::string usageText() {
            "  --replay FILE       play a journal back from a fresh save folder (with --headless, without\n"
            "                      a window; --frames N stops after N of its frames)\n"
            "  --full-detail       in the window: draw every mesh at full detail, culling none\n"
+           "  --gles              in the window: draw through OpenGL ES 3.0, as on a phone\n"
            "  --tool NAME ARGS    run an authoring tool instead of the game:\n"
            "                        change-tree PREFAB.json NODE TREE_TEMPLATE\n"
            "\n"
@@ -204,6 +206,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.replayFile) || cl.replayFile.empty()) return bad("--replay needs a journal file");
         } else if (a == "--full-detail") {
             cl.fullDetail = true;
+        } else if (a == "--gles") {
+            cl.gles = true;
         } else if (a == "--assets") {
             if (!value(cl.assetDir) || cl.assetDir.empty()) return bad("--assets needs a directory");
         } else if (a == "--tap") {

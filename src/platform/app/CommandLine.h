@@ -48,6 +48,8 @@ struct CommandLine {
     std::vector<Drag> drags;
     // Every mesh at its finest level of detail, none culled (the reference for culling).
     bool fullDetail = false;
+    // Draw through an OpenGL ES 3.0 context, as on a phone.
+    bool gles = false;
     std::string tool;                   // authoring tool to run instead of the game
     std::vector<std::string> toolArgs;  // its arguments
 };
