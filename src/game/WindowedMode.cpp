@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -126,6 +128,30 @@ bool writeScreenshot(Game& g, const ls::CommandLine& cl) {
     return true;
 }
 
+// One JSON object a line: the text, its letters' box in drawable pixels from the lower-left
+// corner, its pixel size, colour, and outline width and colour.
+static bool writeTextMap(Game& g, const std::string& file) {
+    std::ofstream out(file);
+    for (const ls::Renderer::DrawnText& t : g.renderer()->textsDrawn()) {
+        nlohmann::json line = {{"text", t.text},
+                               {"path", t.path},
+                               {"x", t.x},
+                               {"y", t.y},
+                               {"width", t.width},
+                               {"height", t.height},
+                               {"pixelSize", t.pixelSize},
+                               {"color", t.color},
+                               {"outline", t.outline},
+                               {"outlineColor", t.outlineColor}};
+        out << line.dump() << '\n';
+    }
+    if (!out) {
+        std::fprintf(stderr, "longshot: cannot write the text map %s\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
 int runWindowed(const ls::CommandLine& cl) {
     const bool screenshot = !cl.screenshotFile.empty();
     ls::WindowOptions wo;
@@ -147,6 +173,7 @@ int runWindowed(const ls::CommandLine& cl) {
         recording->prepare(cl, opts);
     }
     Game g(opts);
+    if (!cl.textMapFile.empty()) g.renderer()->recordTexts(true);
     matchScreen(*window, g);
     ls::Host& host = g.host();
     auto recorder = loadFirstScene(g, cl, recording.get(), {}, window->windowSize(), window->drawableSize());
@@ -199,6 +226,9 @@ int runWindowed(const ls::CommandLine& cl) {
         }
 
         if (screenshot && frame + 1 == cl.frames && !writeScreenshot(g, cl)) return 1;
+        if (screenshot && frame + 1 == cl.frames && !cl.textMapFile.empty() &&
+            !writeTextMap(g, cl.textMapFile))
+            return 1;
         window->swap();
         if (!screenshot) {
             const Uint64 now = SDL_GetPerformanceCounter();

@@ -1181,6 +1181,10 @@ void GlRenderer::drawShadowMap(const Camera& camera, size_t last) {
     if (!scissored) glDisable(GL_SCISSOR_TEST);
 }
 
+void GlRenderer::recordTexts(bool on) { ui_->recordTexts(on); }
+
+std::vector<Renderer::DrawnText> GlRenderer::textsDrawn() const { return ui_->textsDrawn(); }
+
 void GlRenderer::setPlainLook(bool on) {
     plainLook_ = on;
     ui_->setTextEffects(!on);
