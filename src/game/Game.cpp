@@ -1,5 +1,7 @@
 #include "game/Game.h"
 
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 
 #include "course/ResManager.h"
@@ -80,7 +82,8 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
         device_ = std::make_unique<ls::RecordingDevice>();
     }
     if (options_.glRenderer) {
-        auto gl = std::make_unique<ls::GlRenderer>(assets.resources());
+        auto gl = std::make_unique<ls::GlRenderer>(
+            assets.resources(), options_.gles ? ls::GlslDialect::Es300 : ls::GlslDialect::Core330);
         gl->setFullDetail(options_.fullDetail);
         renderer_ = std::move(gl);
         host_->setPresenter(renderer_.get());
@@ -121,10 +124,65 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (sdlInput_) sdlInput_->setCover(adNetwork_.get());
 }
 
+namespace {
+
+enum class PauseAction { None, Pause, Toggle, Resume };
+
+PauseAction pauseActionOf(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED
+                       ? PauseAction::Pause
+                       : PauseAction::None;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) return PauseAction::None;
+            switch (e.key.keysym.sym) {
+                case SDLK_p:
+                    return PauseAction::Toggle;
+                case SDLK_SPACE:
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                    return PauseAction::Resume;
+                default:
+                    return PauseAction::None;
+            }
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) return PauseAction::Toggle;
+            return e.cbutton.button == SDL_CONTROLLER_BUTTON_A || e.cbutton.button == SDL_CONTROLLER_BUTTON_B
+                       ? PauseAction::Resume
+                       : PauseAction::None;
+        case SDL_MOUSEBUTTONDOWN:
+            return e.button.button == SDL_BUTTON_LEFT ? PauseAction::Resume : PauseAction::None;
+        default:
+            return PauseAction::None;
+    }
+}
+
+}  // namespace
+
 void Game::handleEvent(const SDL_Event& e) {
+    const PauseAction action = pauseActionOf(e);
+    if (paused() && (action == PauseAction::Resume || action == PauseAction::Toggle)) {
+        // The press that ends the pause is spent on it: it neither taps nor goes back.
+        setPaused(false);
+        return;
+    }
     if (sdlInput_) sdlInput_->handleEvent(e);
     if (sdlAudio_) sdlAudio_->handleEvent(e);
     if (sdlDevice_) sdlDevice_->handleEvent(e);
+    if (action == PauseAction::Pause || action == PauseAction::Toggle) setPaused(true);
+    // Focus coming back does not end a pause: the mixer waits for the player too.
+    if (paused() && sdlAudio_) sdlAudio_->setPaused(true);
+}
+
+bool Game::paused() const { return host_->paused(); }
+
+void Game::setPaused(bool paused) {
+    host_->setPaused(paused);
+    // The mixer also stops by itself while the window is out of focus; a game paused in focus
+    // stops it here, and one played on starts it again.
+    if (sdlAudio_) sdlAudio_->setPaused(paused);
+    if (ls::Node* window = host_->scene().find("ImgPauseWindow")) window->setActive(paused);
 }
 
 Game::~Game() {

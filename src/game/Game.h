@@ -46,6 +46,8 @@ struct GameOptions {
     bool sdlDevice = false;
     // Draws with OpenGL; needs the window's context current while the game is built and run.
     bool glRenderer = false;
+    // With glRenderer: the shaders in the OpenGL ES dialect, for the window's ES context.
+    bool gles = false;
     // With glRenderer: every mesh at full detail, none culled.
     bool fullDetail = false;
     // Empty: the default settings file, if there is one.
@@ -86,8 +88,15 @@ public:
     ls::PhysicsWorld& physics() { return *physics_; }
     ls::PreferencesStore& prefs() { return *prefs_; }
 
-    // Hands an SDL event to the desktop backends in use (pointer, focus, controllers).
+    // Hands an SDL event to the desktop backends in use (pointer, focus, controllers). Losing
+    // focus, minimising, P or a controller's Start pause the game; while paused a press of the
+    // pointer, P, Start, Space or Enter (or a controller's A or B) plays on, and that press goes no further.
     void handleEvent(const SDL_Event& e);
+
+    // A paused game advances nothing (see Host::setPaused), its sound stops and the pause
+    // window shows over the scene.
+    void setPaused(bool paused);
+    bool paused() const;
 
 private:
     GameOptions options_;

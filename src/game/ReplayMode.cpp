@@ -74,10 +74,11 @@ ls::Screen recordedScreen(const ls::JournalHeader& h, const std::string& file) {
 
 // A window of the recorded size; null, with the reason on stderr, when none opens. A display
 // that gives another size than the recording had cannot replay it.
-std::unique_ptr<ls::Window> openReplayWindow(const ls::JournalHeader& h, const std::string& file) {
+std::unique_ptr<ls::Window> openReplayWindow(const ls::JournalHeader& h, const std::string& file, bool gles) {
     ls::WindowOptions wo;
     wo.width = h.windowWidth;
     wo.height = h.windowHeight;
+    wo.gles = gles;
     std::unique_ptr<ls::Window> window;
     try {
         window = std::make_unique<ls::Window>(wo);
@@ -189,10 +190,11 @@ int runReplay(const ls::CommandLine& cl) {
 
     std::unique_ptr<ls::Window> window;
     if (!cl.headless) {
-        window = openReplayWindow(h, cl.replayFile);
+        window = openReplayWindow(h, cl.replayFile, cl.gles);
         if (!window) return 1;
         opts.glRenderer = true;
         opts.fullDetail = cl.fullDetail;
+        opts.gles = cl.gles;
         opts.sdlAudio = !screenshot;
     }
 

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/OutputFile.h"
 #include "platform/app/Window.h"
+#include "platform/input/KeyboardPointer.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
@@ -95,6 +98,7 @@ GameOptions windowedOptions(const ls::CommandLine& cl, ls::WindowSize drawable) 
     opts.sdlDevice = !screenshot;
     opts.glRenderer = true;
     opts.fullDetail = cl.fullDetail;
+    opts.gles = cl.gles;
     // The player closes advertisements with their button; a screenshot run has nobody to do it.
     opts.simulatedAdUser = screenshot;
     // ...and its advertisements keep to the frames' clock, so a banner's arrival does not depend on
@@ -124,11 +128,36 @@ bool writeScreenshot(Game& g, const ls::CommandLine& cl) {
     return true;
 }
 
+// One JSON object a line: the text, its letters' box in drawable pixels from the lower-left
+// corner, its pixel size, colour, and outline width and colour.
+static bool writeTextMap(Game& g, const std::string& file) {
+    std::ofstream out(file);
+    for (const ls::Renderer::DrawnText& t : g.renderer()->textsDrawn()) {
+        nlohmann::json line = {{"text", t.text},
+                               {"path", t.path},
+                               {"x", t.x},
+                               {"y", t.y},
+                               {"width", t.width},
+                               {"height", t.height},
+                               {"pixelSize", t.pixelSize},
+                               {"color", t.color},
+                               {"outline", t.outline},
+                               {"outlineColor", t.outlineColor}};
+        out << line.dump() << '\n';
+    }
+    if (!out) {
+        std::fprintf(stderr, "longshot: cannot write the text map %s\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
 int runWindowed(const ls::CommandLine& cl) {
     const bool screenshot = !cl.screenshotFile.empty();
     ls::WindowOptions wo;
     if (cl.width) wo.width = cl.width;
     if (cl.height) wo.height = cl.height;
+    wo.gles = cl.gles;
     std::unique_ptr<ls::Window> window;
     try {
         window = std::make_unique<ls::Window>(wo);
@@ -144,6 +173,7 @@ int runWindowed(const ls::CommandLine& cl) {
         recording->prepare(cl, opts);
     }
     Game g(opts);
+    if (!cl.textMapFile.empty()) g.renderer()->recordTexts(true);
     matchScreen(*window, g);
     ls::Host& host = g.host();
     auto recorder = loadFirstScene(g, cl, recording.get(), {}, window->windowSize(), window->drawableSize());
@@ -154,17 +184,30 @@ int runWindowed(const ls::CommandLine& cl) {
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double frameTime = kTargetFrameTime;
+    ls::KeyboardPointer keys;
+    keys.setSizes(window->windowSize(), window->drawableSize());
     for (int64_t frame = 0; cl.frames < 0 || frame < cl.frames; ++frame) {
         pushScriptedInput(cl, frame, *window);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (g.sdlInput() && !g.sdlInput()->touchAsMouse(e)) continue;
             window->handleEvent(e);
+            // A key that ends a pause is spent on it; its release still lets the finger go.
+            const bool wasPaused = g.paused();
             g.handleEvent(e);
             if (recorder) recorder->capture(e);
+            if (!wasPaused || e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONUP) keys.handleEvent(e);
+        }
+        // The keyboard's and the controller's finger takes the mouse's road, into the journal too.
+        for (const SDL_Event& m :
+             keys.frameEvents(screenshot ? kTargetFrameTime : frameTime, SDL_GetWindowID(window->sdl()))) {
+            g.handleEvent(m);
+            if (recorder) recorder->capture(m);
         }
         if (window->quitRequested()) break;
         if (window->takeResized()) {
             matchScreen(*window, g);
+            keys.setSizes(window->windowSize(), window->drawableSize());
             if (recorder) recorder->resized(window->windowSize(), window->drawableSize());
         }
 
@@ -183,6 +226,9 @@ int runWindowed(const ls::CommandLine& cl) {
         }
 
         if (screenshot && frame + 1 == cl.frames && !writeScreenshot(g, cl)) return 1;
+        if (screenshot && frame + 1 == cl.frames && !cl.textMapFile.empty() &&
+            !writeTextMap(g, cl.textMapFile))
+            return 1;
         window->swap();
         if (!screenshot) {
             const Uint64 now = SDL_GetPerformanceCounter();

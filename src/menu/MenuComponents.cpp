@@ -1,5 +1,6 @@
 #include "menu/MenuComponents.h"
 
+#include "menu/LevelCheer.h"
 #include "menu/UIGetRardWindow.h"
 #include "menu/UIMenuWindow.h"
 #include "menu/UISettlementWindow.h"
@@ -13,6 +14,7 @@ void registerMenuComponents(ls::ComponentRegistry& registry) {
     registry.add<UISettlementWindow>();
     registry.add<UIWatchADSWindow>();
     registry.add<UIGetRardWindow>();
+    registry.add<LevelCheer>();
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "progress/FirstGoal.h"
 #include "progress/LoadAsyncScene.h"
+#include "progress/ModalStack.h"
 #include "progress/PenaltyStage.h"
 #include "progress/UIController.h"
 #include "progress/UIGameWindow.h"
@@ -17,6 +18,7 @@ void registerProgressComponents(ls::ComponentRegistry& registry) {
     registry.add<UILevelUpWindow>();
     registry.add<FirstGoal>();
     registry.add<PenaltyStage>();
+    registry.add<ModalStack>();
 }
 
 }  // namespace game

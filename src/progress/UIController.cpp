@@ -67,6 +67,7 @@ void UIController::describe(ls::TypeBuilder<UIController>& b) {
 void UIController::start() {
     // 1. Published first: the windows set up below reach the controller through it.
     instance = this;
+    host().setPausedTick(this, [this](double realDt) { advanceTimeStamp(static_cast<float>(realDt)); });
     ls::PreferencesStore& store = prefs();
     // 2. The level first, so the target is known before anything is shown against it.
     setLv(readSavedInt(store, "Lv", 0, kMaxLevel).value_or(0));
@@ -115,14 +116,18 @@ void UIController::start() {
     invoke("GetOffline", 1.0);
 }
 
-void UIController::update() {
+void UIController::update() { advanceTimeStamp(time().deltaTime()); }
+
+void UIController::advanceTimeStamp(float seconds) {
     // Once per frame at most, carrying the excess, so a long frame does not lose time.
-    curTim += time().deltaTime();
+    curTim += seconds;
     if (curTim >= kTimeStampPeriod) {
         curTim -= kTimeStampPeriod;
         setTimeDate(std::to_string(curTimeDate()));
     }
 }
+
+void UIController::onDestroy() { host().setPausedTick(this, {}); }
 
 // ---- Properties ----
 

@@ -40,10 +40,14 @@ public:
     static int lastLv;
     // Frame time gathered toward the next write of the time stamp; survives scene reloads.
     static float curTim;
+    // Moves the time stamp on by `seconds` of play; a paused game counts as playing, so its
+    // pause is never paid out as time away.
+    void advanceTimeStamp(float seconds);
 
     static void describe(ls::TypeBuilder<UIController>& b);
     void start() override;
     void update() override;
+    void onDestroy() override;
 
     // The level; its target is lv × 1000 ft of a single run.
     int lv() const { return lv_; }

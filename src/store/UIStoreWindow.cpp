@@ -305,6 +305,9 @@ void UIStoreWindow::setRolePage(int v) {
             tweens->moveLocalX(*grid, -(static_cast<float>(v) * widthOf(grid)), kPageSeconds);
     window::setActive(node()->find("ImgRole/BtnWatchADS"), v == 0 && !lockADSRoleList.empty());
     window::setActive(node()->find("ImgRole/ImgLevelOpen"), v != 0);
+    // The second page's caption tells what the player can still earn there.
+    window::setText(node()->find("ImgRole/ImgLevelOpen/Txt"),
+                    RoleLock(6) ? "More kickers are on their way!" : "Reach level 2: a new kicker!");
     window::setSprite(node()->find("ImgRole/Page/0"), lockBackGround(v == 0 ? kDotCurrent : kDotOther));
     window::setSprite(node()->find("ImgRole/Page/1"), lockBackGround(v == 1 ? kDotCurrent : kDotOther));
     _rolePage = v;

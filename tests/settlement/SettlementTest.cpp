@@ -214,6 +214,39 @@ TEST_F(Settlement, TheClaimFliesTheCoinsIntoTheGoldCounterAsItCountsUp) {
     EXPECT_EQ(shown(), before + 300);
     // Every coin has arrived and gone.
     for (auto& c : window().goldEf()->children()) EXPECT_FALSE(c->activeSelf());
+    // The counter stands clear of every text of the window.
+    const ls::Rect box = ls::frameOf(*counter).bounds();
+    std::vector<ls::Text*> texts;
+    window().node()->find("ImgBackGround")->getAllInChildren(texts);
+    for (ls::Text* t : texts) {
+        if (!t->node()->activeInHierarchy()) continue;
+        const ls::Rect r = ls::frameOf(*t->node()).bounds();
+        const bool apart = r.min.x >= box.max().x || r.max().x <= box.min.x || r.min.y >= box.max().y ||
+                           r.max().y <= box.min.y;
+        EXPECT_TRUE(apart) << t->text();
+    }
+}
+
+// A window opened over the settlement takes its place on screen: the settlement, still open and
+// counting, is out of sight until that window closes, and then stands where it stood.
+TEST_F(Settlement, AWindowOpenedOverItHidesItUntilItCloses) {
+    endRun(400.0f);
+    g.frames(1);
+    const ls::Vec2 at = ls::frameOf(*window().btnClaim()).bounds().center();
+    auto onScreen = [&](ls::Node& n) {
+        const ls::Vec2 c = ls::frameOf(n).bounds().center();
+        return c.x >= 0 && c.x <= 720 && c.y >= 0 && c.y <= 1280;
+    };
+    auto* offer = ui().uiWatchADSWindow();
+    offer->GetADS(game::WatchADS::Gift, 0);
+    g.frames(1);
+    EXPECT_TRUE(window().node()->activeSelf());
+    EXPECT_FALSE(onScreen(*window().btnClaim()));
+    EXPECT_TRUE(onScreen(*offer->node()->find("ImgGift/BtnWatch")));
+    offer->CloseWindow(0);
+    g.frames(2);
+    EXPECT_TRUE(onScreen(*window().btnClaim()));
+    EXPECT_EQ(ls::frameOf(*window().btnClaim()).bounds().center(), at);
 }
 
 TEST_F(Settlement, TheClaimButtonShowsOneAndAHalfSecondsAfterOpening) {

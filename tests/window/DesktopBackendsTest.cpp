@@ -39,12 +39,18 @@ SDL_Event motion(int x, int y, int xrel, Uint32 mouse = 0) {
     return e;
 }
 
-SDL_Event finger(Uint32 type, float x, float y) {
+SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID id = 1) {
     SDL_Event e{};
     e.type = type;
+    e.tfinger.fingerId = id;
     e.tfinger.x = x;
     e.tfinger.y = y;
     return e;
+}
+
+// An event as the window's loop hands it on: touch rewritten as the mouse, or dropped.
+void deliver(SdlInput& backend, SDL_Event e) {
+    if (backend.touchAsMouse(e)) backend.handleEvent(e);
 }
 
 SDL_Event windowEvent(Uint8 event) {
@@ -178,27 +184,27 @@ TEST(SdlInput, LeftButtonAndTouchPressHoldAndRelease) {
     EXPECT_FALSE(input.pointerHeld());
 
     // A finger arrives twice from SDL, as a touch event and as a mouse event from the touch
-    // mouse: it counts once, at the mouse event's position.
+    // mouse: it counts once, as the finger, at the point of the window it touches.
     input.beginFrame();
-    backend.handleEvent(finger(SDL_FINGERDOWN, 0.5f, 0.5f));
-    backend.handleEvent(button(SDL_MOUSEBUTTONDOWN, 100, 1180, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+    deliver(backend, finger(SDL_FINGERDOWN, 0.1f, 0.08f));
+    deliver(backend, button(SDL_MOUSEBUTTONDOWN, 300, 300, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
     backend.poll(input);
     EXPECT_TRUE(input.pointerPressed());
     EXPECT_TRUE(input.pointerHeld());
-    EXPECT_FLOAT_EQ(input.pointerPosition().x, 100.5f);
-    EXPECT_FLOAT_EQ(input.pointerPosition().y, 99.5f);
+    EXPECT_FLOAT_EQ(input.pointerPosition().x, 72.5f);
+    EXPECT_FLOAT_EQ(input.pointerPosition().y, 1280 - 102.5f);
 
     input.beginFrame();
-    backend.handleEvent(finger(SDL_FINGERMOTION, 0.6f, 0.5f));
-    backend.handleEvent(motion(130, 1180, 30, SDL_TOUCH_MOUSEID));
+    deliver(backend, finger(SDL_FINGERMOTION, 0.15f, 0.08f));
+    deliver(backend, motion(330, 300, 30, SDL_TOUCH_MOUSEID));
     backend.poll(input);
     EXPECT_FALSE(input.pointerPressed());
     EXPECT_TRUE(input.pointerHeld());
-    EXPECT_FLOAT_EQ(input.axis("Mouse X"), 30 / Input::kMouseXPixelsPerUnit);
+    EXPECT_FLOAT_EQ(input.axis("Mouse X"), 36 / Input::kMouseXPixelsPerUnit);
 
     input.beginFrame();
-    backend.handleEvent(finger(SDL_FINGERUP, 0.6f, 0.5f));
-    backend.handleEvent(button(SDL_MOUSEBUTTONUP, 130, 1180, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+    deliver(backend, finger(SDL_FINGERUP, 0.15f, 0.08f));
+    deliver(backend, button(SDL_MOUSEBUTTONUP, 330, 300, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
     backend.poll(input);
     EXPECT_TRUE(input.pointerReleased());
     EXPECT_FALSE(input.pointerHeld());
@@ -211,6 +217,43 @@ TEST(SdlInput, LeftButtonAndTouchPressHoldAndRelease) {
     EXPECT_TRUE(input.pointerPressed());
     EXPECT_TRUE(input.pointerReleased());
     EXPECT_FALSE(input.pointerHeld());
+}
+
+// As on a phone, the pointer is the first finger down: a second finger neither moves it nor lifts
+// it, and once the first lifts the next finger down takes over. On a high-density display the
+// window's points are two pixels each.
+TEST(SdlInput, TheFirstFingerDownIsThePointer) {
+    SdlInput backend;
+    backend.setSizes({360, 640}, {720, 1280});
+    Input input;
+    struct Step {
+        SDL_Event event;
+        bool pressed, held, released;
+        float x, mouseX;  // the pointer's x in pixels; the frame's "Mouse X"
+    };
+    const Step steps[] = {
+        {finger(SDL_FINGERDOWN, 0.25f, 0.5f, 1), true, true, false, 181, 0},
+        {finger(SDL_FINGERDOWN, 0.75f, 0.5f, 2), false, true, false, 181, 0},
+        {finger(SDL_FINGERMOTION, 0.9f, 0.5f, 2), false, true, false, 181, 0},
+        {finger(SDL_FINGERMOTION, 0.30f, 0.5f, 1), false, true, false, 217, 36 / Input::kMouseXPixelsPerUnit},
+        {finger(SDL_FINGERUP, 0.9f, 0.5f, 2), false, true, false, 217, 0},
+        {finger(SDL_FINGERUP, 0.30f, 0.5f, 1), false, false, true, 217, 0},
+        {finger(SDL_FINGERDOWN, 0.5f, 0.5f, 2), true, true, false, 361, 0},
+        {finger(SDL_FINGERMOTION, 0.5f, 0.5f, 3), false, true, false, 361, 0},
+        {finger(SDL_FINGERUP, 0.5f, 0.5f, 2), false, false, true, 361, 0},
+    };
+    int i = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(i++);
+        input.beginFrame();
+        deliver(backend, step.event);
+        backend.poll(input);
+        EXPECT_EQ(input.pointerPressed(), step.pressed);
+        EXPECT_EQ(input.pointerHeld(), step.held);
+        EXPECT_EQ(input.pointerReleased(), step.released);
+        EXPECT_FLOAT_EQ(input.pointerPosition().x, step.x);
+        EXPECT_FLOAT_EQ(input.axis("Mouse X"), step.mouseX);
+    }
 }
 
 TEST(SdlInput, LosingFocusLetsGoOfAHeldPointer) {

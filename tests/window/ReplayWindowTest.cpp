@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 constexpr int kFrames = 2100;
 const char* const kSession =
     "--width 360 --height 640 --frames 2100 --tap 211:180,370 --tap 301:180,250 --tap 361:180,250 "
-    "--tap 1250:315,475 --tap 1300:180,267 --tap 1750:180,192 --tap 1950:65,177";
+    "--tap 1250:315,475 --tap 1300:180,217 --tap 1750:180,142 --tap 1950:65,177";
 
 using testing_support::readFile;
 

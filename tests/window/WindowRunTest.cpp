@@ -510,6 +510,21 @@ TEST(WindowCourse, CullingAndLevelsOfDetailLeaveThePictureAsItWas) {
     }
 }
 
+// The renderer runs on a phone's OpenGL ES 3.0 as on desktop OpenGL: the same frame of a flight
+// (world, shadows, trail, particles, HUD and texts), drawn through an ES context (the window
+// refuses one that is not ES), looks the same as the desktop's.
+TEST(WindowCourse, AnOpenGlEsContextDrawsWhatDesktopGlDraws) {
+    const std::string arguments =
+        mainSceneFrames(150) + " --tap " + std::to_string(kLoadingFrames + 10) + ":360,740";
+    const std::string desktopSave = window_test::tempFile("save"), esSave = window_test::tempFile("save");
+    Picture desktop, es;
+    SHOOT(arguments + " --save-dir " + desktopSave, desktop);
+    SHOOT(arguments + " --save-dir " + esSave + " --gles", es);
+    std::filesystem::remove_all(desktopSave);
+    std::filesystem::remove_all(esSave);
+    expectLooksAlike(es, desktop);
+}
+
 TEST(WindowCourse, TheAimingArrowSweepsBetweenFrames) {
     Picture early, later;
     SHOOT(mainSceneFrames(5), early);

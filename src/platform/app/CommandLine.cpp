@@ -95,12 +95,14 @@ std::string refusedCombination(const CommandLine& cl) {
         {!cl.saveDir.empty(), "--save-dir", kAnyGame},
         {!cl.settingsFile.empty(), "--settings", kNewGame},
         {!cl.screenshotFile.empty(), "--screenshot", kAnyWindow},
+        {!cl.textMapFile.empty(), "--text-map", kNewWindowGame},
         {cl.width != 0, "--width", kNewGame},
         {cl.height != 0, "--height", kNewGame},
         {!cl.taps.empty(), "--tap", kNewWindowGame},
         {!cl.drags.empty(), "--drag", kNewWindowGame},
         {!cl.recordFile.empty(), "--record", kNewGame},
         {cl.fullDetail, "--full-detail", kAnyWindow},
+        {cl.gles, "--gles", kAnyWindow},
     };
     for (const auto& o : options)
         if (o.given && !(o.modes.set & mode))
@@ -108,6 +110,7 @@ std::string refusedCombination(const CommandLine& cl) {
     // The picture is of the last frame played: a new game has to be told which that is.
     if (!cl.screenshotFile.empty() && (mode == kWindow ? cl.frames < 1 : cl.frames == 0))
         return "--screenshot needs --frames N (1 or more) in the window";
+    if (!cl.textMapFile.empty() && cl.screenshotFile.empty()) return "--text-map needs --screenshot";
     return {};
 }
 
@@ -132,6 +135,7 @@ std::string usageText() {
            "  --save-dir DIR      keep saved progress in DIR (default $XDG_DATA_HOME/longshot)\n"
            "  --settings FILE     read settings from FILE (default $XDG_CONFIG_HOME/longshot/settings.json)\n"
            "  --screenshot FILE   with --frames N: write the last frame as PNG to FILE, then exit\n"
+           "  --text-map FILE     with --screenshot: list that frame's texts, where and how drawn\n"
            "  --width W           window width in pixels (default 720)\n"
            "  --height H          window height in pixels (default 1280)\n"
            "  --assets DIR        load scenes and resources from DIR\n"
@@ -142,6 +146,7 @@ std::string usageText() {
            "  --replay FILE       play a journal back from a fresh save folder (with --headless, without\n"
            "                      a window; --frames N stops after N of its frames)\n"
            "  --full-detail       in the window: draw every mesh at full detail, culling none\n"
+           "  --gles              in the window: draw through OpenGL ES 3.0, as on a phone\n"
            "  --tool NAME ARGS    run an authoring tool instead of the game:\n"
            "                        change-tree PREFAB.json NODE TREE_TEMPLATE\n"
            "\n"
@@ -190,6 +195,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--physics-trace") {
             if (!value(cl.physicsTraceFile) || cl.physicsTraceFile.empty())
                 return bad("--physics-trace needs a file");
+        } else if (a == "--text-map") {
+            if (!value(cl.textMapFile) || cl.textMapFile.empty()) return bad("--text-map needs a file");
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile) || cl.screenshotFile.empty())
                 return bad("--screenshot needs a file");
@@ -199,6 +206,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.replayFile) || cl.replayFile.empty()) return bad("--replay needs a journal file");
         } else if (a == "--full-detail") {
             cl.fullDetail = true;
+        } else if (a == "--gles") {
+            cl.gles = true;
         } else if (a == "--assets") {
             if (!value(cl.assetDir) || cl.assetDir.empty()) return bad("--assets needs a directory");
         } else if (a == "--tap") {

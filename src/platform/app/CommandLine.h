@@ -23,6 +23,9 @@ struct CommandLine {
     // Headless: what the physics world tells Bullet at every step (for the benchmark's replay).
     std::string physicsTraceFile;
     std::string screenshotFile;
+    // With the screenshot: every text of that frame as drawn, one JSON object a line (for
+    // scripts/check-contrast).
+    std::string textMapFile;
     // A journal of the session to write, or one to play back (see Journal.h).
     std::string recordFile;
     std::string replayFile;
@@ -45,6 +48,8 @@ struct CommandLine {
     std::vector<Drag> drags;
     // Every mesh at its finest level of detail, none culled (the reference for culling).
     bool fullDetail = false;
+    // Draw through an OpenGL ES 3.0 context, as on a phone.
+    bool gles = false;
     std::string tool;                   // authoring tool to run instead of the game
     std::vector<std::string> toolArgs;  // its arguments
 };

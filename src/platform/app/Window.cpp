@@ -1,6 +1,7 @@
 #include "platform/app/Window.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 
@@ -28,9 +29,9 @@ std::string sdlError() {
 }  // namespace
 
 Window::Window(const WindowOptions& options) {
-    // Touch comes to us as mouse events (and only as those: we ignore finger events), and a mouse
-    // must not also pretend to be a finger.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // The game reads touch from the finger events (SdlInput::touchAsMouse), so SDL need not make
+    // mouse events of it too, and a mouse must not also pretend to be a finger.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     const bool driverChosen = requested && *requested;
@@ -49,9 +50,10 @@ Window::Window(const WindowOptions& options) {
         throw WindowError("no display available (SDL found only its " + driver + " driver)");
     }
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -77,9 +79,18 @@ Window::Window(const WindowOptions& options) {
         const std::string e = sdlError();
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw WindowError("cannot create an OpenGL 3.3 core context (" + e + ")");
+        throw WindowError(std::string("cannot create an ") +
+                          (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context (" + e + ")");
     }
     SDL_GL_MakeCurrent(window_, context_);
+    // A driver may hand out another kind of context than asked for; ES must really be ES, or a
+    // picture said to be drawn through it proves nothing.
+    if (options.gles && (epoxy_is_desktop_gl() || epoxy_gl_version() < 30)) {
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw WindowError("the OpenGL ES 3.0 context asked for is not one");
+    }
     // The swap waits for the display's refresh where it can (Xvfb refuses, so the frame loop
     // paces frames itself as well).
     SDL_GL_SetSwapInterval(1);

@@ -25,9 +25,11 @@ struct WindowOptions {
     int width = 720;
     int height = 1280;
     std::string title = "Longshot";
+    // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 core: what a phone gives.
+    bool gles = false;
 };
 
-// An SDL window with an OpenGL 3.3 core context, current on the main thread.
+// An SDL window with an OpenGL 3.3 core (or OpenGL ES 3.0) context, current on the main thread.
 class Window {
 public:
     // Throws WindowError.

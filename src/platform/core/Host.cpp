@@ -53,8 +53,24 @@ void Host::physicsStep() {
 }
 
 // The frame order. Keep this function in the same order as the architecture notes.
+void Host::setPausedTick(const void* owner, PausedTick tick) {
+    std::erase_if(pausedTicks_, [owner](const auto& t) { return t.first == owner; });
+    if (tick) pausedTicks_.emplace_back(owner, std::move(tick));
+}
+
 void Host::frame(double realDt) {
     if (observer_) observer_->frameBegins(realDt);
+    if (paused_) {
+        input_.beginFrame();
+        Input dropped;
+        if (inputBackend_) inputBackend_->poll(dropped);
+        // A tick may remove itself.
+        const auto ticks = pausedTicks_;
+        for (const auto& [owner, tick] : ticks) tick(realDt);
+        if (presenter_) presenter_->present(*scene_);
+        if (observer_) observer_->frameEnded();
+        return;
+    }
     time_.beginFrame(realDt);
     mainThread_.drain();
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -101,6 +102,17 @@ public:
 
     // One frame of `realDt` real seconds.
     void frame(double realDt);
+
+    // A paused host's frames advance nothing of the game: no game or real time, physics steps,
+    // updates, tweens, delayed calls, queued main-thread work or scene loads. Input is read and
+    // dropped, so nothing pressed during the pause acts when it ends, and the scene is still
+    // drawn (a pause overlay shows). Only the paused ticks run.
+    void setPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
+    // Called with the real length of every paused frame: what must keep going while the game
+    // waits, such as the clock offline earnings count from. One per owner; an empty tick removes.
+    using PausedTick = std::function<void(double realDt)>;
+    void setPausedTick(const void* owner, PausedTick tick);
     int stepsLastFrame() const { return stepsLastFrame_; }
     uint64_t totalSteps() const { return totalSteps_; }
 
@@ -128,6 +140,8 @@ private:
     double accumulator_ = 0;
     int stepsLastFrame_ = 0;
     uint64_t totalSteps_ = 0;
+    bool paused_ = false;
+    std::vector<std::pair<const void*, PausedTick>> pausedTicks_;
 };
 
 template <class S>

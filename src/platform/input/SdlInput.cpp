@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ls {
 
@@ -24,6 +25,61 @@ void SdlInput::setSizes(WindowSize window, WindowSize drawable) {
 Vec2 SdlInput::onScreen(int x, int y) const {
     return windowToScreenPixels(x, y, window_, drawable_) -
            Vec2(static_cast<float>(screen_.left), static_cast<float>(screen_.bottom));
+}
+
+bool SdlInput::touchAsMouse(SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return e.button.which != SDL_TOUCH_MOUSEID;
+        case SDL_MOUSEMOTION:
+            return e.motion.which != SDL_TOUCH_MOUSEID;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            break;
+        default:
+            return true;
+    }
+    const SDL_TouchFingerEvent f = e.tfinger;
+    if (e.type == SDL_FINGERDOWN) {
+        if (fingerDown_) return false;
+        fingerDown_ = true;
+        finger_ = f.fingerId;
+    } else if (!fingerDown_ || f.fingerId != finger_) {
+        return false;
+    }
+    // Finger positions are fractions of the window; the mouse counts whole points.
+    const int x =
+        static_cast<int>(std::floor(std::clamp(f.x, 0.0f, 1.0f) * static_cast<float>(window_.width)));
+    const int y =
+        static_cast<int>(std::floor(std::clamp(f.y, 0.0f, 1.0f) * static_cast<float>(window_.height)));
+    const int xrel = e.type == SDL_FINGERMOTION ? x - fingerX_ : 0;
+    fingerX_ = x;
+    fingerY_ = y;
+    SDL_Event m{};
+    m.type = e.type == SDL_FINGERMOTION ? SDL_MOUSEMOTION
+             : e.type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN
+                                        : SDL_MOUSEBUTTONUP;
+    if (m.type == SDL_MOUSEMOTION) {
+        m.motion.timestamp = f.timestamp;
+        m.motion.windowID = f.windowID;
+        m.motion.state = SDL_BUTTON_LMASK;
+        m.motion.x = x;
+        m.motion.y = y;
+        m.motion.xrel = xrel;
+    } else {
+        m.button.timestamp = f.timestamp;
+        m.button.windowID = f.windowID;
+        m.button.button = SDL_BUTTON_LEFT;
+        m.button.state = m.type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        m.button.clicks = 1;
+        m.button.x = x;
+        m.button.y = y;
+    }
+    if (e.type == SDL_FINGERUP) fingerDown_ = false;
+    e = m;
+    return true;
 }
 
 void SdlInput::handleEvent(const SDL_Event& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Input.h"
@@ -16,8 +17,10 @@ namespace ls {
 // and its drawable differ on high-density displays.
 Vec2 windowToScreenPixels(int x, int y, WindowSize window, WindowSize drawable);
 
-// The pointer from SDL: the mouse's left button, and touch, which SDL also delivers as mouse
-// events (which == SDL_TOUCH_MOUSEID). Only the mouse events are read, so a finger counts once.
+// The pointer from SDL: the mouse's left button, and the first finger on a touch screen, which
+// touchAsMouse turns into the mouse events it stands for before anything else sees it (so a
+// journal records a finger as it records the mouse). SDL's own mouse made from touch
+// (which == SDL_TOUCH_MOUSEID) is dropped: the finger already counts, once.
 //
 // Positions are the game's: pixels of its portrait screen (portraitScreen of the drawable), from
 // the screen's lower-left corner. A press on the bars beside or above the screen is not over the
@@ -35,6 +38,11 @@ public:
     // While a cover (the network's full-screen advertisement) shows, presses go to it and the game
     // sees none of them.
     void setCover(PointerCover* cover) { cover_ = cover; }
+    // Rewrites a finger event of the first finger down as the left-button mouse event it stands
+    // for, in window points; false for an event no one should see: another finger while the
+    // first is down (a phone's pointer is one finger) or SDL's duplicate of a finger as a mouse.
+    // Other events pass unchanged.
+    bool touchAsMouse(SDL_Event& e);
     // Keeps the pointer events until the next poll; ignores everything else.
     void handleEvent(const SDL_Event& e);
     // Replays the events kept since the last poll onto the frame's input, in order.
@@ -56,6 +64,10 @@ private:
     Screen screen_ = portraitScreen(720, 1280);
     Vec2 last_{0, 0};
     bool held_ = false;
+    // The finger that is the pointer, while one is down, and its last whole window point.
+    bool fingerDown_ = false;
+    int64_t finger_ = 0;
+    int fingerX_ = 0, fingerY_ = 0;
 };
 
 }  // namespace ls

@@ -386,7 +386,8 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glClearDepth(1.0);
+        // The depth clear value is 1, the far depth, unless set otherwise (never here; and
+        // glClearDepth is desktop OpenGL only).
         glClear(GL_DEPTH_BUFFER_BIT);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!complete) {
@@ -721,7 +722,9 @@ void GlRenderer::coverWithInterface() {
     ui_->opaqueCover(canvases_, width_, height_, cover_);
     if (cover_.empty()) return;
     glEnable(GL_SCISSOR_TEST);
-    glClearDepth(0.0);
+    // glClearBuffer clears to a value of its own, leaving the clear depth (1) as it was; unlike
+    // glClearDepth it is in OpenGL ES as well.
+    const float nearest = 0.0f;
     for (const Rect& r : cover_) {
         const int x0 = static_cast<int>(std::ceil(r.min.x)) + 2,
                   y0 = static_cast<int>(std::ceil(r.min.y)) + 2;
@@ -729,9 +732,8 @@ void GlRenderer::coverWithInterface() {
                   y1 = static_cast<int>(std::floor(r.max().y)) - 2;
         if (x1 <= x0 || y1 <= y0) continue;
         glScissor(x0, y0, x1 - x0, y1 - y0);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearBufferfv(GL_DEPTH, 0, &nearest);
     }
-    glClearDepth(1.0);
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -1178,6 +1180,10 @@ void GlRenderer::drawShadowMap(const Camera& camera, size_t last) {
     glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
     if (!scissored) glDisable(GL_SCISSOR_TEST);
 }
+
+void GlRenderer::recordTexts(bool on) { ui_->recordTexts(on); }
+
+std::vector<Renderer::DrawnText> GlRenderer::textsDrawn() const { return ui_->textsDrawn(); }
 
 void GlRenderer::setPlainLook(bool on) {
     plainLook_ = on;

@@ -54,6 +54,8 @@ public:
 
     void present(Scene& scene) override;
     bool readFrame(Image& out) override;
+    void recordTexts(bool on) override;
+    std::vector<DrawnText> textsDrawn() const override;
 
     // Draws every mesh at its finest level of detail, culling none: the picture culling and
     // levels of detail are checked against.

@@ -285,6 +285,7 @@ void GlUiRenderer::draw(std::vector<Canvas*>& canvases, int width, int height) {
     width_ = width;
     height_ = height;
     stats_ = {};
+    drawnTexts_.clear();
     const size_t uploadsBefore = texts_.uploads();
     projection_ = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     glDisable(GL_DEPTH_TEST);
@@ -400,7 +401,9 @@ void GlUiRenderer::drawElements(const Node& node, const RectFrame& frame, const 
         style.shadowOffset = label->shadowOffset() * k;
         style.shadowColor = label->shadowColor();
         style.face = label->typeface() == Typeface::Body ? 1 : 0;
+        textNode_ = &node;
         text(label->text(), style, frame.toScreen, frame.rect);
+        textNode_ = nullptr;
     }
 }
 
@@ -532,6 +535,28 @@ void GlUiRenderer::text(const std::string& s, const TextStyle& style, const glm:
                             ? std::clamp(static_cast<int>(std::lround(style.outlineWidth * scale)), 1, 32)
                             : 0;
     const bool shadow = textEffects_ && style.shadowOffset != Vec2(0) && style.shadowColor.w > 0;
+    if (recordTexts_) {
+        if (const TextImage* t = texts_.get(s, pixels, 0, style.face)) {
+            const Rect letters = place(*t);
+            const glm::vec3 a = toScreen * glm::vec3(letters.min, 1.0f);
+            const glm::vec3 b = toScreen * glm::vec3(letters.min + letters.size, 1.0f);
+            Renderer::DrawnText d;
+            d.text = s;
+            for (const Node* n = textNode_; n; n = n->parent())
+                d.path = d.path.empty() ? n->name() : n->name() + "/" + d.path;
+            d.x = std::min(a.x, b.x) + static_cast<float>(originX_);
+            d.y = std::min(a.y, b.y) + static_cast<float>(originY_);
+            d.width = std::abs(b.x - a.x);
+            d.height = std::abs(b.y - a.y);
+            d.pixelSize = pixels;
+            for (int k = 0; k < 4; ++k) {
+                d.color[k] = style.color[k];
+                d.outlineColor[k] = style.outlineColor[k];
+            }
+            d.outline = outline;
+            drawnTexts_.push_back(std::move(d));
+        }
+    }
     if (outline > 0 || shadow) {
         // In one picture, the shadow's offset within it rounded to a quarter of a texel.
         const Vec2 steps =
@@ -583,21 +608,21 @@ constexpr HouseAd kHouseAds[] = {
     {"UI/Ads/Art0",
      "UI/Ads/Icon0",
      "Puzzle Pond",
-     "Match gems with Pip the frog!",
+     "Match gems with Pip!",
      "PLAY FREE",
-     {0.05f, 0.45f, 0.58f, 1}},
+     {0.05f, 0.43f, 0.54f, 1}},
     {"UI/Ads/Art1",
      "UI/Ads/Icon1",
      "Sunberry Juice",
-     "Squeezed this morning. Really.",
+     "Squeezed this morning.",
      "ORDER NOW",
-     {0.8f, 0.27f, 0.1f, 1}},
+     {0.62f, 0.2f, 0.04f, 1}},
     {"UI/Ads/Art2",
      "UI/Ads/Icon2",
      "Rocket Racers",
-     "Race to the moon and back",
+     "Race to the moon!",
      "INSTALL",
-     {0.4f, 0.2f, 0.75f, 1}},
+     {0.35f, 0.18f, 0.72f, 1}},
 };
 constexpr int kHouseAdCount = static_cast<int>(sizeof(kHouseAds) / sizeof(kHouseAds[0]));
 
@@ -641,20 +666,20 @@ void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
         quad(identity, {{x, y}, {bw, bh}}, atlas_.white(), white);
         const float pad = bh * 0.1f;
         sprite(ad.icon, {{x + pad, y + pad}, {bh - 2 * pad, bh - 2 * pad}});
-        const float textX = x + bh, button = bw * 0.28f;
+        const float textX = x + bh, button = bw * 0.3f;
         const float textW = bw - bh - button - pad * 2;
-        TextStyle name = styled(bh * 0.3f, ink, 0);
+        TextStyle name = styled(bh * 0.34f, ink, 0);
         name.alignment = static_cast<int>(TextAlignment::MiddleLeft);
         text(ad.name, name, identity, {{textX, y + bh * 0.5f}, {textW, bh * 0.45f}});
-        TextStyle copy = styled(bh * 0.22f, {0.3f, 0.32f, 0.4f, 1}, 1);
+        TextStyle copy = styled(bh * 0.27f, {0.3f, 0.32f, 0.4f, 1}, 1);
         copy.alignment = static_cast<int>(TextAlignment::MiddleLeft);
         text(ad.tagline, copy, identity, {{textX, y + bh * 0.1f}, {textW, bh * 0.4f}});
         const Rect cta{{x + bw - button - pad, y + bh * 0.12f}, {button, bh * 0.6f}};
         sprite("UI/Ads/Button", cta, ad.colour);
-        text(ad.action, styled(bh * 0.24f, white, 0), identity, {cta.min + Vec2(0, bh * 0.03f), cta.size});
-        const Rect badge{{x + bw - bh * 0.42f, y + bh * 0.76f}, {bh * 0.42f, bh * 0.24f}};
+        text(ad.action, styled(bh * 0.27f, white, 0), identity, {cta.min + Vec2(0, bh * 0.03f), cta.size});
+        const Rect badge{{x + bw - bh * 0.5f, y + bh * 0.72f}, {bh * 0.5f, bh * 0.28f}};
         sprite("UI/Ads/Badge", badge);
-        text("Ad", styled(bh * 0.18f, ink, 0), identity, badge);
+        text("Ad", styled(bh * 0.27f, ink, 0), identity, badge);
     }
     if (ads.cover) {
         const AdCover& c = *ads.cover;
@@ -662,6 +687,7 @@ void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
         // Opaque: nothing of the game shows through, so no text of a window below can cross
         // the advertisement's own.
         quad(identity, {{0, 0}, {w, h}}, atlas_.white(), {0.07f, 0.08f, 0.12f, 1});
+        drawnTexts_.clear();  // all of them under it
         // The creative: its art across the screen, the app's icon, name and copy below it, and
         // the call to action at the foot.
         const float artW = w * 0.92f, artH = artW * 0.75f;
@@ -687,14 +713,14 @@ void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
         // button's corner, which counts down until the button comes.
         const float top = h - 70 * unit;
         sprite("UI/Ads/Badge", {{24 * unit, top}, {64 * unit, 36 * unit}});
-        text("Ad", styled(24 * unit, ink, 0), identity, {{24 * unit, top}, {64 * unit, 36 * unit}});
+        text("Ad", styled(28 * unit, ink, 0), identity, {{24 * unit, top}, {64 * unit, 36 * unit}});
         const int secondsLeft = static_cast<int>(std::ceil(std::max(0.0, c.secondsLeft)));
         if (c.kind == AdKind::Rewarded) {
             const std::string status =
                 c.rewardEarned ? "Reward granted" : "Reward in " + std::to_string(secondsLeft) + " s";
             const Rect pill{{w * 0.3f, top - 6 * unit}, {w * 0.4f, 48 * unit}};
             quad(identity, pill, atlas_.white(), {0, 0, 0, 0.55f});
-            text(status, styled(26 * unit, c.rewardEarned ? Vec4(0.55f, 1, 0.55f, 1) : white, 1), identity,
+            text(status, styled(28 * unit, c.rewardEarned ? Vec4(0.55f, 1, 0.55f, 1) : white, 1), identity,
                  pill);
         }
         const ScreenRect b = AdScreen::closeButtonRect();

@@ -11,6 +11,7 @@
 #include "platform/render/GlShader.h"
 #include "platform/render/GlText.h"
 #include "platform/render/GlTexture.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/UiAtlas.h"
 #include "platform/ui/RectTransform.h"
 
@@ -50,6 +51,9 @@ public:
     }
     // Off: texts without their outlines and shadows (to measure what those cost).
     void setTextEffects(bool on) { textEffects_ = on; }
+    // Keeps the texts of each frame, as drawn, until the next frame's UI begins.
+    void recordTexts(bool on) { recordTexts_ = on; }
+    const std::vector<Renderer::DrawnText>& textsDrawn() const { return drawnTexts_; }
     // `canvases` in scene order; drawn by sort order.
     void draw(std::vector<Canvas*>& canvases, int width, int height);
     // The rectangles of the screen (pixels from its lower-left corner) that the interface of
@@ -154,6 +158,9 @@ private:
     bool textEffects_ = true;
     // Which house advertisement the next full-screen one shows: each cover brings the next.
     int creative_ = 0;
+    bool recordTexts_ = false;
+    const Node* textNode_ = nullptr;  // whose text is being drawn, while texts are recorded
+    std::vector<Renderer::DrawnText> drawnTexts_;
     bool coverShown_ = false;
     Stats stats_;
     // The screen factor of the canvas being drawn (Canvas::fontScale).

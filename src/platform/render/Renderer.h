@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Host.h"
@@ -18,6 +19,21 @@ public:
         std::vector<uint8_t> rgba;
     };
     virtual bool readFrame(Image& out) = 0;
+    // A text as the last frame drew it, for checking what it reads against: its letters' box in
+    // pixels of the drawable from the lower-left corner, its pixel size, the letters' colour and
+    // the outline's width in pixels (0: none) and colour.
+    struct DrawnText {
+        std::string text;
+        std::string path;  // of its node from the root, names joined by "/"; empty for the ads' own
+        float x = 0, y = 0, width = 0, height = 0;
+        int pixelSize = 0;
+        float color[4] = {1, 1, 1, 1};
+        int outline = 0;
+        float outlineColor[4] = {0, 0, 0, 0};
+    };
+    // Off by default, so an ordinary frame keeps no list.
+    virtual void recordTexts(bool) {}
+    virtual std::vector<DrawnText> textsDrawn() const { return {}; }
 };
 
 // Draws nothing: the headless host.

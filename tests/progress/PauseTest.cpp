@@ -1,0 +1,115 @@
+// Pausing on the real main scene: what pauses the game, what stands still while it is paused,
+// the pause window, and the time stamp offline earnings count from.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/app/JournalSession.h"
+#include "progress/MainSceneFixture.h"
+
+namespace progress_test {
+namespace {
+
+SDL_Event windowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+}
+
+SDL_Event key(SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+SDL_Event controllerButton(Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    return e;
+}
+
+// Losing focus stops the whole game where it stands: game time, physics, every node (the sweeping
+// arrow, the kicker's idle animation, tweens) stay as they were over many frames, and the pause
+// window shows. Focus coming back leaves it paused until the player plays on.
+TEST_F(MainScene, LosingFocusPausesEverythingUntilThePlayerPlaysOn) {
+    start();
+    game().frames(30);
+    ls::Host& host = game().host();
+    game().game().handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    ASSERT_TRUE(game().game().paused());
+    const double time = host.time().time();
+    const uint64_t steps = host.totalSteps();
+    const uint32_t state = ls::stateCheck(host);
+    game().frames(120);
+    game().game().handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    game().frames(30);
+    EXPECT_TRUE(game().game().paused());
+    EXPECT_EQ(host.time().time(), time);
+    EXPECT_EQ(host.totalSteps(), steps);
+    EXPECT_EQ(ls::stateCheck(host), state) << "a node moved while the game was paused";
+    EXPECT_TRUE(shown("ImgPauseWindow"));
+
+    // A press the scripted pointer makes while paused is dropped, not kept for later.
+    game().input().press({360, 640});
+    game().input().release();
+    game().frames(2);
+    game().game().handleEvent(key(SDLK_SPACE));
+    EXPECT_FALSE(game().game().paused());
+    EXPECT_FALSE(shown("ImgPauseWindow"));
+    game().frames(1);
+    EXPECT_GT(host.time().time(), time);
+    EXPECT_FALSE(host.input().pointerReleased());
+}
+
+// Each way of pausing, and each way of playing on.
+TEST_F(MainScene, PauseAndPlayOnByWindowKeyboardAndController) {
+    start();
+    struct Case {
+        const char* what;
+        SDL_Event pause, playOn;
+    };
+    const Case cases[] = {
+        {"minimised, then Enter", windowEvent(SDL_WINDOWEVENT_MINIMIZED), key(SDLK_RETURN)},
+        {"P, then P", key(SDLK_p), key(SDLK_p)},
+        {"Start, then Start", controllerButton(SDL_CONTROLLER_BUTTON_START),
+         controllerButton(SDL_CONTROLLER_BUTTON_START)},
+        {"focus lost, then the controller's A", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+         controllerButton(SDL_CONTROLLER_BUTTON_A)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game().game().handleEvent(c.pause);
+        EXPECT_TRUE(game().game().paused());
+        game().frames(2);
+        EXPECT_TRUE(shown("ImgPauseWindow"));
+        game().game().handleEvent(c.playOn);
+        EXPECT_FALSE(game().game().paused());
+        game().frames(1);
+        EXPECT_FALSE(shown("ImgPauseWindow"));
+    }
+    // Keys that do not pause leave the game running.
+    game().game().handleEvent(key(SDLK_SPACE));
+    EXPECT_FALSE(game().game().paused());
+}
+
+// A paused game is still being played as far as offline earnings go: the time stamp keeps up with
+// the clock through the pause, so quitting after a long pause is not paid as time away.
+TEST_F(MainScene, ThePausedGameKeepsTheOfflineStampUpToDate) {
+    make().setFrameTime(3.0);
+    start();
+    game().game().handleEvent(key(SDLK_p));
+    const std::string before = prefs().getString("timeDate");
+    for (int i = 0; i < 4; ++i) {
+        game().clock().advance(3);
+        game().frames(1);
+    }
+    EXPECT_EQ(prefs().getString("timeDate"), std::to_string(kDefaultStamp + 9)) << "was " << before;
+}
+
+}  // namespace
+}  // namespace progress_test
