@@ -55,8 +55,12 @@ TEST(KeyboardPointer, KeysAndControllerTapAndSteerAsAFingerOnTheScreen) {
         {"Space touches", {key(SDL_KEYDOWN, SDLK_SPACE)}, true, true, false, 0},
         {"held, it stays down", {}, false, true, false, 0},
         {"let go, a tap", {key(SDL_KEYUP, SDLK_SPACE)}, false, false, true, 0},
-        {"Enter taps within a frame too", {key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYUP, SDLK_RETURN)}, true, true,
-         false, 0},
+        {"Enter taps within a frame too",
+         {key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYUP, SDLK_RETURN)},
+         true,
+         true,
+         false,
+         0},
         {"and lifts in the next", {}, false, false, true, 0},
         {"Alt+Enter is not a tap", {key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT)}, false, false, false, 0},
         {"Left drags left", {key(SDL_KEYDOWN, SDLK_LEFT)}, true, true, false, -1},
@@ -64,10 +68,20 @@ TEST(KeyboardPointer, KeysAndControllerTapAndSteerAsAFingerOnTheScreen) {
         {"Left and D together hold still", {key(SDL_KEYDOWN, SDLK_d)}, false, true, false, 0},
         {"D alone drags right", {key(SDL_KEYUP, SDLK_LEFT)}, false, true, false, 1},
         {"let go", {key(SDL_KEYUP, SDLK_d)}, false, false, true, 0},
-        {"the south button taps", {pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)}, true, true, false, 0},
+        {"the south button taps",
+         {pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)},
+         true,
+         true,
+         false,
+         0},
         {"the stick steers while it is held", {stick(-30000)}, false, true, false, -1},
         {"the stick at rest", {stick(2000)}, false, true, false, 0},
-        {"the d-pad steers", {pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)}, false, true, false, 1},
+        {"the d-pad steers",
+         {pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
+         false,
+         true,
+         false,
+         1},
         {"all let go",
          {pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A),
           pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
@@ -91,8 +105,10 @@ TEST(KeyboardPointer, KeysAndControllerTapAndSteerAsAFingerOnTheScreen) {
         EXPECT_EQ((mouseX > 0) - (mouseX < 0), step.mouseXSign) << mouseX;
         if (step.pressed && step.mouseXSign == 0) {
             // The action point: the middle of the portrait screen, a little above half height.
-            EXPECT_NEAR(input.pointerPosition().x, KeyboardPointer::kActionX * static_cast<float>(screen.width), 1.0f);
-            EXPECT_NEAR(input.pointerPosition().y, KeyboardPointer::kActionY * static_cast<float>(screen.height), 1.0f);
+            EXPECT_NEAR(input.pointerPosition().x,
+                        KeyboardPointer::kActionX * static_cast<float>(screen.width), 1.0f);
+            EXPECT_NEAR(input.pointerPosition().y,
+                        KeyboardPointer::kActionY * static_cast<float>(screen.height), 1.0f);
         }
     }
 }
@@ -110,7 +126,8 @@ TEST(KeyboardPointer, SteeringCrossesTheScreenAtItsPaceAndStopsAtTheEdge) {
         }
     EXPECT_NEAR(moved, 0.5 * KeyboardPointer::kSteerScreensPerSecond * 720, 2);
     for (int frame = 0; frame < 600; ++frame)
-        for (const SDL_Event& m : keys.frameEvents(1.0 / 60, 0)) x = m.type == SDL_MOUSEMOTION ? m.motion.x : x;
+        for (const SDL_Event& m : keys.frameEvents(1.0 / 60, 0))
+            x = m.type == SDL_MOUSEMOTION ? m.motion.x : x;
     EXPECT_LT(x, 720);
     EXPECT_GT(x, 700);
 }

@@ -11,11 +11,8 @@ namespace ls {
 // horizon's colour are the main camera's (its clear colour); `farGround` is the field's colour
 // where no tile has been laid yet, so the ground runs on into the fog at every angle.
 // A scene without one is lit by these defaults.
-class SunLight : public Behaviour<SunLight> {
-public:
-    static constexpr const char* kTypeName = "SunLight";
-    static constexpr bool kCopiedByFields = true;
-
+// The values a sun gives the renderer; its defaults light a scene that has no SunLight.
+struct SunLook {
     Vec3 color{1.0f, 0.93f, 0.8f};
     Vec3 skyAmbient{0.44f, 0.52f, 0.62f};
     Vec3 groundAmbient{0.3f, 0.36f, 0.26f};
@@ -25,6 +22,12 @@ public:
     float shadowRange = 32.0f;
     Vec3 zenith{0.25f, 0.5f, 0.9f};
     Vec3 farGround{0.42f, 0.66f, 0.3f};
+};
+
+class SunLight : public Behaviour<SunLight>, public SunLook {
+public:
+    static constexpr const char* kTypeName = "SunLight";
+    static constexpr bool kCopiedByFields = true;
 
     void reflect(FieldVisitor& f) override {
         f("color", color);

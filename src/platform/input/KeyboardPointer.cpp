@@ -84,7 +84,8 @@ bool KeyboardPointer::handleEvent(const SDL_Event& e) {
         }
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) return false;
-            stick_ = std::abs(e.caxis.value) < kStickDeadZone ? 0.0f : static_cast<float>(e.caxis.value) / 32767.0f;
+            stick_ = std::abs(e.caxis.value) < kStickDeadZone ? 0.0f
+                                                              : static_cast<float>(e.caxis.value) / 32767.0f;
             return true;
         case SDL_CONTROLLERDEVICEREMOVED:
             // A controller pulled out while held lets go.
@@ -129,8 +130,8 @@ std::vector<SDL_Event> KeyboardPointer::frameEvents(double dt, uint32_t windowId
                                    static_cast<float>(std::max(drawable_.width, 1));
         // Kept within the screen: a finger cannot leave the glass.
         const float half = screenPoints * 0.5f - 1;
-        offset_ = std::clamp(offset_ + s * kSteerScreensPerSecond * screenPoints * static_cast<float>(dt), -half,
-                             half);
+        offset_ = std::clamp(offset_ + s * kSteerScreensPerSecond * screenPoints * static_cast<float>(dt),
+                             -half, half);
         const int x = static_cast<int>(actionX() + offset_);
         if (x != lastX_) {
             SDL_Event m{};

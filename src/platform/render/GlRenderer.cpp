@@ -618,15 +618,11 @@ void GlRenderer::present(Scene& scene) {
     for (int i = 0; i < kPasses; ++i) passPixels_[i] = passMs_[i] = 0;
     sun_ = nullptr;
     for (auto& root : scene.roots()) collect(*root, eye, false, nullptr);
+    // A scene without a sun is lit by the defaults, not by the last scene's sun.
+    lighting_ = Lighting{};
     if (sun_) {
+        static_cast<SunLook&>(lighting_) = *sun_;
         lighting_.sunDirection = sun_->node()->forward();
-        lighting_.sunColor = sun_->color;
-        lighting_.skyAmbient = sun_->skyAmbient;
-        lighting_.groundAmbient = sun_->groundAmbient;
-        lighting_.shadowStrength = sun_->shadowStrength;
-        lighting_.shadowRange = sun_->shadowRange;
-        lighting_.zenith = sun_->zenith;
-        lighting_.farGround = sun_->farGround;
     }
     if (camera) {
         // The banner's strip is opaque and drawn over everything: the world is not drawn under it.
@@ -1072,7 +1068,7 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
         setUniform(p.u.shadowMatrix, shadowMatrix_);
         setUniform(p.u.shadowStrength, shadows ? lighting_.shadowStrength : 0.0f);
         setUniform(p.u.sunDirection, glm::normalize(lighting_.sunDirection));
-        setUniform(p.u.sunColor, lighting_.sunColor);
+        setUniform(p.u.sunColor, lighting_.color);
         setUniform(p.u.skyAmbient, lighting_.skyAmbient);
         setUniform(p.u.groundAmbient, lighting_.groundAmbient);
         setUniform(p.u.eye, camera.node()->position());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/SunLight.h"
 #include "platform/render/GlShader.h"
 #include "platform/render/GlTexture.h"
 #include "platform/render/GlUiRenderer.h"
@@ -32,17 +33,10 @@ class Resources;
 struct Sprite;
 
 // The light of the field this frame: the scene's SunLight, or its defaults without one.
-struct Lighting {
+struct Lighting : SunLook {
     // The direction the sunlight travels: from high behind the kicker's left shoulder, so the faces
     // the camera sees down the course are lit.
     Vec3 sunDirection = glm::normalize(Vec3(0.35f, -0.85f, 0.4f));
-    Vec3 sunColor{1.0f, 0.93f, 0.8f};
-    Vec3 skyAmbient{0.44f, 0.52f, 0.62f};
-    Vec3 groundAmbient{0.3f, 0.36f, 0.26f};
-    float shadowStrength = 0.6f;
-    float shadowRange = 32.0f;
-    Vec3 zenith{0.25f, 0.5f, 0.9f};
-    Vec3 farGround{0.42f, 0.66f, 0.3f};
 };
 
 // OpenGL 3.3 core renderer. Build it with the window's context current; it uploads the primitive
