@@ -59,12 +59,10 @@ TEST_F(SoundLevelsPanelTest, ButtonsStepTheLevelsTheGamePlaysAt) {
         int presses;
         ls::SoundLevels after;
     } steps[] = {
-        {"Master/BtnQuieter", 2, {80, 100, 100}},
-        {"Music/BtnQuieter", 7, {80, 30, 100}},
+        {"Master/BtnQuieter", 2, {80, 100, 100}}, {"Music/BtnQuieter", 7, {80, 30, 100}},
         {"Effects/BtnLouder", 1, {80, 30, 100}},  // already full
         {"Effects/BtnQuieter", 12, {80, 30, 0}},  // and no lower than silent
-        {"Effects/BtnLouder", 1, {80, 30, 10}},
-        {"Music/BtnLouder", 1, {80, 40, 10}},
+        {"Effects/BtnLouder", 1, {80, 30, 10}},   {"Music/BtnLouder", 1, {80, 40, 10}},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.button);

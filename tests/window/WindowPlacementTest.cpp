@@ -29,19 +29,37 @@ TEST(WindowPlacement, ASavedPlaceComesBackOnADisplayThatIsThere) {
     const Case cases[] = {
         {"no place saved: centred", {720, 1280}, std::nullopt, two, {{0, 0, 558, 992}, true}},
         {"fits where it was", {400, 700}, DesktopRect{100, 80, 0, 0}, two, {{100, 80, 400, 700}, false}},
-        {"on the second display", {400, 700}, DesktopRect{2000, 300, 0, 0}, two, {{2000, 300, 400, 700}, false}},
-        {"hanging off the right", {400, 700}, DesktopRect{3000, 300, 0, 0}, two, {{2800, 300, 400, 700}, false}},
-        {"title bar above the top", {400, 700}, DesktopRect{100, -50, 0, 0}, two, {{100, 32, 400, 700}, false}},
-        {"on a display unplugged since", {400, 700}, DesktopRect{-2500, 100, 0, 0}, two,
+        {"on the second display",
+         {400, 700},
+         DesktopRect{2000, 300, 0, 0},
+         two,
+         {{2000, 300, 400, 700}, false}},
+        {"hanging off the right",
+         {400, 700},
+         DesktopRect{3000, 300, 0, 0},
+         two,
+         {{2800, 300, 400, 700}, false}},
+        {"title bar above the top",
+         {400, 700},
+         DesktopRect{100, -50, 0, 0},
+         two,
+         {{100, 32, 400, 700}, false}},
+        {"on a display unplugged since",
+         {400, 700},
+         DesktopRect{-2500, 100, 0, 0},
+         two,
          {{0, 100, 400, 700}, false}},
-        {"too tall for the smaller display it was on", {720, 1280}, DesktopRect{2100, 250, 0, 0}, two,
+        {"too tall for the smaller display it was on",
+         {720, 1280},
+         DesktopRect{2100, 250, 0, 0},
+         two,
          {{2100, 248, 526, 936}, false}},
         {"no displays known", {720, 1280}, DesktopRect{-5, 9, 0, 0}, {}, {{-5, 9, 720, 1280}, false}},
     };
     for (const Case& c : cases) {
         const WindowOpening o = ls::placeWindow(c.size, c.at ? &*c.at : nullptr, c.displays);
-        EXPECT_EQ(o, c.expected) << c.what << ": " << o.rect.x << "," << o.rect.y << " " << o.rect.width << "x"
-                                 << o.rect.height << (o.centred ? " centred" : "");
+        EXPECT_EQ(o, c.expected) << c.what << ": " << o.rect.x << "," << o.rect.y << " " << o.rect.width
+                                 << "x" << o.rect.height << (o.centred ? " centred" : "");
     }
 }
 
@@ -110,7 +128,8 @@ TEST(Window, F11AndAltEnterSwitchToTheWholeDesktopAndBack) {
 // next launch opens there; a size given on the command line is for its own launch only.
 TEST(Window, ItsPlaceIsKeptInTheSettingsFileBetweenLaunches) {
     const std::string settings = window_test::tempFile("placement") + ".json";
-    std::ofstream(settings) << R"({"packageId": "org.example.kick", "window": {"width": 360, "height": 640}})";
+    std::ofstream(settings)
+        << R"({"packageId": "org.example.kick", "window": {"width": 360, "height": 640}})";
     bool noDisplay = false;
     window_test::RunResult r = window_test::runOnDisplay("--frames 3 --settings " + settings, noDisplay);
     if (noDisplay) GTEST_SKIP() << r.output;
