@@ -653,10 +653,8 @@ void GlRenderer::present(Scene& scene) {
         beginPass(kWorldPass);
         drawMeshes(*camera, aspect);
         drawEffects(*camera, aspect);
-        endPass(kWorldPass);
-        drawMeshes(*camera, aspect);
-        drawEffects(*camera, aspect);
         drawFlash();
+        endPass(kWorldPass);
         if (smoothed) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             drawFramebuffer_ = 0;
