@@ -848,8 +848,8 @@ void GlRenderer::collect(Node& node, const Vec3& eye, bool inUi, const Camera* o
             const bool pixelLight = !r->unlit && hasDetailLevels(shape);
             const float scale = std::max(
                 {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-            addDraw(*r, *mesh, model, distance, pixelLight, shape == PrimitiveShape::Plane, eye, Vec3(model[3]),
-                    shapeRadius_[static_cast<size_t>(shape)] * scale);
+            addDraw(*r, *mesh, model, distance, pixelLight, shape == PrimitiveShape::Plane, eye,
+                    Vec3(model[3]), shapeRadius_[static_cast<size_t>(shape)] * scale);
         } else if (r->shape() != PrimitiveShape::Unknown) {
             ++stats_.culled;
         }
@@ -1165,11 +1165,11 @@ void GlRenderer::placeShadowMap(const Camera& camera) {
 
 bool GlRenderer::castsIntoShadowMap(const Vec3& centre, float radius) const {
     const Vec3 d = glm::abs(Vec3(lightTurn_ * Vec4(centre, 1.0f)) - lightBoxCentre_);
-    return d.x <= lightBoxHalf_.x + radius && d.y <= lightBoxHalf_.y + radius && d.z <= lightBoxHalf_.z + radius;
+    return d.x <= lightBoxHalf_.x + radius && d.y <= lightBoxHalf_.y + radius &&
+           d.z <= lightBoxHalf_.z + radius;
 }
 
 void GlRenderer::drawShadowMap(size_t first, size_t last) {
-
     GLint scissor[4];
     glGetIntegerv(GL_SCISSOR_BOX, scissor);
     const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
