@@ -661,7 +661,7 @@ void GlRenderer::present(Scene& scene) {
             glViewport(screen.left, screen.bottom, width_, height_);
             glScissor(screen.left, bottom + screen.bottom, width_, height);
             beginPass(kSmoothPass);
-            smoothEdges();
+            smoothEdges({0, bottom, width_, bottom + height}, screen.left, screen.bottom);
             endPass(kSmoothPass);
         }
         glDisable(GL_SCISSOR_TEST);
@@ -714,6 +714,7 @@ bool GlRenderer::prepareWorldTarget() {
 // each pixel it writes.
 void GlRenderer::coverWithInterface() {
     ui_->opaqueCover(canvases_, width_, height_, cover_);
+    coverBoxes_.clear();
     if (cover_.empty()) return;
     glEnable(GL_SCISSOR_TEST);
     // glClearBuffer clears to a value of its own, leaving the clear depth (1) as it was; unlike
@@ -727,11 +728,12 @@ void GlRenderer::coverWithInterface() {
         if (x1 <= x0 || y1 <= y0) continue;
         glScissor(x0, y0, x1 - x0, y1 - y0);
         glClearBufferfv(GL_DEPTH, 0, &nearest);
+        coverBoxes_.push_back({x0, y0, x1, y1});
     }
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::smoothEdges() {
+void GlRenderer::smoothEdges(const PixelBox& area, int left, int bottom) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -741,9 +743,17 @@ void GlRenderer::smoothEdges() {
     setUniform(smooth_.scene, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, worldColor_);
-    // Three corners that cover the screen; the vertex shader makes them from their index.
+    // Three corners that cover the screen; the vertex shader makes them from their index. The
+    // pass costs about as much per pixel as the world's ground: under the interface's opaque
+    // blocks (the store's panels) it is not run, the scissor cutting the screen into the boxes
+    // around them.
     glBindVertexArray(effectVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    uncoveredBoxes(area, coverBoxes_, smoothBoxes_);
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelBox& b : smoothBoxes_) {
+        glScissor(left + b.x0, bottom + b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }

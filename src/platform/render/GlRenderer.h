@@ -16,6 +16,7 @@
 #include "platform/render/GlUiRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ScreenCover.h"
 
 namespace ls {
 
@@ -244,7 +245,9 @@ private:
     std::array<int, 4> viewport_{0, 0, 1, 1};
     // The world's texture at the screen's size; false when there is none.
     bool prepareWorldTarget();
-    void smoothEdges();
+    // Smooths `area` of the game's screen (its pixels) into the window, whose screen starts at
+    // (left, bottom); what the interface's opaque blocks cover is left out.
+    void smoothEdges(const PixelBox& area, int left, int bottom);
     std::array<std::array<GpuMesh, kDetailLevels>, kPrimitiveShapeCount> meshes_{};
     // By resource path; pointers into it stay valid as it grows, so batches may hold them.
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;
@@ -303,6 +306,8 @@ private:
     // Sets the world's depth to the nearest under the interface's opaque blocks (see the .cpp).
     void coverWithInterface();
     std::vector<Rect> cover_;
+    // The blocks' pixels whose world is never drawn, and the rest of the screen in boxes.
+    std::vector<PixelBox> coverBoxes_, smoothBoxes_;
     enum { kShadowPass, kWorldPass, kSmoothPass, kUiPass, kPasses };
     // While counting, a stretch of one pass: the rasteriser drained at both ends, its wall time
     // and the fragments of its occlusion query added to the pass's figures. Nothing otherwise.
