@@ -6,6 +6,7 @@
 
 #include "course/ResManager.h"
 #include "game/GameComponents.h"
+#include "menu/SoundLevelsPanel.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/app/PlatformComponents.h"
 #include "platform/assets/Assets.h"
@@ -148,6 +149,8 @@ namespace {
 
 enum class PauseAction { None, Pause, Toggle, Resume };
 
+constexpr const char* kSoundLevelsPanel = "UIRoot/ImgMenuWindow/ImgUp/Mask/Setting/Levels";
+
 PauseAction pauseActionOf(const SDL_Event& e) {
     switch (e.type) {
         case SDL_WINDOWEVENT:
@@ -180,7 +183,46 @@ PauseAction pauseActionOf(const SDL_Event& e) {
 
 }  // namespace
 
+// The volume keys: - and + (= on the same key, and the keypad's) step the volume the settings
+// panel's keyboard has chosen, the master volume unless Up or Down chose another while the panel
+// was shown. True when the key was one of them.
+bool Game::volumeKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) return false;
+    int by = 0, choose = 0;
+    switch (e.key.keysym.sym) {
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            by = -1;
+            break;
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            by = 1;
+            break;
+        case SDLK_UP:
+            choose = -1;
+            break;
+        case SDLK_DOWN:
+            choose = 1;
+            break;
+        default:
+            return false;
+    }
+    ls::Node* node = host_->scene().findPath(kSoundLevelsPanel);
+    auto* panel = node ? node->get<SoundLevelsPanel>() : nullptr;
+    if (choose) return panel && panel->Choose(choose);
+    if (panel) {
+        panel->StepChosen(by);
+    } else {
+        ls::SoundLevels levels = audio_->levels();
+        levels.master = SoundLevelsPanel::stepped(levels.master, by * SoundLevelsPanel::kStep);
+        audio_->setLevels(levels);
+    }
+    return true;
+}
+
 void Game::handleEvent(const SDL_Event& e) {
+    if (volumeKey(e)) return;
     const PauseAction action = pauseActionOf(e);
     if (paused() && (action == PauseAction::Resume || action == PauseAction::Toggle)) {
         // The press that ends the pause is spent on it: it neither taps nor goes back.

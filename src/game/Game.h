@@ -92,7 +92,8 @@ public:
     ls::PhysicsWorld& physics() { return *physics_; }
     ls::PreferencesStore& prefs() { return *prefs_; }
 
-    // Hands an SDL event to the desktop backends in use (pointer, focus, controllers). Losing
+    // Hands an SDL event to the desktop backends in use (pointer, focus, controllers). - and +
+    // step a volume (Up and Down choose which while the settings panel is shown). Losing
     // focus, minimising, P or a controller's Start pause the game; while paused a press of the
     // pointer, P, Start, Space or Enter (or a controller's A or B) plays on, and that press goes no further.
     void handleEvent(const SDL_Event& e);
@@ -110,6 +111,8 @@ public:
     bool paused() const;
 
 private:
+    bool volumeKey(const SDL_Event& e);
+
     GameOptions options_;
     ls::Settings settings_;
     ls::DesktopSettings desktop_;
