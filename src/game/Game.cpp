@@ -182,6 +182,8 @@ void Game::setPaused(bool paused) {
     // The mixer also stops by itself while the window is out of focus; a game paused in focus
     // stops it here, and one played on starts it again.
     if (sdlAudio_) sdlAudio_->setPaused(paused);
+    // An advertisement on show waits too: its countdown and reward are game time to the player.
+    adNetwork_->setPaused(paused);
     if (ls::Node* window = host_->scene().find("ImgPauseWindow")) window->setActive(paused);
 }
 
