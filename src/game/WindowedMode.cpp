@@ -192,11 +192,11 @@ int runWindowed(const ls::CommandLine& cl) {
         while (SDL_PollEvent(&e)) {
             if (g.sdlInput() && !g.sdlInput()->touchAsMouse(e)) continue;
             window->handleEvent(e);
-            // A key that ends a pause is spent on it; its release still lets the finger go.
-            const bool wasPaused = g.paused();
-            g.handleEvent(e);
+            // A key the game spends (ending a pause, going back) does not also touch the screen;
+            // its release still lets the finger go.
+            const bool spent = g.handleEvent(e);
             if (recorder) recorder->capture(e);
-            if (!wasPaused || e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONUP) keys.handleEvent(e);
+            if (!spent || e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONUP) keys.handleEvent(e);
         }
         // The keyboard's and the controller's finger takes the mouse's road, into the journal too.
         for (const SDL_Event& m :
@@ -224,6 +224,9 @@ int runWindowed(const ls::CommandLine& cl) {
                                          window->sdl());
             checkSaved(g);
         }
+        // The game's own quit (the menu's question answered) ends the loop after the frame that
+        // asked, so a journal keeps that frame and a replay quits at the same moment.
+        if (host.quitRequested()) break;
 
         if (screenshot && frame + 1 == cl.frames && !writeScreenshot(g, cl)) return 1;
         if (screenshot && frame + 1 == cl.frames && !cl.textMapFile.empty() &&
