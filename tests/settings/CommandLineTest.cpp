@@ -74,6 +74,11 @@ TEST(CommandLine, RefusesOptionsTheModeWouldIgnore) {
         {{"--headless", "--replay", "j.txt", "--screenshot", "f.png"},
          "--screenshot needs a window (leave out --headless); it cannot go with --headless --replay"},
         {{"--replay", "j.txt", "--drag", "1:1,1:2,2"}, "--drag needs a new game in the window"},
+        {{"--replay", "j.txt", "--shot", "5:a.png"}, "--shot needs a new game in the window"},
+        {{"--headless", "--frames", "9", "--shot", "5:a.png"}, "--shot needs a new game in the window"},
+        {{"--shot", "5:a.png", "--screenshot", "b.png", "--frames", "9"},
+         "--shot cannot go with --screenshot"},
+        {{"--headless", "--key", "3:p"}, "--key needs a new game in the window"},
         {{"--replay", "j.txt", "--record", "k.txt"}, "--record needs a new game"},
         {{"--replay", "j.txt", "--width", "300"}, "--width needs a new game"},
         {{"--replay", "j.txt", "--settings", "s.json"}, "--settings needs a new game"},
@@ -90,6 +95,7 @@ TEST(CommandLine, RefusesOptionsTheModeWouldIgnore) {
         {{"--frames", "3", "--screenshot", "f.png", "--tap", "1:5,5", "--full-detail", "--settings", "s"},
          ""},
         {{"--replay", "j.txt", "--screenshot", "f.png", "--full-detail", "--save-dir", "d"}, ""},
+        {{"--shot", "5:a.png", "--shot", "9:b.png", "--tap", "1:5,5", "--key", "7:Escape"}, ""},
         {{"--headless", "--replay", "j.txt", "--frames", "50"}, ""},
         {{"--assets", "a", "--tool", "change-tree", "--seed", "1"}, ""},  // the tool's own arguments
     };

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/prefs/SqlitePreferences.h"
 #include "support/BuildPaths.h"
@@ -560,6 +562,44 @@ TEST(WindowCourse, ATapOnStartKicksTheBallAwayFromTheKicker) {
     const Colour a = before.mean(feet.x0, feet.y0, feet.x1, feet.y1);
     const Colour b = after.mean(feet.x0, feet.y0, feet.x1, feet.y1);
     EXPECT_GT(distance(a, b), 0.05f) << "the frames differ where the ball was";
+}
+
+// One run with --shot draws only its shot frames and plays the others: each of its pictures, and
+// the texts listed with it, are those of a run that drew every frame up to that one. The flight
+// holds the trail, particles, the moving camera and the HUD; the loading screen its own scene.
+TEST(WindowProgram, ShotsOfOneRunShowWhatRunsThatDrawEveryFrameShow) {
+    const std::string size = " --width 360 --height 640";
+    const std::string kick = " --tap " + std::to_string(kLoadingFrames + 10) + ":180,370";
+    const std::string shots = window_test::tempFile("shots");
+    std::filesystem::create_directories(shots);
+    bool noDisplay = false;
+    const auto r = window_test::runOnDisplay("--shot 99:" + shots + "/loading.png --shot " +
+                                                 std::to_string(kLoadingFrames + 149) + ":" + shots +
+                                                 "/flight.png" + size + kick,
+                                             noDisplay);
+    if (noDisplay) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const struct {
+        const char* name;
+        std::string drawnEveryFrame;
+    } moments[] = {{"loading", "--frames 100"}, {"flight", mainSceneFrames(150) + kick}};
+    auto read = [](const std::string& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.name);
+        const std::string texts = window_test::tempFile("texts");
+        Picture every, shot;
+        SHOOT(m.drawnEveryFrame + size + " --text-map " + texts, every);
+        const std::string file = shots + "/" + m.name + ".png";
+        ASSERT_TRUE(window_test::loadPicture(file, shot)) << file;
+        expectLooksAlike(shot, every);
+        EXPECT_FALSE(read(texts).empty());
+        EXPECT_EQ(read(file + ".texts"), read(texts));
+        std::filesystem::remove(texts);
+    }
+    std::filesystem::remove_all(shots);
 }
 
 // The store, driven by scripted taps and drags as a player would: 30 frames into the menu the

@@ -1,5 +1,7 @@
 #include "platform/app/CommandLine.h"
 
+#include <SDL2/SDL_keyboard.h>
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -19,6 +21,11 @@ constexpr int kMaxSide = 16384;
 bool scriptedPixel(float v) { return std::isfinite(v) && std::fabs(v) <= static_cast<float>(kMaxSide); }
 // Frames of a script are counted in 64 bits and added to; a billion is over six months at 60 Hz.
 bool scriptedFrame(int64_t frame) { return frame >= 0 && frame <= 1'000'000'000; }
+
+// The key names a script may press: SDL knows them by name without being started.
+bool knownKey(const std::string& name) {
+    return !name.empty() && SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
+}
 
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
@@ -96,6 +103,8 @@ std::string refusedCombination(const CommandLine& cl) {
         {!cl.settingsFile.empty(), "--settings", kNewGame},
         {!cl.screenshotFile.empty(), "--screenshot", kAnyWindow},
         {!cl.textMapFile.empty(), "--text-map", kNewWindowGame},
+        {!cl.shots.empty(), "--shot", kNewWindowGame},
+        {!cl.keys.empty(), "--key", kNewWindowGame},
         {cl.width != 0, "--width", kNewGame},
         {cl.height != 0, "--height", kNewGame},
         {!cl.taps.empty(), "--tap", kNewWindowGame},
@@ -111,6 +120,8 @@ std::string refusedCombination(const CommandLine& cl) {
     if (!cl.screenshotFile.empty() && (mode == kWindow ? cl.frames < 1 : cl.frames == 0))
         return "--screenshot needs --frames N (1 or more) in the window";
     if (!cl.textMapFile.empty() && cl.screenshotFile.empty()) return "--text-map needs --screenshot";
+    // --screenshot draws every frame, --shot only its own: one run cannot do both.
+    if (!cl.shots.empty() && !cl.screenshotFile.empty()) return "--shot cannot go with --screenshot";
     return {};
 }
 
@@ -136,12 +147,15 @@ std::string usageText() {
            "  --settings FILE     read settings from FILE (default $XDG_CONFIG_HOME/longshot/settings.json)\n"
            "  --screenshot FILE   with --frames N: write the last frame as PNG to FILE, then exit\n"
            "  --text-map FILE     with --screenshot: list that frame's texts, where and how drawn\n"
+           "  --shot F:FILE       in the window: write frame F as PNG to FILE and its texts to FILE.texts;\n"
+           "                      only such frames are drawn, and the game ends after the last\n"
            "  --width W           window width in pixels (default 720)\n"
            "  --height H          window height in pixels (default 1280)\n"
            "  --assets DIR        load scenes and resources from DIR\n"
            "  --tap F:X,Y         in the window: tap pixel (X, Y) from the lower-left corner at frame F\n"
            "  --drag F:X,Y:X,Y... in the window: press at the first pixel at frame F, move through the\n"
            "                      others one frame each, lift at the last\n"
+           "  --key F:NAME        in the window: press the key NAME (P, Escape, Left...) at frame F\n"
            "  --record FILE       write a journal of the session (window or headless) to FILE\n"
            "  --replay FILE       play a journal back from a fresh save folder (with --headless, without\n"
            "                      a window; --frames N stops after N of its frames)\n"
@@ -200,6 +214,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile) || cl.screenshotFile.empty())
                 return bad("--screenshot needs a file");
+        } else if (a == "--shot") {
+            // FRAME:FILE
+            CommandLine::Shot shot;
+            const size_t colon = value(v) ? v.find(':') : std::string::npos;
+            if (colon == std::string::npos || !parseNumber(v.substr(0, colon), shot.frame) ||
+                !scriptedFrame(shot.frame) || colon + 1 == v.size())
+                return bad("--shot needs FRAME:FILE (a frame number and a picture file)");
+            shot.file = v.substr(colon + 1);
+            cl.shots.push_back(std::move(shot));
         } else if (a == "--record") {
             if (!value(cl.recordFile) || cl.recordFile.empty()) return bad("--record needs a file");
         } else if (a == "--replay") {
@@ -241,6 +264,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!ok || drag.points.size() < 2)
                 return bad("--drag needs FRAME:X,Y:X,Y[:X,Y...] (a frame number and two or more pixels)");
             cl.drags.push_back(std::move(drag));
+        } else if (a == "--key") {
+            // FRAME:NAME
+            CommandLine::Key key;
+            const size_t colon = value(v) ? v.find(':') : std::string::npos;
+            if (colon == std::string::npos || !parseNumber(v.substr(0, colon), key.frame) ||
+                !scriptedFrame(key.frame) || !knownKey(v.substr(colon + 1)))
+                return bad("--key needs FRAME:NAME (a frame number and a key's name, such as P or Escape)");
+            key.name = v.substr(colon + 1);
+            cl.keys.push_back(std::move(key));
         } else if (a == "--tool") {
             if (!value(cl.tool) || cl.tool.empty()) return bad("--tool needs a tool name");
             cl.toolArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
