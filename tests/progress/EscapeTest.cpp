@@ -80,11 +80,11 @@ TEST_F(Escape, EachWindowAndScreenGoesBackAsItsOwnButtonDoes) {
     const Case cases[] = {
         {"the main menu asks whether to quit", [](Escape&) {}, "ImgMenuWindow", escape(), "ImgQuitWindow",
          "ImgPauseWindow", false},
-        {"the quit question: stay",
-         [](Escape& t) { t.press(escape()); }, "ImgQuitWindow", escape(), "ImgMenuWindow", "ImgQuitWindow", false},
-        {"the settings panel closes first",
-         [](Escape& t) { t.window<game::UIMenuWindow>("ImgMenuWindow").SetSetting(); }, "ImgMenuWindow", escape(),
+        {"the quit question: stay", [](Escape& t) { t.press(escape()); }, "ImgQuitWindow", escape(),
          "ImgMenuWindow", "ImgQuitWindow", false},
+        {"the settings panel closes first",
+         [](Escape& t) { t.window<game::UIMenuWindow>("ImgMenuWindow").SetSetting(); }, "ImgMenuWindow",
+         escape(), "ImgMenuWindow", "ImgQuitWindow", false},
         {"the store goes back to the menu",
          [](Escape& t) {
              t.window<game::UIMenuWindow>("ImgMenuWindow").Shopping();
@@ -98,11 +98,11 @@ TEST_F(Escape, EachWindowAndScreenGoesBackAsItsOwnButtonDoes) {
          },
          "ImgLuckDrawWindow", escape(), "ImgMenuWindow", "ImgLuckDrawWindow", false},
         {"the level-up window closes",
-         [](Escape& t) { t.window<game::UILevelUpWindow>("ImgLevelUpWindow").OpenWindow(); }, "ImgLevelUpWindow",
-         escape(), "ImgMenuWindow", "ImgLevelUpWindow", false},
+         [](Escape& t) { t.window<game::UILevelUpWindow>("ImgLevelUpWindow").OpenWindow(); },
+         "ImgLevelUpWindow", escape(), "ImgMenuWindow", "ImgLevelUpWindow", false},
         {"the reward window closes",
-         [](Escape& t) { t.window<game::UIGetRardWindow>("ImgGetRardWindow").OpenWindow(); }, "ImgGetRardWindow",
-         pad(SDL_CONTROLLER_BUTTON_B), "ImgMenuWindow", "ImgGetRardWindow", false},
+         [](Escape& t) { t.window<game::UIGetRardWindow>("ImgGetRardWindow").OpenWindow(); },
+         "ImgGetRardWindow", pad(SDL_CONTROLLER_BUTTON_B), "ImgMenuWindow", "ImgGetRardWindow", false},
         {"the advertisement offer closes",
          [](Escape& t) { t.window<game::UIWatchADSWindow>("ImgWatchADSWindow").OpenWindow(); },
          "ImgWatchADSWindow", escape(), "ImgMenuWindow", "ImgWatchADSWindow", false},
@@ -225,7 +225,8 @@ TEST_F(Escape, QuitAsksFirstAndSavesTheMomentItCloses) {
             game().frames(2);
             EXPECT_GT(game().host().time().time(), time);
             EXPECT_TRUE(shown("ImgMenuWindow"));
-            EXPECT_EQ(shown("ImgQuitWindow"), c.answer.type == SDL_KEYDOWN && c.answer.key.keysym.sym == SDLK_SPACE);
+            EXPECT_EQ(shown("ImgQuitWindow"),
+                      c.answer.type == SDL_KEYDOWN && c.answer.key.keysym.sym == SDLK_SPACE);
         }
     }
     // The window's own buttons do the same.
