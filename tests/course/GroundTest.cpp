@@ -80,12 +80,60 @@ TEST_F(Ground, EveryKindsTilesAreCopiedAtTheFirstLoadAndServeEveryRun) {
     EXPECT_EQ(waiting(), 9u);
 }
 
-TEST_F(Ground, OneReplacementPerFrame) {
-    holdBallAt(5000);
+// The kind a tile at depth z has when the tiles are laid one by one from the start: three of
+// kind 3, then three of each kind in turn.
+int kindAt(float z) {
+    const int slot = static_cast<int>(z / game::TheGround::kTileLength);
+    return slot < 3 ? 3 : ((slot - 3) / 3) % 4;
+}
+
+// A ball that got far ahead in one frame (a strong kick flying high) finds the tiles it would
+// have found had they been laid one per frame, and at once: the oldest within 500 behind it,
+// each of the kind the rotation gives its place.
+TEST_F(Ground, ABallFarAheadIsCaughtUpInOneFrameWithTheRotationKept) {
+    for (const float z : {5500.0f, 5700.0f, 123456.0f}) {
+        SCOPED_TRACE(z);
+        load();
+        holdBallAt(z);
+        g.frames(1);
+        ASSERT_EQ(ground().theGroundList.size(), 3u);
+        const float oldest = ground().theGroundList.front()->position().z;
+        EXPECT_LE(z - oldest, game::TheGround::kPassedLimit);
+        EXPECT_GT(z - oldest, game::TheGround::kPassedLimit - game::TheGround::kTileLength);
+        for (size_t i = 0; i < 3; ++i) {
+            ls::Node* tile = ground().theGroundList[i].get();
+            EXPECT_FLOAT_EQ(tile->position().z,
+                            oldest + game::TheGround::kTileLength * static_cast<float>(i));
+            EXPECT_EQ(kind(tile), kindAt(tile->position().z)) << "at " << tile->position().z;
+        }
+        g.frames(1);
+        EXPECT_EQ(ground().node()->childCount(), 3);
+    }
+}
+
+// A ball skimming the ground faster than the tiles are long finds ground under it and ahead of
+// it at every frame, however many steps the next frame runs; one high over the course needs no
+// more than the three tiles.
+TEST_F(Ground, AFastLowBallHasGroundAsFarAsItCanGoBeforeTheNextFrame) {
+    const float horizon = 0.02f * static_cast<float>(g.host().config().maxStepsPerFrame);
+    place(ls::Vec3(0, 0.3f, 400), ls::Vec3(0, 0, 20000));
+    for (int frame = 0; frame < 20; ++frame) {
+        g.frames(1);
+        const ls::Vec3 at = ball().position();
+        const ls::Node* newest = ground().theGroundList.back().get();
+        ASSERT_GE(at.y, 0.0f) << "the ball fell through at frame " << frame;
+        EXPECT_GE(newest->position().z + game::TheGround::kTileLength / 2,
+                  at.z + body().velocity().z * horizon - 0.5f)
+            << "frame " << frame;
+        // Laid end to end, without a gap.
+        for (size_t i = 1; i < ground().theGroundList.size(); ++i)
+            EXPECT_FLOAT_EQ(
+                ground().theGroundList[i]->position().z - ground().theGroundList[i - 1]->position().z,
+                game::TheGround::kTileLength);
+    }
+    place(ls::Vec3(0, 500, ball().position().z + 100000), ls::Vec3(0, 0, 20000));
     g.frames(1);
-    EXPECT_EQ(ground().theGroundList.front()->position().z, 300.0f);
-    g.frames(1);
-    EXPECT_EQ(ground().theGroundList.front()->position().z, 600.0f);
+    EXPECT_EQ(ground().theGroundList.size(), 3u);
 }
 
 // A reload takes the last scene's tiles back from the pool instead of copying the template again,
