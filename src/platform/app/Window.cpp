@@ -119,9 +119,6 @@ void Window::handleEvent(const SDL_Event& e) {
         case SDL_QUIT:
             quit_ = true;
             break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
-            break;
         case SDL_WINDOWEVENT:
             if (e.window.windowID != SDL_GetWindowID(window_)) break;
             switch (e.window.event) {

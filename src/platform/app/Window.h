@@ -44,7 +44,8 @@ public:
     // Pixels of the back buffer: the game's screen.
     WindowSize drawableSize() const;
 
-    // Window events: closing, Escape, resizing. Other events are left to the caller.
+    // Window events: closing, resizing (Escape is the game's: it goes back). Other events are left to the
+    // caller.
     void handleEvent(const SDL_Event& e);
     bool quitRequested() const { return quit_; }
     // True once after the drawable size changed.
