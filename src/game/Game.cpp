@@ -145,7 +145,8 @@ KeyAction keyActionOf(const SDL_Event& e) {
                     return KeyAction::Back;
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER:
-                    return KeyAction::Confirm;
+                    // Alt+Enter is the window's (full screen), and answers nothing.
+                    return e.key.keysym.mod & KMOD_ALT ? KeyAction::None : KeyAction::Confirm;
                 case SDLK_SPACE:
                     return KeyAction::Resume;
                 default:

@@ -35,6 +35,12 @@ SDL_Event key(SDL_Keycode sym) {
     return e;
 }
 
+SDL_Event altEnter() {
+    SDL_Event e = key(SDLK_RETURN);
+    e.key.keysym.mod = KMOD_LALT;
+    return e;
+}
+
 SDL_Event pad(Uint8 button) {
     SDL_Event e{};
     e.type = SDL_CONTROLLERBUTTONDOWN;
@@ -205,6 +211,7 @@ TEST_F(Escape, QuitAsksFirstAndSavesTheMomentItCloses) {
         {"Escape stays", escape(), false},
         {"the east button stays", pad(SDL_CONTROLLER_BUTTON_B), false},
         {"Space answers nothing", key(SDLK_SPACE), false},
+        {"Alt+Enter answers nothing", altEnter(), false},
         {"Enter quits", key(SDLK_RETURN), true},
         {"the south button quits", pad(SDL_CONTROLLER_BUTTON_A), true},
     };
@@ -225,8 +232,9 @@ TEST_F(Escape, QuitAsksFirstAndSavesTheMomentItCloses) {
             game().frames(2);
             EXPECT_GT(game().host().time().time(), time);
             EXPECT_TRUE(shown("ImgMenuWindow"));
-            EXPECT_EQ(shown("ImgQuitWindow"),
-                      c.answer.type == SDL_KEYDOWN && c.answer.key.keysym.sym == SDLK_SPACE);
+            // Only the keys that stay close the question.
+            const bool stays = c.answer.type != SDL_KEYDOWN || c.answer.key.keysym.sym == SDLK_ESCAPE;
+            EXPECT_EQ(shown("ImgQuitWindow"), !stays);
         }
     }
     // The window's own buttons do the same.
