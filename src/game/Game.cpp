@@ -38,6 +38,19 @@ private:
     ls::SimulatedAdNetwork& network_;
 };
 
+// Writes the sound levels back once the player has changed them.
+class DesktopKeeper final : public ls::FrameSystem {
+public:
+    explicit DesktopKeeper(Game& game) : game_(game) {}
+    void advance(const ls::Time&) override {
+        game_.desktop().sound = game_.audio().levels();
+        game_.saveDesktop();
+    }
+
+private:
+    Game& game_;
+};
+
 }  // namespace
 
 Game::Game(GameOptions options) : options_(std::move(options)) {
@@ -74,6 +87,13 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
         }
     }
     if (!audio_) audio_ = std::make_unique<ls::SilentAudio>();
+    desktop_ = desktopSaved_ = settings_.desktop;
+    audio_->setLevels(desktop_.sound);
+    if (options_.keepDesktopSettings) {
+        desktopFile_ = options_.settingsFile.empty() ? ls::defaultSettingsPath() : options_.settingsFile;
+        desktopKeeper_ = std::make_unique<DesktopKeeper>(*this);
+        host_->addFrameSystem(desktopKeeper_.get());
+    }
     if (options_.sdlDevice) {
         auto sdl = std::make_unique<ls::SdlDevice>();
         sdl->setStoreWebAddress(settings_.storeWebAddress);
@@ -201,6 +221,13 @@ bool Game::handleEvent(const SDL_Event& e) {
     // Focus coming back does not end a pause: the mixer waits for the player too.
     if (paused() && sdlAudio_) sdlAudio_->setPaused(true);
     return action == KeyAction::Toggle;
+}
+
+void Game::saveDesktop() {
+    if (desktopFile_.empty() || desktop_ == desktopSaved_) return;
+    // Tried once per change: a file that cannot be written is said once, not at every frame.
+    desktopSaved_ = desktop_;
+    ls::saveDesktopSettings(desktopFile_, desktop_);
 }
 
 bool Game::paused() const { return host_->paused(); }

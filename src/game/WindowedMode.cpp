@@ -143,13 +143,25 @@ GameOptions windowedOptions(const ls::CommandLine& cl, ls::WindowSize drawable) 
     opts.sdlDevice = !screenshot;
     opts.glRenderer = true;
     opts.fullDetail = cl.fullDetail;
-    opts.gles = cl.gles;
     // The player closes advertisements with their button; a screenshot run has nobody to do it.
     opts.simulatedAdUser = screenshot;
     // ...and its advertisements keep to the frames' clock, so a banner's arrival does not depend on
     // how fast the machine renders.
     opts.manualAdClock = screenshot;
     return opts;
+}
+
+// What the next launch opens with: where the window is now. A size given on the command line was
+// for this launch alone, so the size saved before stays.
+void keepPlacement(Game& g, const ls::Window& window, const ls::CommandLine& cl,
+                   const ls::WindowPlacement& saved) {
+    ls::WindowPlacement now = window.placement();
+    if (cl.width || cl.height) {
+        now.width = saved.width;
+        now.height = saved.height;
+    }
+    g.desktop().window = now;
+    g.saveDesktop();
 }
 
 }  // namespace
@@ -212,10 +224,26 @@ int runWindowed(const ls::CommandLine& cl) {
     int64_t frames = cl.frames;
     for (const ls::CommandLine::Shot& shot : cl.shots)
         if (cl.frames < 0) frames = std::max(frames, shot.frame + 1);
+    // Read before the window opens: they say how to draw and where the window stood.
+    const ls::Settings settings = ls::loadSettings(cl.settingsFile);
     ls::WindowOptions wo;
+    // The window opens where the player left it; a size on the command line wins for this run.
+    // A screenshot is a test's picture and opens as the command line says, whatever was left.
+    const ls::WindowPlacement& saved = settings.desktop.window;
+    if (!screenshot) {
+        if (saved.hasSize() && !cl.width && !cl.height) {
+            wo.width = saved.width;
+            wo.height = saved.height;
+        }
+        wo.hasPosition = saved.hasPosition;
+        wo.x = saved.x;
+        wo.y = saved.y;
+        // A journal starts with the window's size, which the replay's window must match.
+        wo.fullscreen = saved.fullscreen && cl.recordFile.empty();
+    }
     if (cl.width) wo.width = cl.width;
     if (cl.height) wo.height = cl.height;
-    wo.gles = cl.gles;
+    wo.gles = cl.gles || (settings.desktop.gles && !cl.noGles);
     std::unique_ptr<ls::Window> window;
     try {
         window = std::make_unique<ls::Window>(wo);
@@ -225,10 +253,14 @@ int runWindowed(const ls::CommandLine& cl) {
     }
 
     GameOptions opts = windowedOptions(cl, window->drawableSize());
+    opts.gles = wo.gles;
+    opts.settings = &settings;
+    // A screenshot is a test's picture: the player's levels and window stay as they were.
+    opts.keepDesktopSettings = !screenshot;
     std::unique_ptr<Recording> recording;
     if (!cl.recordFile.empty()) {
         recording = std::make_unique<Recording>();
-        recording->prepare(cl, opts);
+        recording->prepare(cl, opts, &settings);
     }
     Game g(opts);
     if (!cl.textMapFile.empty() || shots) g.renderer()->recordTexts(true);
@@ -257,7 +289,11 @@ int runWindowed(const ls::CommandLine& cl) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (g.sdlInput() && !g.sdlInput()->touchAsMouse(e)) continue;
-            window->handleEvent(e);
+            if (window->handleEvent(e)) {
+                // The screen switched: the next launch opens the same way.
+                keepPlacement(g, *window, cl, saved);
+                continue;
+            }
             // A key the game spends (ending a pause, going back) does not also touch the screen;
             // its release still lets the finger go.
             const bool spent = g.handleEvent(e);
@@ -320,6 +356,7 @@ int runWindowed(const ls::CommandLine& cl) {
         frameTime = std::clamp(static_cast<double>(now - last) / ticks, 0.0, kMaxFrameTime);
         last = now;
     }
+    keepPlacement(g, *window, cl, saved);
     return 0;
 }
 

@@ -51,6 +51,8 @@ TEST(CommandLine, RefusesOptionsTheModeWouldIgnore) {
          "--tap needs a new game in the window (no --headless, no --replay); "
          "it cannot go with the headless autoplay"},
         {{"--headless", "--full-detail"}, "--full-detail needs a window (leave out --headless)"},
+        {{"--headless", "--no-gles"}, "--no-gles needs a window (leave out --headless)"},
+        {{"--gles", "--no-gles"}, "--gles and --no-gles ask for opposite things"},
         // The window.
         {{"--report", "r.json", "--runs", "2"},
          "--runs needs the headless autoplay (--headless without "
@@ -95,6 +97,7 @@ TEST(CommandLine, RefusesOptionsTheModeWouldIgnore) {
         {{"--frames", "3", "--screenshot", "f.png", "--tap", "1:5,5", "--full-detail", "--settings", "s"},
          ""},
         {{"--replay", "j.txt", "--screenshot", "f.png", "--full-detail", "--save-dir", "d"}, ""},
+        {{"--replay", "j.txt", "--no-gles"}, ""},
         {{"--shot", "5:a.png", "--shot", "9:b.png", "--tap", "1:5,5", "--key", "7:Escape"}, ""},
         {{"--headless", "--replay", "j.txt", "--frames", "50"}, ""},
         {{"--assets", "a", "--tool", "change-tree", "--seed", "1"}, ""},  // the tool's own arguments

@@ -112,6 +112,7 @@ std::string refusedCombination(const CommandLine& cl) {
         {!cl.recordFile.empty(), "--record", kNewGame},
         {cl.fullDetail, "--full-detail", kAnyWindow},
         {cl.gles, "--gles", kAnyWindow},
+        {cl.noGles, "--no-gles", kAnyWindow},
     };
     for (const auto& o : options)
         if (o.given && !(o.modes.set & mode))
@@ -120,6 +121,7 @@ std::string refusedCombination(const CommandLine& cl) {
     if (!cl.screenshotFile.empty() && (mode == kWindow ? cl.frames < 1 : cl.frames == 0))
         return "--screenshot needs --frames N (1 or more) in the window";
     if (!cl.textMapFile.empty() && cl.screenshotFile.empty()) return "--text-map needs --screenshot";
+    if (cl.gles && cl.noGles) return "--gles and --no-gles ask for opposite things; give one";
     // --screenshot draws every frame, --shot only its own: one run cannot do both.
     if (!cl.shots.empty() && !cl.screenshotFile.empty()) return "--shot cannot go with --screenshot";
     return {};
@@ -160,7 +162,9 @@ std::string usageText() {
            "  --replay FILE       play a journal back from a fresh save folder (with --headless, without\n"
            "                      a window; --frames N stops after N of its frames)\n"
            "  --full-detail       in the window: draw every mesh at full detail, culling none\n"
-           "  --gles              in the window: draw through OpenGL ES 3.0, as on a phone\n"
+           "  --gles              in the window: draw through OpenGL ES 3.0, as on a phone (the\n"
+           "                      settings file's \"gles\": true does the same)\n"
+           "  --no-gles           in the window: draw through desktop OpenGL, whatever the settings say\n"
            "  --tool NAME ARGS    run an authoring tool instead of the game:\n"
            "                        change-tree PREFAB.json NODE TREE_TEMPLATE\n"
            "\n"
@@ -231,6 +235,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             cl.fullDetail = true;
         } else if (a == "--gles") {
             cl.gles = true;
+        } else if (a == "--no-gles") {
+            cl.noGles = true;
         } else if (a == "--assets") {
             if (!value(cl.assetDir) || cl.assetDir.empty()) return bad("--assets needs a directory");
         } else if (a == "--tap") {

@@ -63,8 +63,10 @@ struct CommandLine {
     std::vector<Key> keys;
     // Every mesh at its finest level of detail, none culled (the reference for culling).
     bool fullDetail = false;
-    // Draw through an OpenGL ES 3.0 context, as on a phone.
+    // Draw through an OpenGL ES 3.0 context, as on a phone; or through desktop OpenGL whatever
+    // the settings file says.
     bool gles = false;
+    bool noGles = false;
     std::string tool;                   // authoring tool to run instead of the game
     std::vector<std::string> toolArgs;  // its arguments
 };

@@ -170,9 +170,13 @@ SdlAudio::Voice& SdlAudio::voice(const AudioSource& source) {
 }
 
 void SdlAudio::applyVolume(const AudioSource& source, const Voice& v) {
-    const float gain = source.mute() ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f);
+    const float gain = source.mute() ? 0.0f : std::clamp(source.volume, 0.0f, 1.0f) * levelGain(source);
     const int volume = static_cast<int>(gain * MIX_MAX_VOLUME + 0.5f);
     for (int ch = v.first; ch < v.first + kChannelsPerSource; ++ch) mix().Volume(ch, volume);
+}
+
+void SdlAudio::levelsChanged() {
+    for (const auto& [source, v] : voices_) applyVolume(*source, v);
 }
 
 void SdlAudio::playOneShot(const AudioSource& source, const std::string& clipPath) {
