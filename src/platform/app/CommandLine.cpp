@@ -103,7 +103,7 @@ std::string refusedCombination(const CommandLine& cl) {
         {!cl.settingsFile.empty(), "--settings", kNewGame},
         {!cl.screenshotFile.empty(), "--screenshot", kAnyWindow},
         {!cl.textMapFile.empty(), "--text-map", kNewWindowGame},
-        {!cl.shots.empty(), "--shot", kNewWindowGame},
+        {!cl.shots.empty(), "--shot", kAnyWindow},
         {!cl.keys.empty(), "--key", kNewWindowGame},
         {cl.width != 0, "--width", kNewGame},
         {cl.height != 0, "--height", kNewGame},
@@ -149,8 +149,9 @@ std::string usageText() {
            "  --settings FILE     read settings from FILE (default $XDG_CONFIG_HOME/longshot/settings.json)\n"
            "  --screenshot FILE   with --frames N: write the last frame as PNG to FILE, then exit\n"
            "  --text-map FILE     with --screenshot: list that frame's texts, where and how drawn\n"
-           "  --shot F:FILE       in the window: write frame F as PNG to FILE and its texts to FILE.texts;\n"
-           "                      only such frames are drawn, and the game ends after the last\n"
+           "  --shot F:FILE       in the window: write frame F as PNG to FILE (a new game: and its texts\n"
+           "                      to FILE.texts); only such frames are drawn; a new game ends after the "
+           "last\n"
            "  --width W           window width in pixels (default 720)\n"
            "  --height H          window height in pixels (default 1280)\n"
            "  --assets DIR        load scenes and resources from DIR\n"
