@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "course/ResManager.h"
 #include "course/TheGround.h"
 #include "match/RunFixture.h"
+#include "menu/UISettlementWindow.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/SceneLoader.h"
 
@@ -134,6 +137,38 @@ TEST_F(Ground, AFastLowBallHasGroundAsFarAsItCanGoBeforeTheNextFrame) {
     place(ls::Vec3(0, 500, ball().position().z + 100000), ls::Vec3(0, 0, 20000));
     g.frames(1);
     EXPECT_EQ(ground().theGroundList.size(), 3u);
+}
+
+// The strongest ball the saved tracks allow (both at their saturated 65,536), kicked as wide as
+// the arrow sweeps: it flies high for minutes, lands far out beside the course and comes to rest
+// on ground laid under it, and the run ends by the stop test, not by the fall-out fallback.
+TEST_F(Ground, AKickAtSaturatedTracksComesToRestOnTheGround) {
+    g.prefs().setInt("PowerLv", 65536);
+    g.prefs().setInt("BounceLv", 65536);
+    load();
+    ASSERT_EQ(menu().powerLv(), 65536);
+    kickAndGoLive(60.0f);
+    float lowest = 1e9f, fastest = 0;
+    const bool ended = g.until(
+        [&] {
+            lowest = std::min(lowest, ball().position().y);
+            fastest = std::max(fastest, body().velocity().z);
+            return controller().ieGameOver;
+        },
+        600);
+    ASSERT_TRUE(ended) << "still going at " << ball().position().z;
+    EXPECT_GT(fastest, 100000.0f) << "not a saturated kick";
+    // It may sink into the slab for a step as it lands from its fall, not out of the world.
+    EXPECT_GT(lowest, game::Player::kWorldFloor) << "the fall-out fallback held the ball";
+    const ls::Vec3 rest = ball().position();
+    EXPECT_GT(std::fabs(rest.x), 100000.0f) << "a kick this wide lands far out";
+    EXPECT_NEAR(rest.y, 0.3f, 0.05f) << "at rest on the ground";
+    bool onATile = false;
+    for (auto& tile : ground().theGroundList)
+        onATile |= std::fabs(tile->position().z - rest.z) <= game::TheGround::kTileLength / 2;
+    EXPECT_TRUE(onATile) << "at rest at " << rest.z;
+    g.seconds(3.1);
+    EXPECT_TRUE(progress().uiSettlementWindow()->node()->activeSelf());
 }
 
 // A reload takes the last scene's tiles back from the pool instead of copying the template again,
