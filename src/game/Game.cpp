@@ -6,6 +6,7 @@
 
 #include "course/ResManager.h"
 #include "game/GameComponents.h"
+#include "menu/SoundLevelsPanel.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/app/PlatformComponents.h"
 #include "platform/assets/Assets.h"
@@ -150,6 +151,8 @@ namespace {
 // What a press means to the game itself, beside the finger the keys also move.
 enum class KeyAction { None, Pause, Toggle, Resume, Back, Confirm };
 
+constexpr const char* kSoundLevelsPanel = "UIRoot/ImgMenuWindow/ImgUp/Mask/Setting/Levels";
+
 KeyAction keyActionOf(const SDL_Event& e) {
     switch (e.type) {
         case SDL_WINDOWEVENT:
@@ -198,7 +201,46 @@ UIQuitWindow* Game::quitWindow() {
     return quit && quit->isOpen() ? quit : nullptr;
 }
 
+// The volume keys: - and + (= on the same key, and the keypad's) step the volume the settings
+// panel's keyboard has chosen, the master volume unless Up or Down chose another while the panel
+// was shown. True when the key was one of them.
+bool Game::volumeKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) return false;
+    int by = 0, choose = 0;
+    switch (e.key.keysym.sym) {
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            by = -1;
+            break;
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            by = 1;
+            break;
+        case SDLK_UP:
+            choose = -1;
+            break;
+        case SDLK_DOWN:
+            choose = 1;
+            break;
+        default:
+            return false;
+    }
+    ls::Node* node = host_->scene().findPath(kSoundLevelsPanel);
+    auto* panel = node ? node->get<SoundLevelsPanel>() : nullptr;
+    if (choose) return panel && panel->Choose(choose);
+    if (panel) {
+        panel->StepChosen(by);
+    } else {
+        ls::SoundLevels levels = audio_->levels();
+        levels.master = SoundLevelsPanel::stepped(levels.master, by * SoundLevelsPanel::kStep);
+        audio_->setLevels(levels);
+    }
+    return true;
+}
+
 bool Game::handleEvent(const SDL_Event& e) {
+    if (volumeKey(e)) return true;
     const KeyAction action = keyActionOf(e);
     if (paused() && action != KeyAction::None && action != KeyAction::Pause) {
         // The press that ends the pause is spent on it: it neither taps nor goes back.

@@ -96,7 +96,8 @@ public:
     ls::PreferencesStore& prefs() { return *prefs_; }
 
     // Hands an SDL event to the desktop backends in use (pointer, focus, controllers), and acts
-    // on the keys the game reads itself. Losing focus, minimising, P or a controller's Start
+    // on the keys the game reads itself. - and + step a volume (Up and Down choose which while the
+    // settings panel is shown). Losing focus, minimising, P or a controller's Start
     // pause the game; while paused a press of the pointer, P, Start, Escape, Space or Enter (or a
     // controller's A or B) plays on. Escape or the controller's B goes back (see BackKey); with
     // the quit question open, Enter or the controller's A quits. True when the press was spent
@@ -116,6 +117,7 @@ public:
     bool paused() const;
 
 private:
+    bool volumeKey(const SDL_Event& e);
     // The quit question, while it is open.
     UIQuitWindow* quitWindow();
 

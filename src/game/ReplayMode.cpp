@@ -80,6 +80,7 @@ std::unique_ptr<ls::Window> openReplayWindow(const ls::JournalHeader& h, const s
     ls::WindowOptions wo;
     wo.width = h.windowWidth;
     wo.height = h.windowHeight;
+    wo.screenSwitch = false;
     wo.gles = gles;
     std::unique_ptr<ls::Window> window;
     try {

@@ -54,6 +54,9 @@ struct WindowOptions {
     int x = 0, y = 0;
     // Opens covering the desktop (the pillarbox around the game's screen).
     bool fullscreen = false;
+    // F11 and Alt+Enter switch between the window and the whole desktop. A replay's window keeps
+    // the size its journal was recorded at.
+    bool screenSwitch = true;
 };
 
 // An SDL window with an OpenGL 3.3 core (or OpenGL ES 3.0) context, current on the main thread.
@@ -99,6 +102,7 @@ private:
     bool quit_ = false;
     bool resized_ = false;
     bool fullscreen_ = false;
+    bool screenSwitch_ = true;
     WindowPlacement windowed_;
     // The key whose press switched the screen: its release is the window's too.
     int switchKey_ = 0;
