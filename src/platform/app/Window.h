@@ -79,7 +79,7 @@ public:
     // switch key, down or up): it then goes no further into the game.
     bool handleEvent(const SDL_Event& e);
     bool quitRequested() const { return quit_; }
-    // True once after the drawable size changed.
+    // True once after the drawable size changed (asked once a frame).
     bool takeResized();
 
     void swap();
@@ -100,6 +100,7 @@ private:
     void* context_ = nullptr;
     bool quit_ = false;
     bool resized_ = false;
+    WindowSize lastDrawable_;
     bool fullscreen_ = false;
     bool screenSwitch_ = true;
     WindowPlacement windowed_;
