@@ -73,8 +73,8 @@ void UiBurst::place(float t) {
         if (!piece) continue;
         const float angle = (90 + turn) * kPi / 180 + 2 * kPi * static_cast<float>(k) / static_cast<float>(n);
         const float distance = reach * width * kReach[k % std::size(kReach)] * out;
-        const ls::Vec3 offset{std::cos(angle) * distance, std::sin(angle) * distance - fall * width * share * share,
-                              0};
+        const ls::Vec3 offset{std::cos(angle) * distance,
+                              std::sin(angle) * distance - fall * width * share * share, 0};
         piece->setLocalPosition(p.position + offset);
         piece->setLocalScale(p.scale * size);
         piece->setLocalEulerAngles(p.angles + ls::Vec3{0, 0, (k % 2 ? -spin : spin) * share});
