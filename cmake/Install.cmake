@@ -27,8 +27,8 @@ else()
 endif()
 
 # `cpack` in the build folder: a .deb whose dependencies dpkg-shlibdeps reads off the program's
-# libraries, plus the GL drivers (loaded at run time, so no library link shows them) and the font
-# the texts fall back to.
+# libraries, plus what is loaded at run time, so that no library link shows it: the GL drivers,
+# SDL_image and SDL_mixer; and the font the texts fall back to.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME longshot)
 set(CPACK_PACKAGE_VENDOR "The Longshot developers")
@@ -41,6 +41,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1-mesa-dri | libgl1, libegl1, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libgl1-mesa-dri | libgl1, libegl1, libsdl2-image-2.0-0, libsdl2-mixer-2.0-0, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 include(CPack)

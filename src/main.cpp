@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
         // An output over the save, the settings or the journal is refused before anything plays.
         for (const std::string* out : {&cl.recordFile, &cl.reportFile, &cl.screenshotFile})
             if (!out->empty()) ls::checkOutputPath(*out, ls::guardedFiles(cl, *out));
+        for (const ls::CommandLine::Shot& shot : cl.shots)
+            for (const std::string& out : {shot.file, shot.file + ".texts"})
+                ls::checkOutputPath(out, ls::guardedFiles(cl, out));
         if (!cl.tool.empty()) {
             status = game::runTool(cl);
         } else if (!cl.replayFile.empty()) {

@@ -1,8 +1,11 @@
 #include "course/TheGround.h"
 
+#include <algorithm>
+
 #include "course/ResManager.h"
 #include "match/Player.h"
 #include "platform/assets/Assets.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace game {
 
@@ -27,30 +30,69 @@ void TheGround::start() {
 void TheGround::CreateTheGround(int index) {
     ls::Resources& resources = ls::Assets::of(host()).resources();
     const ls::Node* templ = ResManager::theGround(resources)[static_cast<size_t>(index)];
-    ls::Vec3 base(0, 0, -kTileLength);
-    if (!theGroundList.empty() && theGroundList.back()) base = theGroundList.back()->position();
-    const ls::Vec3 at = base + ls::Vec3(0, 0, kTileLength);
+    const ls::Vec3 base = newestPosition();
+    const ls::Vec3 at = base + ls::Vec3(0, 0, kTileLength * static_cast<float>(1 + skipped_));
+    skipped_ = 0;
     // A kind without a file still takes its place in the rotation, as an empty tile. Tiles are
     // copied from the pool: a passed tile, or one of the last scene's, comes back as a new copy.
     ls::Node* tile =
         templ ? scene().instantiate(resources.pooledCopy(*templ), at, templ->localRotation(), node())
               : scene().createNode("TheGround", node());
     tile->setPosition(at);
+    lastLaid_ = at;
     theGroundList.emplace_back(tile);
     ++tgNum;
 }
 
-void TheGround::update() {
-    if (!Player::instance || theGroundList.empty()) return;
-    ls::Node* oldest = theGroundList.front().get();
-    if (oldest && Player::instance->node()->position().z - oldest->position().z <= kPassedLimit) return;
-    if (oldest) oldest->destroy();
-    theGroundList.erase(theGroundList.begin());
+int TheGround::nextKind() {
     if (tgNum >= 3) {
         tgNum = 0;
         CreateNum = (CreateNum + 1) % 4;
     }
-    CreateTheGround(CreateNum);
+    return CreateNum;
+}
+
+ls::Vec3 TheGround::newestPosition() const {
+    if (!theGroundList.empty() && theGroundList.back()) return theGroundList.back()->position();
+    return lastLaid_;
+}
+
+float TheGround::groundEnd() const { return newestPosition().z + kTileLength / 2; }
+
+float TheGround::reachAhead() const {
+    const ls::Rigidbody* body = Player::instance->my_Rigibody.get();
+    if (!body) return 0;
+    const ls::Vec3 v = body->velocity();
+    // However long the coming frame, it runs this many seconds of physics at the most.
+    const float horizon = time().fixedDeltaTime() * static_cast<float>(host().config().maxStepsPerFrame);
+    const float lowest = Player::instance->node()->position().y + std::min(v.y, 0.0f) * horizon;
+    if (lowest > kReachHeight || v.z <= 0) return 0;
+    return v.z * horizon;
+}
+
+void TheGround::update() {
+    if (!Player::instance || theGroundList.empty()) return;
+    const float ballZ = Player::instance->node()->position().z;
+    // Every tile the ball is more than 500 past goes, then as many are laid after the newest: three
+    // stay, however far the ball got since the last frame.
+    while (!theGroundList.empty()) {
+        ls::Node* oldest = theGroundList.front().get();
+        if (oldest && ballZ - oldest->position().z <= kPassedLimit) break;
+        if (oldest) oldest->destroy();
+        theGroundList.erase(theGroundList.begin());
+    }
+    for (int laid = 0; laid < kMostTilesPerFrame; ++laid) {
+        if (theGroundList.size() >= 3 && groundEnd() >= ballZ + reachAhead()) return;
+        // A tile the ball is already that far past would go again at the next check: it keeps its
+        // place in the rotation, but only the tiles from the ball's on are laid.
+        const float lastZ = newestPosition().z;
+        while (ballZ - (lastZ + kTileLength * static_cast<float>(1 + skipped_)) > kPassedLimit) {
+            nextKind();
+            ++tgNum;
+            ++skipped_;
+        }
+        CreateTheGround(nextKind());
+    }
 }
 
 }  // namespace game

@@ -6,8 +6,11 @@
 
 namespace game {
 
-// Keeps three ground tiles laid end to end ahead of the ball, replacing the oldest once the ball
-// has passed it far enough. Tile kinds come in a fixed rotation, three tiles of each.
+// Keeps ground tiles laid end to end under and ahead of the ball, replacing the oldest once the
+// ball has passed it far enough. Tile kinds come in a fixed rotation, three tiles of each. Three
+// tiles are enough for any ball that moves less than a tile in a frame; a faster ball near the
+// ground gets as many tiles ahead as it can cross before the next frame, so it never outruns the
+// solid ground, and one flying high over the course has its three tiles carried along under it.
 class TheGround : public ls::Behaviour<TheGround> {
 public:
     static constexpr const char* kTypeName = "TheGround";
@@ -15,6 +18,12 @@ public:
     static constexpr float kTileLength = 300.0f;
     // How far the ball must be past the oldest tile before it is replaced.
     static constexpr float kPassedLimit = 500.0f;
+    // A ball lower than this over the ground (trees and goals stand below it) may touch what
+    // the tiles hold before the next frame.
+    static constexpr float kReachHeight = 30.0f;
+    // Tiles laid in one frame at the most. A ball near the ground never needs more: the fastest
+    // one, at saturated tracks, is at the foot only in the frame of its kick.
+    static constexpr int kMostTilesPerFrame = 32;
 
     static ls::Ref<TheGround> instance;
 
@@ -28,6 +37,21 @@ public:
     void update() override;
 
     void CreateTheGround(int index);
+
+private:
+    // The kind of the next tile in the rotation; advances it every three tiles.
+    int nextKind();
+    // The newest tile's place; with none in the list, the last one laid, or before the first
+    // one, the place from which the first is laid at the origin.
+    ls::Vec3 newestPosition() const;
+    // Where the ground laid ends ahead of the ball.
+    float groundEnd() const;
+    // How far ahead of the ball the ground must reach before the next frame.
+    float reachAhead() const;
+    // Tiles skipped in the rotation since the newest one was laid: they lie between it and the
+    // next tile, which is laid that much further on.
+    int skipped_ = 0;
+    ls::Vec3 lastLaid_{0, 0, -kTileLength};
 };
 
 }  // namespace game

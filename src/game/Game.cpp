@@ -6,6 +6,7 @@
 
 #include "course/ResManager.h"
 #include "game/GameComponents.h"
+#include "menu/SoundLevelsPanel.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/app/PlatformComponents.h"
 #include "platform/assets/Assets.h"
@@ -35,6 +36,19 @@ public:
 
 private:
     ls::SimulatedAdNetwork& network_;
+};
+
+// Writes the sound levels back once the player has changed them.
+class DesktopKeeper final : public ls::FrameSystem {
+public:
+    explicit DesktopKeeper(Game& game) : game_(game) {}
+    void advance(const ls::Time&) override {
+        game_.desktop().sound = game_.audio().levels();
+        game_.saveDesktop();
+    }
+
+private:
+    Game& game_;
 };
 
 }  // namespace
@@ -73,6 +87,13 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
         }
     }
     if (!audio_) audio_ = std::make_unique<ls::SilentAudio>();
+    desktop_ = desktopSaved_ = settings_.desktop;
+    audio_->setLevels(desktop_.sound);
+    if (options_.keepDesktopSettings) {
+        desktopFile_ = options_.settingsFile.empty() ? ls::defaultSettingsPath() : options_.settingsFile;
+        desktopKeeper_ = std::make_unique<DesktopKeeper>(*this);
+        host_->addFrameSystem(desktopKeeper_.get());
+    }
     if (options_.sdlDevice) {
         auto sdl = std::make_unique<ls::SdlDevice>();
         sdl->setStoreWebAddress(settings_.storeWebAddress);
@@ -128,6 +149,8 @@ namespace {
 
 enum class PauseAction { None, Pause, Toggle, Resume };
 
+constexpr const char* kSoundLevelsPanel = "UIRoot/ImgMenuWindow/ImgUp/Mask/Setting/Levels";
+
 PauseAction pauseActionOf(const SDL_Event& e) {
     switch (e.type) {
         case SDL_WINDOWEVENT:
@@ -160,7 +183,46 @@ PauseAction pauseActionOf(const SDL_Event& e) {
 
 }  // namespace
 
+// The volume keys: - and + (= on the same key, and the keypad's) step the volume the settings
+// panel's keyboard has chosen, the master volume unless Up or Down chose another while the panel
+// was shown. True when the key was one of them.
+bool Game::volumeKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) return false;
+    int by = 0, choose = 0;
+    switch (e.key.keysym.sym) {
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            by = -1;
+            break;
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            by = 1;
+            break;
+        case SDLK_UP:
+            choose = -1;
+            break;
+        case SDLK_DOWN:
+            choose = 1;
+            break;
+        default:
+            return false;
+    }
+    ls::Node* node = host_->scene().findPath(kSoundLevelsPanel);
+    auto* panel = node ? node->get<SoundLevelsPanel>() : nullptr;
+    if (choose) return panel && panel->Choose(choose);
+    if (panel) {
+        panel->StepChosen(by);
+    } else {
+        ls::SoundLevels levels = audio_->levels();
+        levels.master = SoundLevelsPanel::stepped(levels.master, by * SoundLevelsPanel::kStep);
+        audio_->setLevels(levels);
+    }
+    return true;
+}
+
 void Game::handleEvent(const SDL_Event& e) {
+    if (volumeKey(e)) return;
     const PauseAction action = pauseActionOf(e);
     if (paused() && (action == PauseAction::Resume || action == PauseAction::Toggle)) {
         // The press that ends the pause is spent on it: it neither taps nor goes back.
@@ -173,6 +235,13 @@ void Game::handleEvent(const SDL_Event& e) {
     if (action == PauseAction::Pause || action == PauseAction::Toggle) setPaused(true);
     // Focus coming back does not end a pause: the mixer waits for the player too.
     if (paused() && sdlAudio_) sdlAudio_->setPaused(true);
+}
+
+void Game::saveDesktop() {
+    if (desktopFile_.empty() || desktop_ == desktopSaved_) return;
+    // Tried once per change: a file that cannot be written is said once, not at every frame.
+    desktopSaved_ = desktop_;
+    ls::saveDesktopSettings(desktopFile_, desktop_);
 }
 
 bool Game::paused() const { return host_->paused(); }

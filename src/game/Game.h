@@ -63,6 +63,10 @@ struct GameOptions {
     std::string saveDir;
     // Keep progress in memory only, leaving nothing on disk.
     bool inMemoryPrefs = false;
+    // The sound levels the player sets, and the window's place, are written back into the
+    // settings file in force (`settingsFile`, or the default one). The window's new games do it;
+    // a screenshot run, a replay or a headless game leaves the player's file alone.
+    bool keepDesktopSettings = false;
 };
 
 // The game as one object: a host with every engine service the game needs and all component
@@ -88,10 +92,18 @@ public:
     ls::PhysicsWorld& physics() { return *physics_; }
     ls::PreferencesStore& prefs() { return *prefs_; }
 
-    // Hands an SDL event to the desktop backends in use (pointer, focus, controllers). Losing
+    // Hands an SDL event to the desktop backends in use (pointer, focus, controllers). - and +
+    // step a volume (Up and Down choose which while the settings panel is shown). Losing
     // focus, minimising, P or a controller's Start pause the game; while paused a press of the
     // pointer, P, Start, Space or Enter (or a controller's A or B) plays on, and that press goes no further.
     void handleEvent(const SDL_Event& e);
+
+    // The settings file's sound and window part as the game stands now; the sound levels follow
+    // the audio service's at every frame.
+    ls::DesktopSettings& desktop() { return desktop_; }
+    // Writes desktop() into the settings file when it differs from what the file was last given,
+    // if this game keeps its settings.
+    void saveDesktop();
 
     // A paused game advances nothing (see Host::setPaused), its sound stops and the pause
     // window shows over the scene.
@@ -99,8 +111,14 @@ public:
     bool paused() const;
 
 private:
+    bool volumeKey(const SDL_Event& e);
+
     GameOptions options_;
     ls::Settings settings_;
+    ls::DesktopSettings desktop_;
+    ls::DesktopSettings desktopSaved_;
+    std::string desktopFile_;  // empty: nothing is written back
+    std::unique_ptr<ls::FrameSystem> desktopKeeper_;
     // The network's worker posts into the host's queue: it is stopped before the host goes.
     std::unique_ptr<ls::SimulatedAdNetwork> adNetwork_;
     std::unique_ptr<ls::FrameSystem> adClock_;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "platform/input/SdlInput.h"
 #include "platform/prefs/PreferencesStore.h"
 #include "platform/prefs/SqlitePreferences.h"
+#include "platform/render/Renderer.h"
 
 namespace game {
 
@@ -78,6 +80,7 @@ std::unique_ptr<ls::Window> openReplayWindow(const ls::JournalHeader& h, const s
     ls::WindowOptions wo;
     wo.width = h.windowWidth;
     wo.height = h.windowHeight;
+    wo.screenSwitch = false;
     wo.gles = gles;
     std::unique_ptr<ls::Window> window;
     try {
@@ -115,7 +118,7 @@ void restoreSave(Game& g, const ls::Journal::Save& save) {
 bool playRecordedFrames(Game& g, ls::JournalPlayer& player, ls::Window* window, const ls::CommandLine& cl,
                         int64_t frames) {
     ls::Host& host = g.host();
-    const bool screenshot = !cl.screenshotFile.empty();
+    const bool screenshot = !cl.screenshotFile.empty() || !cl.shots.empty();
     const uint32_t windowId = window ? SDL_GetWindowID(window->sdl()) : 0;
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     auto now = [ticks] { return static_cast<double>(SDL_GetPerformanceCounter()) / ticks; };
@@ -134,11 +137,22 @@ bool playRecordedFrames(Game& g, ls::JournalPlayer& player, ls::Window* window, 
         }
         for (const SDL_Event& e : ls::sdlEventsOf(*f, windowId)) g.handleEvent(e);
         const double length = f->length;
+        // As in a new game's run of shots, only the frames pictured are drawn.
+        const auto frame = static_cast<int64_t>(player.framesPlayed());
+        const bool drawn = window && (cl.shots.empty() || std::any_of(cl.shots.begin(), cl.shots.end(),
+                                                                      [&](const ls::CommandLine::Shot& s) {
+                                                                          return s.frame == frame;
+                                                                      }));
+        if (window && !cl.shots.empty()) host.setPresenter(drawn ? g.renderer() : nullptr);
         host.frame(length);
         checkSaved(g);
         if (!window) continue;
-        if (screenshot && player.framesPlayed() == static_cast<uint64_t>(frames) && !writeScreenshot(g, cl))
+        if (!cl.screenshotFile.empty() && player.framesPlayed() == static_cast<uint64_t>(frames) &&
+            !writeScreenshot(g, cl))
             return false;
+        for (const ls::CommandLine::Shot& shot : cl.shots)
+            if (shot.frame == frame && !writePicture(g, cl, shot.file)) return false;
+        if (!drawn) continue;
         window->swap();
         if (!screenshot) {
             // At the pace it was played; a replay that fell behind does not rush to catch up.
@@ -157,7 +171,7 @@ int runReplay(const ls::CommandLine& cl) {
     const ls::Journal journal = ls::readJournal(cl.replayFile);
     const ls::JournalHeader& h = journal.header;
     const bool autoplay = h.driver.name == "autoplay";
-    const bool screenshot = !cl.screenshotFile.empty();
+    const bool screenshot = !cl.screenshotFile.empty() || !cl.shots.empty();
     if (autoplay && !cl.headless)
         throw ls::JournalError(cl.replayFile +
                                ": a journal of the headless autoplay replays with --headless");

@@ -19,8 +19,8 @@ GameOptions optionsFrom(const ls::CommandLine& cl) {
     return opts;
 }
 
-void Recording::prepare(const ls::CommandLine& cl, GameOptions& opts) {
-    settings = ls::loadSettings(cl.settingsFile);
+void Recording::prepare(const ls::CommandLine& cl, GameOptions& opts, const ls::Settings* read) {
+    settings = read ? *read : ls::loadSettings(cl.settingsFile);
     opts.settings = &settings;
     clock.set(ls::SystemClock().now());
     opts.clock = &clock;

@@ -33,7 +33,8 @@ struct Recording {
     ls::Settings settings;
     ls::FixedClock clock;
 
-    void prepare(const ls::CommandLine& cl, GameOptions& opts);
+    // `read`: the settings already read for this run; null reads them now.
+    void prepare(const ls::CommandLine& cl, GameOptions& opts, const ls::Settings* read = nullptr);
 };
 
 // The progress saved on disk, as a journal keeps it; empty when progress is not on disk.

@@ -34,7 +34,7 @@ void matchScreen(ls::Window& window, Game& g) {
     if (ls::SdlInput* input = g.sdlInput()) input->setSizes(window.windowSize(), drawable);
 }
 
-// Scripted taps and drags go through SDL's own event queue, so they take the same road as the
+// Scripted taps, keys and drags go through SDL's own event queue, so they take the same road as the
 // player's. Their pixels are the game screen's, like every position the game sees.
 void pushScriptedInput(const ls::CommandLine& cl, int64_t frame, const ls::Window& window) {
     const ls::WindowSize drawable = window.drawableSize();
@@ -63,6 +63,16 @@ void pushScriptedInput(const ls::CommandLine& cl, int64_t frame, const ls::Windo
         if (tap.frame == frame) button(true, tap.x, tap.y);
         if (tap.frame + 2 == frame) button(false, tap.x, tap.y);
     }
+    for (const auto& key : cl.keys) {
+        if (key.frame != frame && key.frame + 2 != frame) continue;
+        SDL_Event e{};
+        e.type = key.frame == frame ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(window.sdl());
+        e.key.state = key.frame == frame ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = SDL_GetKeyFromName(key.name.c_str());
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+        SDL_PushEvent(&e);
+    }
     for (const auto& drag : cl.drags) {
         const int64_t i = frame - drag.frame;
         const auto n = static_cast<int64_t>(drag.points.size());
@@ -87,7 +97,7 @@ void pushScriptedInput(const ls::CommandLine& cl, int64_t frame, const ls::Windo
 
 // The desktop's backends for a window whose drawable is `drawable`.
 GameOptions windowedOptions(const ls::CommandLine& cl, ls::WindowSize drawable) {
-    const bool screenshot = !cl.screenshotFile.empty();
+    const bool screenshot = !cl.screenshotFile.empty() || !cl.shots.empty();
     GameOptions opts = optionsFrom(cl);
     const ls::Screen screen = ls::portraitScreen(drawable.width, drawable.height);
     opts.screenWidth = screen.width;
@@ -98,7 +108,6 @@ GameOptions windowedOptions(const ls::CommandLine& cl, ls::WindowSize drawable) 
     opts.sdlDevice = !screenshot;
     opts.glRenderer = true;
     opts.fullDetail = cl.fullDetail;
-    opts.gles = cl.gles;
     // The player closes advertisements with their button; a screenshot run has nobody to do it.
     opts.simulatedAdUser = screenshot;
     // ...and its advertisements keep to the frames' clock, so a banner's arrival does not depend on
@@ -107,10 +116,24 @@ GameOptions windowedOptions(const ls::CommandLine& cl, ls::WindowSize drawable) 
     return opts;
 }
 
+// What the next launch opens with: where the window is now. A size given on the command line was
+// for this launch alone, so the size saved before stays.
+void keepPlacement(Game& g, const ls::Window& window, const ls::CommandLine& cl,
+                   const ls::WindowPlacement& saved) {
+    ls::WindowPlacement now = window.placement();
+    if (cl.width || cl.height) {
+        now.width = saved.width;
+        now.height = saved.height;
+    }
+    g.desktop().window = now;
+    g.saveDesktop();
+}
+
 }  // namespace
 
-bool writeScreenshot(Game& g, const ls::CommandLine& cl) {
-    const std::string& file = cl.screenshotFile;
+bool writeScreenshot(Game& g, const ls::CommandLine& cl) { return writePicture(g, cl, cl.screenshotFile); }
+
+bool writePicture(Game& g, const ls::CommandLine& cl, const std::string& file) {
     ls::Renderer::Image image;
     if (!g.renderer()->readFrame(image)) {
         std::fprintf(stderr, "longshot: cannot read the frame back for %s\n", file.c_str());
@@ -130,8 +153,15 @@ bool writeScreenshot(Game& g, const ls::CommandLine& cl) {
 
 // One JSON object a line: the text, its letters' box in drawable pixels from the lower-left
 // corner, its pixel size, colour, and outline width and colour.
-static bool writeTextMap(Game& g, const std::string& file) {
-    std::ofstream out(file);
+static bool writeTextMap(Game& g, const ls::CommandLine& cl, const std::string& file) {
+    std::ofstream out;
+    try {
+        ls::checkOutputPath(file, ls::guardedFiles(cl, file));
+        out.open(file);
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "longshot: %s\n", ex.what());
+        return false;
+    }
     for (const ls::Renderer::DrawnText& t : g.renderer()->textsDrawn()) {
         nlohmann::json line = {{"text", t.text},
                                {"path", t.path},
@@ -153,11 +183,32 @@ static bool writeTextMap(Game& g, const std::string& file) {
 }
 
 int runWindowed(const ls::CommandLine& cl) {
-    const bool screenshot = !cl.screenshotFile.empty();
+    const bool shots = !cl.shots.empty();
+    const bool screenshot = !cl.screenshotFile.empty() || shots;
+    // With --shot the game ends after its last picture, unless --frames ends it sooner.
+    int64_t frames = cl.frames;
+    for (const ls::CommandLine::Shot& shot : cl.shots)
+        if (cl.frames < 0) frames = std::max(frames, shot.frame + 1);
+    // Read before the window opens: they say how to draw and where the window stood.
+    const ls::Settings settings = ls::loadSettings(cl.settingsFile);
     ls::WindowOptions wo;
+    // The window opens where the player left it; a size on the command line wins for this run.
+    // A screenshot is a test's picture and opens as the command line says, whatever was left.
+    const ls::WindowPlacement& saved = settings.desktop.window;
+    if (!screenshot) {
+        if (saved.hasSize() && !cl.width && !cl.height) {
+            wo.width = saved.width;
+            wo.height = saved.height;
+        }
+        wo.hasPosition = saved.hasPosition;
+        wo.x = saved.x;
+        wo.y = saved.y;
+        // A journal starts with the window's size, which the replay's window must match.
+        wo.fullscreen = saved.fullscreen && cl.recordFile.empty();
+    }
     if (cl.width) wo.width = cl.width;
     if (cl.height) wo.height = cl.height;
-    wo.gles = cl.gles;
+    wo.gles = cl.gles || (settings.desktop.gles && !cl.noGles);
     std::unique_ptr<ls::Window> window;
     try {
         window = std::make_unique<ls::Window>(wo);
@@ -167,13 +218,17 @@ int runWindowed(const ls::CommandLine& cl) {
     }
 
     GameOptions opts = windowedOptions(cl, window->drawableSize());
+    opts.gles = wo.gles;
+    opts.settings = &settings;
+    // A screenshot is a test's picture: the player's levels and window stay as they were.
+    opts.keepDesktopSettings = !screenshot;
     std::unique_ptr<Recording> recording;
     if (!cl.recordFile.empty()) {
         recording = std::make_unique<Recording>();
-        recording->prepare(cl, opts);
+        recording->prepare(cl, opts, &settings);
     }
     Game g(opts);
-    if (!cl.textMapFile.empty()) g.renderer()->recordTexts(true);
+    if (!cl.textMapFile.empty() || shots) g.renderer()->recordTexts(true);
     matchScreen(*window, g);
     ls::Host& host = g.host();
     auto recorder = loadFirstScene(g, cl, recording.get(), {}, window->windowSize(), window->drawableSize());
@@ -186,12 +241,22 @@ int runWindowed(const ls::CommandLine& cl) {
     double frameTime = kTargetFrameTime;
     ls::KeyboardPointer keys;
     keys.setSizes(window->windowSize(), window->drawableSize());
-    for (int64_t frame = 0; cl.frames < 0 || frame < cl.frames; ++frame) {
+    for (int64_t frame = 0; frames < 0 || frame < frames; ++frame) {
+        // A run of shots draws only the frames it keeps: what the game does does not depend on
+        // what was drawn, so each picture is the one a run that drew every frame would show.
+        const bool drawn =
+            !shots || std::any_of(cl.shots.begin(), cl.shots.end(),
+                                  [&](const ls::CommandLine::Shot& s) { return s.frame == frame; });
+        if (shots) host.setPresenter(drawn ? g.renderer() : nullptr);
         pushScriptedInput(cl, frame, *window);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (g.sdlInput() && !g.sdlInput()->touchAsMouse(e)) continue;
-            window->handleEvent(e);
+            if (window->handleEvent(e)) {
+                // The screen switched: the next launch opens the same way.
+                keepPlacement(g, *window, cl, saved);
+                continue;
+            }
             // A key that ends a pause is spent on it; its release still lets the finger go.
             const bool wasPaused = g.paused();
             g.handleEvent(e);
@@ -225,10 +290,16 @@ int runWindowed(const ls::CommandLine& cl) {
             checkSaved(g);
         }
 
-        if (screenshot && frame + 1 == cl.frames && !writeScreenshot(g, cl)) return 1;
-        if (screenshot && frame + 1 == cl.frames && !cl.textMapFile.empty() &&
-            !writeTextMap(g, cl.textMapFile))
+        const bool lastFrame = frame + 1 == frames;
+        if (!cl.screenshotFile.empty() && lastFrame && !writeScreenshot(g, cl)) return 1;
+        if (!cl.screenshotFile.empty() && lastFrame && !cl.textMapFile.empty() &&
+            !writeTextMap(g, cl, cl.textMapFile))
             return 1;
+        for (const ls::CommandLine::Shot& shot : cl.shots)
+            if (shot.frame == frame &&
+                (!writePicture(g, cl, shot.file) || !writeTextMap(g, cl, shot.file + ".texts")))
+                return 1;
+        if (!drawn) continue;
         window->swap();
         if (!screenshot) {
             const Uint64 now = SDL_GetPerformanceCounter();
@@ -239,6 +310,7 @@ int runWindowed(const ls::CommandLine& cl) {
         frameTime = std::clamp(static_cast<double>(now - last) / ticks, 0.0, kMaxFrameTime);
         last = now;
     }
+    keepPlacement(g, *window, cl, saved);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "menu/MenuComponents.h"
 
 #include "menu/LevelCheer.h"
+#include "menu/SoundLevelsPanel.h"
 #include "menu/UIGetRardWindow.h"
 #include "menu/UIMenuWindow.h"
 #include "menu/UISettlementWindow.h"
@@ -15,6 +16,7 @@ void registerMenuComponents(ls::ComponentRegistry& registry) {
     registry.add<UIWatchADSWindow>();
     registry.add<UIGetRardWindow>();
     registry.add<LevelCheer>();
+    registry.add<SoundLevelsPanel>();
 }
 
 }  // namespace game

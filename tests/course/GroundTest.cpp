@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "course/ResManager.h"
 #include "course/TheGround.h"
 #include "match/RunFixture.h"
+#include "menu/UISettlementWindow.h"
 #include "platform/assets/Assets.h"
 #include "platform/assets/SceneLoader.h"
 
@@ -80,12 +83,92 @@ TEST_F(Ground, EveryKindsTilesAreCopiedAtTheFirstLoadAndServeEveryRun) {
     EXPECT_EQ(waiting(), 9u);
 }
 
-TEST_F(Ground, OneReplacementPerFrame) {
-    holdBallAt(5000);
+// The kind a tile at depth z has when the tiles are laid one by one from the start: three of
+// kind 3, then three of each kind in turn.
+int kindAt(float z) {
+    const int slot = static_cast<int>(z / game::TheGround::kTileLength);
+    return slot < 3 ? 3 : ((slot - 3) / 3) % 4;
+}
+
+// A ball that got far ahead in one frame (a strong kick flying high) finds the tiles it would
+// have found had they been laid one per frame, and at once: the oldest within 500 behind it,
+// each of the kind the rotation gives its place.
+TEST_F(Ground, ABallFarAheadIsCaughtUpInOneFrameWithTheRotationKept) {
+    for (const float z : {5500.0f, 5700.0f, 123456.0f}) {
+        SCOPED_TRACE(z);
+        load();
+        holdBallAt(z);
+        g.frames(1);
+        ASSERT_EQ(ground().theGroundList.size(), 3u);
+        const float oldest = ground().theGroundList.front()->position().z;
+        EXPECT_LE(z - oldest, game::TheGround::kPassedLimit);
+        EXPECT_GT(z - oldest, game::TheGround::kPassedLimit - game::TheGround::kTileLength);
+        for (size_t i = 0; i < 3; ++i) {
+            ls::Node* tile = ground().theGroundList[i].get();
+            EXPECT_FLOAT_EQ(tile->position().z,
+                            oldest + game::TheGround::kTileLength * static_cast<float>(i));
+            EXPECT_EQ(kind(tile), kindAt(tile->position().z)) << "at " << tile->position().z;
+        }
+        g.frames(1);
+        EXPECT_EQ(ground().node()->childCount(), 3);
+    }
+}
+
+// A ball skimming the ground faster than the tiles are long finds ground under it and ahead of
+// it at every frame, however many steps the next frame runs; one high over the course needs no
+// more than the three tiles.
+TEST_F(Ground, AFastLowBallHasGroundAsFarAsItCanGoBeforeTheNextFrame) {
+    const float horizon = 0.02f * static_cast<float>(g.host().config().maxStepsPerFrame);
+    place(ls::Vec3(0, 0.3f, 400), ls::Vec3(0, 0, 20000));
+    for (int frame = 0; frame < 20; ++frame) {
+        g.frames(1);
+        const ls::Vec3 at = ball().position();
+        const ls::Node* newest = ground().theGroundList.back().get();
+        ASSERT_GE(at.y, 0.0f) << "the ball fell through at frame " << frame;
+        EXPECT_GE(newest->position().z + game::TheGround::kTileLength / 2,
+                  at.z + body().velocity().z * horizon - 0.5f)
+            << "frame " << frame;
+        // Laid end to end, without a gap.
+        for (size_t i = 1; i < ground().theGroundList.size(); ++i)
+            EXPECT_FLOAT_EQ(
+                ground().theGroundList[i]->position().z - ground().theGroundList[i - 1]->position().z,
+                game::TheGround::kTileLength);
+    }
+    place(ls::Vec3(0, 500, ball().position().z + 100000), ls::Vec3(0, 0, 20000));
     g.frames(1);
-    EXPECT_EQ(ground().theGroundList.front()->position().z, 300.0f);
-    g.frames(1);
-    EXPECT_EQ(ground().theGroundList.front()->position().z, 600.0f);
+    EXPECT_EQ(ground().theGroundList.size(), 3u);
+}
+
+// The strongest ball the saved tracks allow (both at their saturated 65,536), kicked as wide as
+// the arrow sweeps: it flies high for minutes, lands far out beside the course and comes to rest
+// on ground laid under it, and the run ends by the stop test, not by the fall-out fallback.
+TEST_F(Ground, AKickAtSaturatedTracksComesToRestOnTheGround) {
+    g.prefs().setInt("PowerLv", 65536);
+    g.prefs().setInt("BounceLv", 65536);
+    load();
+    ASSERT_EQ(menu().powerLv(), 65536);
+    kickAndGoLive(60.0f);
+    float lowest = 1e9f, fastest = 0;
+    const bool ended = g.until(
+        [&] {
+            lowest = std::min(lowest, ball().position().y);
+            fastest = std::max(fastest, body().velocity().z);
+            return controller().ieGameOver;
+        },
+        600);
+    ASSERT_TRUE(ended) << "still going at " << ball().position().z;
+    EXPECT_GT(fastest, 100000.0f) << "not a saturated kick";
+    // It may sink into the slab for a step as it lands from its fall, not out of the world.
+    EXPECT_GT(lowest, game::Player::kWorldFloor) << "the fall-out fallback held the ball";
+    const ls::Vec3 rest = ball().position();
+    EXPECT_GT(std::fabs(rest.x), 100000.0f) << "a kick this wide lands far out";
+    EXPECT_NEAR(rest.y, 0.3f, 0.05f) << "at rest on the ground";
+    bool onATile = false;
+    for (auto& tile : ground().theGroundList)
+        onATile |= std::fabs(tile->position().z - rest.z) <= game::TheGround::kTileLength / 2;
+    EXPECT_TRUE(onATile) << "at rest at " << rest.z;
+    g.seconds(3.1);
+    EXPECT_TRUE(progress().uiSettlementWindow()->node()->activeSelf());
 }
 
 // A reload takes the last scene's tiles back from the pool instead of copying the template again,

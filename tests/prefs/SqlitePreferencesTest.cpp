@@ -298,69 +298,23 @@ TEST_F(SqliteStore, ValuesTheGameCannotHaveWrittenReadAsAbsentAndAreReportedOnce
     EXPECT_TRUE(store.savesToDisk());
 }
 
-// A child process whose file size limit makes the disk "full" mid-session; works as root too.
-TEST_F(SqliteStore, AFullDiskKeepsTheSessionGoingInMemoryAndTheFileConsistent) {
-    { SqlitePreferences store(saveDir()); }
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(err[1], STDERR_FILENO);
-        close(err[0]);
-        int code = 0;
-        {
-            SqlitePreferences store(saveDir());
-            store.setInt("before", 1);
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{0, 0};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            store.setInt("during", 2);
-            store.setString("after", "x");
-            store.setInt("before", 3);
-            if (store.savesToDisk()) code |= 1;
-            if (store.getInt("during") != 2 || store.getString("after") != "x") code |= 2;
-            if (store.getInt("before") != 3) code |= 4;
-        }
-        _exit(code);
-    }
-    close(err[1]);
-    std::string output;
-    char buffer[512];
-    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(n));
-    close(err[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-
-    const std::vector<std::string> report = lines(output);
-    ASSERT_EQ(report.size(), 1u) << output;
-    EXPECT_NE(report[0].find("cannot save \"during\""), std::string::npos) << report[0];
-
-    // The file holds exactly what was saved before the failure.
-    EXPECT_EQ(rawQuery(dbPath(), "PRAGMA integrity_check"), "ok");
-    SqlitePreferences store(saveDir());
-    EXPECT_EQ(store.getInt("before"), 1);
-    EXPECT_FALSE(store.hasKey("during"));
-    EXPECT_FALSE(store.hasKey("after"));
-}
-
-// Runs `body` in a child process without the right to write the save directory, returning its exit
-// status and what it wrote on stderr. Root ignores permissions, so a root test drops to "nobody".
+// Runs `body` in a child process, returning its exit status (128 + the signal if one killed it)
+// and what it wrote on stderr. An unprivileged child has no right to write the save directory:
+// root ignores permissions, so a root test drops to "nobody".
 struct ChildResult {
     int status = -1;
     std::string stderrText;
 };
-ChildResult runUnprivileged(const std::function<int()>& body) {
+enum class Rights { Own, Unprivileged };
+ChildResult runInChild(const std::function<int()>& body, Rights rights = Rights::Own) {
     int err[2];
     if (pipe(err) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
         dup2(err[1], STDERR_FILENO);
         close(err[0]);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        if (rights == Rights::Unprivileged && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(77);
         _exit(body());
     }
@@ -377,6 +331,38 @@ ChildResult runUnprivileged(const std::function<int()>& body) {
     return result;
 }
 
+// A child process whose file size limit makes the disk "full" mid-session; works as root too.
+TEST_F(SqliteStore, AFullDiskKeepsTheSessionGoingInMemoryAndTheFileConsistent) {
+    { SqlitePreferences store(saveDir()); }
+    const ChildResult child = runInChild([&] {
+        int code = 0;
+        SqlitePreferences store(saveDir());
+        store.setInt("before", 1);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{0, 0};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        store.setInt("during", 2);
+        store.setString("after", "x");
+        store.setInt("before", 3);
+        if (store.savesToDisk()) code |= 1;
+        if (store.getInt("during") != 2 || store.getString("after") != "x") code |= 2;
+        if (store.getInt("before") != 3) code |= 4;
+        return code;
+    });
+    EXPECT_EQ(child.status, 0) << child.stderrText;
+
+    const std::vector<std::string> report = lines(child.stderrText);
+    ASSERT_EQ(report.size(), 1u) << child.stderrText;
+    EXPECT_NE(report[0].find("cannot save \"during\""), std::string::npos) << report[0];
+
+    // The file holds exactly what was saved before the failure.
+    EXPECT_EQ(rawQuery(dbPath(), "PRAGMA integrity_check"), "ok");
+    SqlitePreferences store(saveDir());
+    EXPECT_EQ(store.getInt("before"), 1);
+    EXPECT_FALSE(store.hasKey("during"));
+    EXPECT_FALSE(store.hasKey("after"));
+}
+
 TEST_F(SqliteStore, AReadOnlySaveIsReadAndTheSessionsWritesStayInMemory) {
     {
         SqlitePreferences store(saveDir());
@@ -390,16 +376,18 @@ TEST_F(SqliteStore, AReadOnlySaveIsReadAndTheSessionsWritesStayInMemory) {
     fs::permissions(dbPath(), readable);
     const std::string original = readFile(dbPath());
 
-    const ChildResult child = runUnprivileged([&] {
-        SqlitePreferences store(saveDir());
-        int code = 0;
-        if (store.savesToDisk()) code |= 1;
-        if (store.getInt("Gold") != 900) code |= 2;
-        store.setInt("Gold", 7);
-        store.setString("timeDate", "60");
-        if (store.getInt("Gold") != 7 || store.getString("timeDate") != "60") code |= 4;
-        return code;
-    });
+    const ChildResult child = runInChild(
+        [&] {
+            SqlitePreferences store(saveDir());
+            int code = 0;
+            if (store.savesToDisk()) code |= 1;
+            if (store.getInt("Gold") != 900) code |= 2;
+            store.setInt("Gold", 7);
+            store.setString("timeDate", "60");
+            if (store.getInt("Gold") != 7 || store.getString("timeDate") != "60") code |= 4;
+            return code;
+        },
+        Rights::Unprivileged);
     if (child.status == 77) GTEST_SKIP() << "cannot drop root's privileges here";
     EXPECT_EQ(child.status, 0) << child.stderrText;
     const std::vector<std::string> report = lines(child.stderrText);
@@ -414,11 +402,13 @@ TEST_F(SqliteStore, AnUnwritableDirectoryWithoutASaveKeepsTheSessionInMemory) {
     fs::create_directories(saveDir());
     fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     fs::permissions(saveDir(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_exec);
-    const ChildResult child = runUnprivileged([&] {
-        SqlitePreferences store(saveDir());
-        store.setInt("Gold", 500);
-        return store.getInt("Gold") == 500 && !store.savesToDisk() ? 0 : 1;
-    });
+    const ChildResult child = runInChild(
+        [&] {
+            SqlitePreferences store(saveDir());
+            store.setInt("Gold", 500);
+            return store.getInt("Gold") == 500 && !store.savesToDisk() ? 0 : 1;
+        },
+        Rights::Unprivileged);
     if (child.status == 77) GTEST_SKIP() << "cannot drop root's privileges here";
     EXPECT_EQ(child.status, 0) << child.stderrText;
     const std::vector<std::string> report = lines(child.stderrText);
@@ -514,41 +504,24 @@ TEST_F(SqliteStore, WritesMadeTogetherAreSavedAllOrNone) {
 // sees its values in memory and the store says what failed, so the program can stop.
 TEST_F(SqliteStore, AScopeThatCannotBeSavedLeavesTheFileAsItWasAndSaysSo) {
     { SqlitePreferences store(saveDir()); }
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(err[1], STDERR_FILENO);
-        close(err[0]);
+    const ChildResult child = runInChild([&] {
         int code = 0;
+        SqlitePreferences store(saveDir());
+        store.setInt("Gold", 1000);
+        std::signal(SIGXFSZ, SIG_IGN);
         {
-            SqlitePreferences store(saveDir());
-            store.setInt("Gold", 1000);
-            std::signal(SIGXFSZ, SIG_IGN);
-            {
-                const ls::PreferencesStore::Together purchase(&store);
-                store.setInt("Gold", 20);
-                const rlimit limit{0, 0};
-                setrlimit(RLIMIT_FSIZE, &limit);
-                store.setInt("PowerLv", 2);
-            }
-            if (store.failure().find(dbPath().string()) == std::string::npos) code |= 1;
-            if (store.getInt("Gold") != 20 || store.getInt("PowerLv") != 2) code |= 2;
+            const ls::PreferencesStore::Together purchase(&store);
+            store.setInt("Gold", 20);
+            const rlimit limit{0, 0};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            store.setInt("PowerLv", 2);
         }
-        _exit(code);
-    }
-    close(err[1]);
-    std::string output;
-    char buffer[512];
-    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(n));
-    close(err[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
-    EXPECT_EQ(lines(output).size(), 1u) << output;
+        if (store.failure().find(dbPath().string()) == std::string::npos) code |= 1;
+        if (store.getInt("Gold") != 20 || store.getInt("PowerLv") != 2) code |= 2;
+        return code;
+    });
+    EXPECT_EQ(child.status, 0) << child.stderrText;
+    EXPECT_EQ(lines(child.stderrText).size(), 1u) << child.stderrText;
 
     EXPECT_EQ(rawQuery(dbPath(), "PRAGMA integrity_check"), "ok");
     SqlitePreferences store(saveDir());

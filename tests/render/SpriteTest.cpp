@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/app/PlatformComponents.h"
 #include "platform/assets/Assets.h"
@@ -93,6 +94,55 @@ TEST_F(SpriteTest, AFileThatIsNotAnImageIsAnErrorNamingIt) {
     } catch (const ls::AssetError& e) {
         EXPECT_THAT(e.what(), ::testing::HasSubstr(resource("UI/0").string()));
         EXPECT_THAT(e.what(), ::testing::HasSubstr("not a readable image"));
+    }
+}
+
+// Loading reads only a PNG's header; what is wrong further in shows when the pixels are asked
+// for, still naming the file. A header that does not hold together is not trusted for the size.
+TEST_F(SpriteTest, ADamagedPngIsAnErrorNamingItWhereTheDamageIsRead) {
+    writePng("UI/Good");
+    std::string png;
+    {
+        std::ifstream in(resource("UI/Good"), std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(png.size(), 40u);
+    struct Case {
+        const char* path;
+        std::string bytes;
+        bool loads;  // its size comes from the header
+    };
+    std::string badCrc = png;
+    badCrc[30] = static_cast<char>(badCrc[30] ^ 0x5a);
+    const Case cases[] = {
+        {"UI/Cut", png.substr(0, 40), true},
+        {"UI/BadCrc", badCrc, false},
+        {"UI/Short", png.substr(0, 20), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::ofstream(resource(c.path), std::ios::binary) << c.bytes;
+        const std::string file = resource(c.path).string();
+        try {
+            const ls::Sprite* sprite = resources().loadSprite(c.path);
+            ASSERT_TRUE(c.loads) << "a damaged header was trusted";
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->width, 3);
+            EXPECT_EQ(sprite->height, 2);
+            EXPECT_THROW(
+                {
+                    try {
+                        sprite->pixels();
+                    } catch (const ls::AssetError& e) {
+                        EXPECT_THAT(e.what(), ::testing::HasSubstr(file));
+                        throw;
+                    }
+                },
+                ls::AssetError);
+        } catch (const ls::AssetError& e) {
+            EXPECT_FALSE(c.loads) << e.what();
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(file));
+        }
     }
 }
 

@@ -51,6 +51,8 @@ TEST(CommandLine, RefusesOptionsTheModeWouldIgnore) {
          "--tap needs a new game in the window (no --headless, no --replay); "
          "it cannot go with the headless autoplay"},
         {{"--headless", "--full-detail"}, "--full-detail needs a window (leave out --headless)"},
+        {{"--headless", "--no-gles"}, "--no-gles needs a window (leave out --headless)"},
+        {{"--gles", "--no-gles"}, "--gles and --no-gles ask for opposite things"},
         // The window.
         {{"--report", "r.json", "--runs", "2"},
          "--runs needs the headless autoplay (--headless without "
@@ -74,6 +76,15 @@ TEST(CommandLine, RefusesOptionsTheModeWouldIgnore) {
         {{"--headless", "--replay", "j.txt", "--screenshot", "f.png"},
          "--screenshot needs a window (leave out --headless); it cannot go with --headless --replay"},
         {{"--replay", "j.txt", "--drag", "1:1,1:2,2"}, "--drag needs a new game in the window"},
+        {{"--headless", "--replay", "j.txt", "--shot", "5:a.png"},
+         "--shot needs a window (leave out --headless)"},
+        {{"--headless", "--frames", "9", "--shot", "5:a.png"}, "--shot needs a window"},
+        {{"--shot", "5:a.png", "--screenshot", "b.png", "--frames", "9"},
+         "--shot cannot go with --screenshot"},
+        {{"--headless", "--key", "3:p"}, "--key needs a new game in the window"},
+        {{"--startup"}, "--startup needs the headless autoplay"},
+        {{"--headless", "--frames", "9", "--startup"}, "--startup needs the headless autoplay"},
+        {{"--headless", "--runs", "2", "--startup"}, "--startup cannot go with --runs"},
         {{"--replay", "j.txt", "--record", "k.txt"}, "--record needs a new game"},
         {{"--replay", "j.txt", "--width", "300"}, "--width needs a new game"},
         {{"--replay", "j.txt", "--settings", "s.json"}, "--settings needs a new game"},
@@ -90,7 +101,11 @@ TEST(CommandLine, RefusesOptionsTheModeWouldIgnore) {
         {{"--frames", "3", "--screenshot", "f.png", "--tap", "1:5,5", "--full-detail", "--settings", "s"},
          ""},
         {{"--replay", "j.txt", "--screenshot", "f.png", "--full-detail", "--save-dir", "d"}, ""},
+        {{"--replay", "j.txt", "--shot", "5:a.png", "--shot", "9:b.png"}, ""},
+        {{"--replay", "j.txt", "--no-gles"}, ""},
+        {{"--shot", "5:a.png", "--shot", "9:b.png", "--tap", "1:5,5", "--key", "7:Escape"}, ""},
         {{"--headless", "--replay", "j.txt", "--frames", "50"}, ""},
+        {{"--headless", "--startup", "--seed", "3", "--save-dir", "d"}, ""},
         {{"--assets", "a", "--tool", "change-tree", "--seed", "1"}, ""},  // the tool's own arguments
     };
     for (const Case& c : cases) {

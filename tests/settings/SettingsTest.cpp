@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -239,6 +241,116 @@ TEST(SettingsValues, AnUnknownKeyIsShownCutAndEscaped) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "longshot: warning: my.json: unknown settings ignored: \"a\\u0007b\", \"" +
                        std::string(60, 'k') + "\"...\n");
+}
+
+TEST(DesktopSettings, SoundWindowAndGlesAreRead) {
+    const Settings s = ls::parseSettings(R"({
+        "sound": {"master": 70, "music": 0, "effects": 100},
+        "window": {"x": -1200, "y": 40, "width": 540, "height": 960, "fullscreen": true},
+        "gles": true})",
+                                         "my.json");
+    EXPECT_EQ(s.desktop.sound, (ls::SoundLevels{70, 0, 100}));
+    EXPECT_EQ(s.desktop.window, (ls::WindowPlacement{true, -1200, 40, 540, 960, true}));
+    EXPECT_TRUE(s.desktop.gles);
+    // Not part of what a journal keeps.
+    EXPECT_EQ(ls::settingsToJson(s), ls::settingsToJson(Settings{}));
+}
+
+// The game writes these keys and the player may edit them: a value it cannot use costs that
+// value alone, with one line saying so, and never the start of the game.
+TEST(DesktopSettings, UnusableValuesFallBackToTheirDefaults) {
+    const ls::DesktopSettings defaults;
+    struct Case {
+        const char* json;
+        const char* warning;  // after "longshot: warning: my.json: "; "" for none
+        ls::DesktopSettings expected;
+    };
+    auto with = [&](auto change) {
+        ls::DesktopSettings d;
+        change(d);
+        return d;
+    };
+    const Case cases[] = {
+        {R"({"sound": {"master": "loud", "music": 40}})",
+         R"("sound.master" must be a whole number from 0 to 100, not "loud"; its default is used)",
+         with([](auto& d) { d.sound.music = 40; })},
+        {R"({"sound": {"effects": 101}})", R"("sound.effects" must be a whole number from 0 to 100, not 101)",
+         defaults},
+        {R"({"sound": {"music": -1}})", R"("sound.music" must be a whole number from 0 to 100, not -1)",
+         defaults},
+        {R"({"sound": {"music": 55.5}})", R"("sound.music" must be a whole number from 0 to 100, not 55.5)",
+         defaults},
+        {R"({"sound": {"music": 18446744073709551615}})", R"("sound.music" must be a whole number)",
+         defaults},
+        {R"({"sound": 7})", R"("sound" must be an object, not 7)", defaults},
+        {R"({"window": [1, 2]})", R"("window" must be an object, not [1,2])", defaults},
+        {R"({"window": {"width": 10, "height": 700}})",
+         R"("window.width" must be a whole number from 64 to 16384, not 10)", defaults},
+        {R"({"window": {"x": 1e9, "y": 5, "width": 300, "height": 500}})",
+         R"("window.x" must be a whole number)",
+         with([](auto& d) { d.window.width = 300, d.window.height = 500; })},
+        // Half a position or a size places nothing.
+        {R"({"window": {"x": 30, "height": 700, "fullscreen": false}})", "", defaults},
+        {R"({"window": {"fullscreen": "yes"}})", R"("window.fullscreen" must be true or false, not "yes")",
+         defaults},
+        {R"({"gles": 1})", R"("gles" must be true or false, not 1)", defaults},
+        {R"({"gles": false, "window": {}, "sound": {}})", "", defaults},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        const Settings s = ls::parseSettings(c.json, "my.json");
+        const std::string err = testing::internal::GetCapturedStderr();
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(s.desktop, c.expected);
+        if (*c.warning) {
+            EXPECT_EQ(err.rfind(std::string("longshot: warning: my.json: ") + c.warning, 0), 0u) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
+}
+
+TEST_F(SettingsFiles, SavingTheDesktopPartKeepsEverythingElseInTheFile) {
+    const std::string file = write("config/longshot/settings.json", R"({
+        "packageId": "org.example.kick", "sound": {"master": 10}, "gles": true,
+        "adNetwork": {"seed": 42}, "futureKey": [1, 2]})");
+    ls::DesktopSettings d;
+    d.sound = {60, 30, 90};
+    d.window = {true, 15, 25, 500, 900, false};
+    d.gles = false;  // the player's choice in the file, never the game's to write
+    ASSERT_TRUE(ls::saveDesktopSettings(file, d));
+    testing::internal::CaptureStderr();
+    const Settings s = ls::loadSettings("");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"futureKey\""), std::string::npos);
+    EXPECT_EQ(s.packageId, "org.example.kick");
+    EXPECT_EQ(s.adNetwork.seed, 42u);
+    EXPECT_EQ(s.desktop.sound, d.sound);
+    EXPECT_EQ(s.desktop.window, d.window);
+    EXPECT_TRUE(s.desktop.gles);
+    // The keys keep their order: the file still reads as the player wrote it.
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_LT(text.find("packageId"), text.find("futureKey")) << text;
+
+    // A window never placed saves no place; a missing file and its folders are made.
+    const std::string fresh = (dir() / "new/dir/settings.json").string();
+    ASSERT_TRUE(ls::saveDesktopSettings(fresh, ls::DesktopSettings{}));
+    const Settings back = ls::loadSettings(fresh);
+    EXPECT_EQ(back.desktop, ls::DesktopSettings{});
+}
+
+TEST_F(SettingsFiles, AFileThatIsNoLongerSettingsIsNotOverwritten) {
+    for (const char* text : {"[1, 2]", "{\"appId\": ", "not json"}) {
+        const std::string file = write("broken.json", text);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ls::saveDesktopSettings(file, ls::DesktopSettings{}));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("longshot: warning: the sound and window settings are not saved: " + file, 0), 0u)
+            << err;
+        std::ifstream in(file);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), text);
+    }
 }
 
 TEST(StoreAddress, OnlyReverseDomainNamesMakeAnAddress) {

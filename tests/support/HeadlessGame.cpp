@@ -16,6 +16,8 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(options), clock_(
     g.manualAdClock = true;
     g.saveDir = options_.saveDir;
     g.inMemoryPrefs = options_.saveDir.empty();
+    g.settingsFile = options_.keptSettingsFile;
+    g.keepDesktopSettings = !options_.keptSettingsFile.empty();
     game_ = std::make_unique<game::Game>(g);
     // Scenario tests listen to what the game plays; the game itself keeps no such record.
     game_->audio().keepLog(kAudioLogPlays);

@@ -20,6 +20,9 @@ struct HeadlessOptions {
     ls::LocalDateTime now{2024, 6, 1, 12, 0, 0};
     // The built-in defaults unless a test changes them; no settings file is read.
     ls::Settings settings;
+    // Set: the game writes its sound levels back into this settings file as a window's game does
+    // (`settings` are still what it starts with).
+    std::string keptSettingsFile;
     // Empty: progress lives in memory and dies with the fixture; otherwise the directory of the
     // SQLite save, for cases about what survives a restart.
     std::string saveDir;

@@ -35,8 +35,10 @@ TEST(WindowReplay, ARecordedWindowSessionReplaysToTheSameSaveAndPicture) {
     const fs::path journal = dir / "session.txt";
     bool noDisplay = false;
     std::string recording = kSession;
-    recording += " --record " + journal.string() + " --screenshot " + (dir / "rec.png").string() +
-                 " --save-dir " + (dir / "rec").string();
+    // Both runs draw only the last frame (--shot), which is what a run drawing every frame shows.
+    const std::string last = " --shot " + std::to_string(kFrames - 1) + ":";
+    recording += " --record " + journal.string() + last + (dir / "rec.png").string() + " --save-dir " +
+                 (dir / "rec").string();
     auto rec = window_test::runOnDisplay(recording, noDisplay);
     if (noDisplay) GTEST_SKIP() << "no display: " << rec.output;
     ASSERT_EQ(rec.exitCode, 0) << rec.output;
@@ -49,10 +51,9 @@ TEST(WindowReplay, ARecordedWindowSessionReplaysToTheSameSaveAndPicture) {
     EXPECT_NE(text.find("; ad rewarded earned"), std::string::npos);
     EXPECT_EQ(std::get<int32_t>(recorded.at("PowerLv")), 2);
 
-    auto play =
-        window_test::runOnDisplay("--replay " + journal.string() + " --screenshot " +
-                                      (dir / "rep.png").string() + " --save-dir " + (dir / "rep").string(),
-                                  noDisplay);
+    auto play = window_test::runOnDisplay("--replay " + journal.string() + last + (dir / "rep.png").string() +
+                                              " --save-dir " + (dir / "rep").string(),
+                                          noDisplay);
     ASSERT_EQ(play.exitCode, 0) << play.output;
     EXPECT_EQ(ls::SqlitePreferences(dir / "rep").entries(), recorded);
     window_test::Picture a, b;

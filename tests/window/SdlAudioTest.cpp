@@ -122,6 +122,47 @@ TEST_F(SdlAudioTest, MutingSilencesEveryChannelOfTheSourceAndIsKeptForLaterPlays
     EXPECT_EQ(Mix_Volume(first, -1), MIX_MAX_VOLUME / 2);
 }
 
+// The master level scales everything; music and effects each have their own on top, and what
+// already plays follows a change at once. Muting still wins.
+TEST_F(SdlAudioTest, ChannelVolumesFollowTheSoundLevels) {
+    AudioSource tune, effects;
+    tune.music = true;
+    tune.volume = 0.5f;
+    audio_->play(tune, "long", true);
+    audio_->playOneShot(effects, "long");
+    const int music = audio_->channels(tune).first, effect = audio_->channels(effects).first + 1;
+    auto volume = [](float gain) { return static_cast<int>(gain * MIX_MAX_VOLUME + 0.5f); };
+    ASSERT_EQ(Mix_Volume(music, -1), volume(0.5f));
+    ASSERT_EQ(Mix_Volume(effect, -1), MIX_MAX_VOLUME);
+
+    const struct {
+        ls::SoundLevels levels;
+        float music, effects;
+    } cases[] = {
+        {{50, 100, 100}, 0.25f, 0.5f},
+        {{100, 40, 100}, 0.2f, 1.0f},
+        {{80, 50, 30}, 0.2f, 0.24f},
+        {{0, 100, 100}, 0.0f, 0.0f},
+        // Out of range: kept at the ends.
+        {{250, -5, 100}, 0.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        audio_->setLevels(c.levels);
+        EXPECT_EQ(Mix_Volume(music, -1), volume(c.music)) << c.levels.master << " " << c.levels.music;
+        EXPECT_EQ(Mix_Volume(effect, -1), volume(c.effects)) << c.levels.master << " " << c.levels.effects;
+    }
+    EXPECT_EQ(audio_->levels(), (ls::SoundLevels{100, 0, 100}));
+
+    audio_->setLevels({60, 100, 100});
+    tune.setMute(true);
+    audio_->setMute(tune, true);
+    EXPECT_EQ(Mix_Volume(music, -1), 0);
+    // A source that starts later plays at the levels too.
+    AudioSource later;
+    audio_->playOneShot(later, "short");
+    EXPECT_EQ(Mix_Volume(audio_->channels(later).first + 1, -1), volume(0.6f));
+}
+
 TEST_F(SdlAudioTest, LoopedMusicKeepsPlayingAndStops) {
     AudioSource bgm;
     audio_->play(bgm, "short", true);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/prefs/SqlitePreferences.h"
 #include "support/BuildPaths.h"
@@ -20,17 +22,41 @@ float distance(Colour a, Colour b) {
     return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
 }
 
+// The output options that picture the last frame of `arguments` (its --frames N) into `file`. A
+// new game draws only that frame (--shot): the picture is the one a run drawing every frame shows
+// (WindowProgram.ShotsOfOneRunShowWhatRunsThatDrawEveryFrameShow holds it), for a fraction of the
+// time that drawing hundreds of frames in software takes. A replay, and a run that lists its
+// texts, draw every frame (--screenshot).
+std::string pictureArguments(const std::string& arguments, const std::string& file) {
+    const std::string frames = "--frames ";
+    const size_t at = arguments.find(frames);
+    if (at == std::string::npos || arguments.find("--replay") != std::string::npos ||
+        arguments.find("--text-map") != std::string::npos)
+        return arguments + " --screenshot " + file;
+    const size_t end = arguments.find(' ', at + frames.size());
+    const std::string count = arguments.substr(at + frames.size(), end - at - frames.size());
+    return arguments.substr(0, at) + "--shot " + std::to_string(std::stoll(count) - 1) + ":" + file +
+           (end == std::string::npos ? "" : arguments.substr(end));
+}
+
 // Runs the program for a screenshot and loads it; skips the test when no display can be had.
-#define SHOOT(arguments, picture)                                                                           \
-    do {                                                                                                    \
-        const std::string file_ = window_test::tempFile("shot");                                            \
-        bool noDisplay_ = false;                                                                            \
-        auto r_ = window_test::runOnDisplay(std::string(arguments) + " --screenshot " + file_, noDisplay_); \
-        if (noDisplay_)                                                                                     \
-            GTEST_SKIP() << "neither xvfb-run nor SDL's offscreen driver gives a window: " << r_.output;    \
-        ASSERT_EQ(r_.exitCode, 0) << r_.output;                                                             \
-        ASSERT_TRUE(window_test::loadPicture(file_, picture)) << file_;                                     \
-        std::filesystem::remove(file_);                                                                     \
+#define SHOOT(arguments, picture) SHOOT_WITH(pictureArguments(std::string(arguments), file_), picture)
+// The same with every frame drawn, as the player sees them: for a picture compared with one kept
+// from the game. The house advertisements take turns as the renderer sees their covers open, so a
+// run that draws only its last frame can show another creative in the banner.
+#define SHOOT_EVERY_FRAME(arguments, picture) \
+    SHOOT_WITH(std::string(arguments) + " --screenshot " + file_, picture)
+#define SHOOT_WITH(runArguments, picture)                                                                \
+    do {                                                                                                 \
+        const std::string file_ = window_test::tempFile("shot");                                         \
+        bool noDisplay_ = false;                                                                         \
+        auto r_ = window_test::runOnDisplay(runArguments, noDisplay_);                                   \
+        if (noDisplay_)                                                                                  \
+            GTEST_SKIP() << "neither xvfb-run nor SDL's offscreen driver gives a window: " << r_.output; \
+        ASSERT_EQ(r_.exitCode, 0) << r_.output;                                                          \
+        ASSERT_TRUE(window_test::loadPicture(file_, picture)) << file_;                                  \
+        std::filesystem::remove(file_);                                                                  \
+        std::filesystem::remove(file_ + ".texts");                                                       \
     } while (0)
 
 struct Region {
@@ -562,6 +588,66 @@ TEST(WindowCourse, ATapOnStartKicksTheBallAwayFromTheKicker) {
     EXPECT_GT(distance(a, b), 0.05f) << "the frames differ where the ball was";
 }
 
+// One run with --shot draws only its shot frames and plays the others: each of its pictures, and
+// the texts listed with it, are those of a run that drew every frame up to that one. The flight
+// holds the trail, particles, the moving camera and the HUD; the loading screen its own scene.
+TEST(WindowProgram, ShotsOfOneRunShowWhatRunsThatDrawEveryFrameShow) {
+    const std::string size = " --width 360 --height 640";
+    const std::string kick = " --tap " + std::to_string(kLoadingFrames + 10) + ":180,370";
+    const std::string shots = window_test::tempFile("shots");
+    std::filesystem::create_directories(shots);
+    bool noDisplay = false;
+    const auto r = window_test::runOnDisplay("--shot 99:" + shots + "/loading.png --shot " +
+                                                 std::to_string(kLoadingFrames + 149) + ":" + shots +
+                                                 "/flight.png" + size + kick,
+                                             noDisplay);
+    if (noDisplay) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const struct {
+        const char* name;
+        std::string drawnEveryFrame;
+    } moments[] = {{"loading", "--frames 100"}, {"flight", mainSceneFrames(150) + kick}};
+    auto read = [](const std::string& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.name);
+        const std::string texts = window_test::tempFile("texts");
+        Picture every, shot;
+        SHOOT(m.drawnEveryFrame + size + " --text-map " + texts, every);
+        const std::string file = shots + "/" + m.name + ".png";
+        ASSERT_TRUE(window_test::loadPicture(file, shot)) << file;
+        expectLooksAlike(shot, every);
+        EXPECT_FALSE(read(texts).empty());
+        EXPECT_EQ(read(file + ".texts"), read(texts));
+        std::filesystem::remove(texts);
+    }
+    std::filesystem::remove_all(shots);
+}
+
+// A scripted key takes the player's road: P pressed in the menu pauses the game, and the pause
+// window is drawn over it, which it was not a moment before.
+TEST(WindowProgram, AScriptedKeyPausesTheGameOverTheMenu) {
+    const std::string shots = window_test::tempFile("shots");
+    std::filesystem::create_directories(shots);
+    const int key = kLoadingFrames + 60;
+    bool noDisplay = false;
+    const auto r = window_test::runOnDisplay(
+        "--width 360 --height 640 --key " + std::to_string(key) + ":P --shot " + std::to_string(key - 1) +
+            ":" + shots + "/before.png --shot " + std::to_string(key + 20) + ":" + shots + "/after.png",
+        noDisplay);
+    if (noDisplay) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto read = [](const std::string& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(shots + "/before.png.texts").find("ImgPauseWindow"), std::string::npos);
+    EXPECT_NE(read(shots + "/after.png.texts").find("ImgPauseWindow"), std::string::npos);
+    std::filesystem::remove_all(shots);
+}
+
 // The store, driven by scripted taps and drags as a player would: 30 frames into the menu the
 // store button, the store open a second later.
 const std::string kOpenStore = " --tap " + std::to_string(kLoadingFrames + 30) + ":190,170";
@@ -712,10 +798,11 @@ TEST(WindowLuckDraw, ThePrizesSitInTheirSectorsAtEveryWindowShape) {
         bool noDisplay = false;
         // On a display that holds the tallest window at its own size.
         const auto run = window_test::runOnDisplay(
-            mainSceneFrames(110) + " --save-dir " + save + " --width " + std::to_string(shape.width) +
-                " --height " + std::to_string(shape.height) + at(30, "--tap") +
-                std::to_string(530 * sw / 720) + "," + std::to_string(170 * sh / 1280) + " --screenshot " +
-                file,
+            pictureArguments(mainSceneFrames(110) + " --save-dir " + save + " --width " +
+                                 std::to_string(shape.width) + " --height " + std::to_string(shape.height) +
+                                 at(30, "--tap") + std::to_string(530 * sw / 720) + "," +
+                                 std::to_string(170 * sh / 1280),
+                             file),
             noDisplay, "2000x2000");
         std::filesystem::remove_all(save);
         if (noDisplay) GTEST_SKIP() << run.output;
@@ -723,6 +810,7 @@ TEST(WindowLuckDraw, ThePrizesSitInTheirSectorsAtEveryWindowShape) {
         Picture p;
         ASSERT_TRUE(window_test::loadPicture(file, p)) << file;
         std::filesystem::remove(file);
+        std::filesystem::remove(file + ".texts");
         ASSERT_EQ(p.width, shape.width);
         ASSERT_EQ(p.height, shape.height);
         auto sector = [](Colour c) {
@@ -774,9 +862,9 @@ TEST(WindowLuckDraw, ThePrizesSitInTheirSectorsAtEveryWindowShape) {
 TEST(WindowUi, TheLuckySpinPrizeLooksAsItDidWhenEachQuadWasDrawnOnItsOwn) {
     const std::string save = window_test::tempFile("save");
     Picture shot, reference;
-    SHOOT(mainSceneFrames(729) + " --save-dir " + save + at(30, "--tap") + "530,170" + at(129, "--tap") +
-              "360,175",
-          shot);
+    SHOOT_EVERY_FRAME(mainSceneFrames(729) + " --save-dir " + save + at(30, "--tap") + "530,170" +
+                          at(129, "--tap") + "360,175",
+                      shot);
     std::filesystem::remove_all(save);
     ASSERT_TRUE(window_test::loadPicture(
         testing_support::sourceDir() + "/tests/window/reference/lucky-spin-prize.png", reference));

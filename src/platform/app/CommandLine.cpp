@@ -1,5 +1,7 @@
 #include "platform/app/CommandLine.h"
 
+#include <SDL2/SDL_keyboard.h>
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -19,6 +21,11 @@ constexpr int kMaxSide = 16384;
 bool scriptedPixel(float v) { return std::isfinite(v) && std::fabs(v) <= static_cast<float>(kMaxSide); }
 // Frames of a script are counted in 64 bits and added to; a billion is over six months at 60 Hz.
 bool scriptedFrame(int64_t frame) { return frame >= 0 && frame <= 1'000'000'000; }
+
+// The key names a script may press: SDL knows them by name without being started.
+bool knownKey(const std::string& name) {
+    return !name.empty() && SDL_GetKeyFromName(name.c_str()) != SDLK_UNKNOWN;
+}
 
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
@@ -92,10 +99,13 @@ std::string refusedCombination(const CommandLine& cl) {
         {cl.runs > 0, "--runs", kAutoplayOnly},
         {!cl.reportFile.empty(), "--report", kAutoplayOnly},
         {!cl.physicsTraceFile.empty(), "--physics-trace", kNewHeadless},
+        {cl.startup, "--startup", kAutoplayOnly},
         {!cl.saveDir.empty(), "--save-dir", kAnyGame},
         {!cl.settingsFile.empty(), "--settings", kNewGame},
         {!cl.screenshotFile.empty(), "--screenshot", kAnyWindow},
         {!cl.textMapFile.empty(), "--text-map", kNewWindowGame},
+        {!cl.shots.empty(), "--shot", kAnyWindow},
+        {!cl.keys.empty(), "--key", kNewWindowGame},
         {cl.width != 0, "--width", kNewGame},
         {cl.height != 0, "--height", kNewGame},
         {!cl.taps.empty(), "--tap", kNewWindowGame},
@@ -103,6 +113,7 @@ std::string refusedCombination(const CommandLine& cl) {
         {!cl.recordFile.empty(), "--record", kNewGame},
         {cl.fullDetail, "--full-detail", kAnyWindow},
         {cl.gles, "--gles", kAnyWindow},
+        {cl.noGles, "--no-gles", kAnyWindow},
     };
     for (const auto& o : options)
         if (o.given && !(o.modes.set & mode))
@@ -111,6 +122,11 @@ std::string refusedCombination(const CommandLine& cl) {
     if (!cl.screenshotFile.empty() && (mode == kWindow ? cl.frames < 1 : cl.frames == 0))
         return "--screenshot needs --frames N (1 or more) in the window";
     if (!cl.textMapFile.empty() && cl.screenshotFile.empty()) return "--text-map needs --screenshot";
+    // The start-up ends at the menu's first frame, long before a run would.
+    if (cl.startup && cl.runs > 0) return "--startup cannot go with --runs";
+    if (cl.gles && cl.noGles) return "--gles and --no-gles ask for opposite things; give one";
+    // --screenshot draws every frame, --shot only its own: one run cannot do both.
+    if (!cl.shots.empty() && !cl.screenshotFile.empty()) return "--shot cannot go with --screenshot";
     return {};
 }
 
@@ -132,21 +148,29 @@ std::string usageText() {
            "  --runs N            headless: play N complete runs, then exit\n"
            "  --report FILE       headless: also write one JSON line per run to FILE\n"
            "  --physics-trace FILE headless: write what the physics world does at each step to FILE\n"
+           "  --startup           headless: play up to the main scene's first frame, say when it\n"
+           "                      ended (monotonic clock) and the processor time spent, then exit\n"
            "  --save-dir DIR      keep saved progress in DIR (default $XDG_DATA_HOME/longshot)\n"
            "  --settings FILE     read settings from FILE (default $XDG_CONFIG_HOME/longshot/settings.json)\n"
            "  --screenshot FILE   with --frames N: write the last frame as PNG to FILE, then exit\n"
            "  --text-map FILE     with --screenshot: list that frame's texts, where and how drawn\n"
+           "  --shot F:FILE       in the window: write frame F as PNG to FILE (a new game: and its texts\n"
+           "                      to FILE.texts); only such frames are drawn; a new game ends after the "
+           "last\n"
            "  --width W           window width in pixels (default 720)\n"
            "  --height H          window height in pixels (default 1280)\n"
            "  --assets DIR        load scenes and resources from DIR\n"
            "  --tap F:X,Y         in the window: tap pixel (X, Y) from the lower-left corner at frame F\n"
            "  --drag F:X,Y:X,Y... in the window: press at the first pixel at frame F, move through the\n"
            "                      others one frame each, lift at the last\n"
+           "  --key F:NAME        in the window: press the key NAME (P, Escape, Left...) at frame F\n"
            "  --record FILE       write a journal of the session (window or headless) to FILE\n"
            "  --replay FILE       play a journal back from a fresh save folder (with --headless, without\n"
            "                      a window; --frames N stops after N of its frames)\n"
            "  --full-detail       in the window: draw every mesh at full detail, culling none\n"
-           "  --gles              in the window: draw through OpenGL ES 3.0, as on a phone\n"
+           "  --gles              in the window: draw through OpenGL ES 3.0, as on a phone (the\n"
+           "                      settings file's \"gles\": true does the same)\n"
+           "  --no-gles           in the window: draw through desktop OpenGL, whatever the settings say\n"
            "  --tool NAME ARGS    run an authoring tool instead of the game:\n"
            "                        change-tree PREFAB.json NODE TREE_TEMPLATE\n"
            "\n"
@@ -192,6 +216,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.settingsFile) || cl.settingsFile.empty()) return bad("--settings needs a file");
         } else if (a == "--report") {
             if (!value(cl.reportFile) || cl.reportFile.empty()) return bad("--report needs a file");
+        } else if (a == "--startup") {
+            cl.startup = true;
         } else if (a == "--physics-trace") {
             if (!value(cl.physicsTraceFile) || cl.physicsTraceFile.empty())
                 return bad("--physics-trace needs a file");
@@ -200,6 +226,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(cl.screenshotFile) || cl.screenshotFile.empty())
                 return bad("--screenshot needs a file");
+        } else if (a == "--shot") {
+            // FRAME:FILE
+            CommandLine::Shot shot;
+            const size_t colon = value(v) ? v.find(':') : std::string::npos;
+            if (colon == std::string::npos || !parseNumber(v.substr(0, colon), shot.frame) ||
+                !scriptedFrame(shot.frame) || colon + 1 == v.size())
+                return bad("--shot needs FRAME:FILE (a frame number and a picture file)");
+            shot.file = v.substr(colon + 1);
+            cl.shots.push_back(std::move(shot));
         } else if (a == "--record") {
             if (!value(cl.recordFile) || cl.recordFile.empty()) return bad("--record needs a file");
         } else if (a == "--replay") {
@@ -208,6 +243,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             cl.fullDetail = true;
         } else if (a == "--gles") {
             cl.gles = true;
+        } else if (a == "--no-gles") {
+            cl.noGles = true;
         } else if (a == "--assets") {
             if (!value(cl.assetDir) || cl.assetDir.empty()) return bad("--assets needs a directory");
         } else if (a == "--tap") {
@@ -241,6 +278,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!ok || drag.points.size() < 2)
                 return bad("--drag needs FRAME:X,Y:X,Y[:X,Y...] (a frame number and two or more pixels)");
             cl.drags.push_back(std::move(drag));
+        } else if (a == "--key") {
+            // FRAME:NAME
+            CommandLine::Key key;
+            const size_t colon = value(v) ? v.find(':') : std::string::npos;
+            if (colon == std::string::npos || !parseNumber(v.substr(0, colon), key.frame) ||
+                !scriptedFrame(key.frame) || !knownKey(v.substr(colon + 1)))
+                return bad("--key needs FRAME:NAME (a frame number and a key's name, such as P or Escape)");
+            key.name = v.substr(colon + 1);
+            cl.keys.push_back(std::move(key));
         } else if (a == "--tool") {
             if (!value(cl.tool) || cl.tool.empty()) return bad("--tool needs a tool name");
             cl.toolArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());

@@ -22,10 +22,21 @@ struct CommandLine {
     std::string reportFile;
     // Headless: what the physics world tells Bullet at every step (for the benchmark's replay).
     std::string physicsTraceFile;
+    // Headless: play up to the main scene's first frame, then say when it ended (for the
+    // start-up benchmark).
+    bool startup = false;
     std::string screenshotFile;
     // With the screenshot: every text of that frame as drawn, one JSON object a line (for
     // scripts/check-contrast).
     std::string textMapFile;
+    // Pictures of several moments of one game: frame F as PNG to `file`, and that frame's texts
+    // (as --text-map writes them) to `file` + ".texts". Only these frames are drawn; the others
+    // are played, so the game is where it would be, at a fraction of a drawn frame's cost.
+    struct Shot {
+        int64_t frame = 0;
+        std::string file;
+    };
+    std::vector<Shot> shots;
     // A journal of the session to write, or one to play back (see Journal.h).
     std::string recordFile;
     std::string replayFile;
@@ -46,10 +57,19 @@ struct CommandLine {
         std::vector<std::pair<float, float>> points;
     };
     std::vector<Drag> drags;
+    // Scripted keys of the window: at frame F the key named (as SDL names keys: "P", "Escape",
+    // "Left") goes down, and comes up two frames later. For screenshots of what keys open.
+    struct Key {
+        int64_t frame = 0;
+        std::string name;
+    };
+    std::vector<Key> keys;
     // Every mesh at its finest level of detail, none culled (the reference for culling).
     bool fullDetail = false;
-    // Draw through an OpenGL ES 3.0 context, as on a phone.
+    // Draw through an OpenGL ES 3.0 context, as on a phone; or through desktop OpenGL whatever
+    // the settings file says.
     bool gles = false;
+    bool noGles = false;
     std::string tool;                   // authoring tool to run instead of the game
     std::vector<std::string> toolArgs;  // its arguments
 };

@@ -63,6 +63,14 @@ std::vector<std::string> guardedFiles(const CommandLine& cl, const std::string& 
         }
         files.push_back(*out);
     }
+    for (const CommandLine::Shot& shot : cl.shots)
+        for (const std::string& out : {shot.file, shot.file + ".texts"}) {
+            if (out == exceptOutput && !exceptSeen) {
+                exceptSeen = true;
+                continue;
+            }
+            files.push_back(out);
+        }
     return files;
 }
 

@@ -7,10 +7,12 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <vector>
 
+#include "platform/app/OutputFile.h"
 #include "platform/assets/BoundedFile.h"
 #include "platform/assets/JsonLimits.h"
 #include "platform/core/UserDirs.h"
@@ -67,6 +69,46 @@ public:
             } else {
                 it->second(key, value);
             }
+        }
+    }
+
+private:
+    const std::string& source_;
+};
+
+// Window positions beyond this many points from the desktop's origin are no display's.
+constexpr int64_t kMostWindowOffset = 1 << 20;
+// The sides the command line accepts for a window.
+constexpr int64_t kLeastWindowSide = 64, kMostWindowSide = 16384;
+
+// The desktop's keys are the game's to write, and a player may edit them by hand: a value that
+// cannot be used is said in one line and its default kept.
+class DesktopReader {
+public:
+    explicit DesktopReader(const std::string& source) : source_(source) {}
+
+    void slip(const std::string& key, const std::string& expected, const Json& got) const {
+        std::fprintf(stderr, "longshot: warning: %s: \"%s\" must be %s, not %s; its default is used\n",
+                     source_.c_str(), key.c_str(), expected.c_str(), shown(got).c_str());
+    }
+    // A whole number from low to high, or nothing.
+    std::optional<int> whole(const std::string& key, const Json& v, int64_t low, int64_t high) const {
+        if (v.is_number_unsigned()) {
+            const uint64_t n = v.get<uint64_t>();
+            if (n <= static_cast<uint64_t>(high) && static_cast<int64_t>(n) >= low)
+                return static_cast<int>(n);
+        } else if (v.is_number_integer()) {
+            const int64_t n = v.get<int64_t>();
+            if (n >= low && n <= high) return static_cast<int>(n);
+        }
+        slip(key, "a whole number from " + std::to_string(low) + " to " + std::to_string(high), v);
+        return std::nullopt;
+    }
+    void flag(const std::string& key, const Json& v, bool& out) const {
+        if (v.is_boolean()) {
+            out = v.get<bool>();
+        } else {
+            slip(key, "true or false", v);
         }
     }
 
@@ -161,6 +203,45 @@ Settings parseSettings(std::string_view text, const std::string& source) {
              ad.seed = v.get<uint64_t>();
          }},
     };
+    DesktopSettings& desktop = s.desktop;
+    const DesktopReader d(source);
+    auto level = [&](int& out) {
+        return [&d, &out](const std::string& k, const Json& v) {
+            if (auto n = d.whole(k, v, 0, SoundLevels::kMost)) out = *n;
+        };
+    };
+    const std::map<std::string, Reader::Field> soundFields = {
+        {"master", level(desktop.sound.master)},
+        {"music", level(desktop.sound.music)},
+        {"effects", level(desktop.sound.effects)},
+    };
+    std::optional<int> windowX, windowY, windowWidth, windowHeight;
+    auto offset = [&](std::optional<int>& out) {
+        return [&d, &out](const std::string& k, const Json& v) {
+            out = d.whole(k, v, -kMostWindowOffset, kMostWindowOffset);
+        };
+    };
+    auto side = [&](std::optional<int>& out) {
+        return [&d, &out](const std::string& k, const Json& v) {
+            out = d.whole(k, v, kLeastWindowSide, kMostWindowSide);
+        };
+    };
+    const std::map<std::string, Reader::Field> windowFields = {
+        {"x", offset(windowX)},
+        {"y", offset(windowY)},
+        {"width", side(windowWidth)},
+        {"height", side(windowHeight)},
+        {"fullscreen", [&](const std::string& k, const Json& v) { d.flag(k, v, desktop.window.fullscreen); }},
+    };
+    auto section = [&](const std::map<std::string, Reader::Field>& fields) {
+        return [&r, &d, &fields, &unknown](const std::string& k, const Json& v) {
+            if (v.is_object()) {
+                r.object(k, v, fields, unknown);
+            } else {
+                d.slip(k, "an object", v);
+            }
+        };
+    };
     auto id = [&](std::string& out) {
         return [&r, &out](const std::string& k, const Json& v) { r.text(k, v, out, false); };
     };
@@ -185,8 +266,21 @@ Settings parseSettings(std::string_view text, const std::string& source) {
              if (!v.is_object()) r.fail(k, "an object", v);
              r.object(k, v, adFields, unknown);
          }},
+        {"sound", section(soundFields)},
+        {"window", section(windowFields)},
+        {"gles", [&](const std::string& k, const Json& v) { d.flag(k, v, desktop.gles); }},
     };
     r.object("", root, topFields, unknown);
+    // Half a position or half a size places nothing.
+    if (windowX && windowY) {
+        desktop.window.hasPosition = true;
+        desktop.window.x = *windowX;
+        desktop.window.y = *windowY;
+    }
+    if (windowWidth && windowHeight) {
+        desktop.window.width = *windowWidth;
+        desktop.window.height = *windowHeight;
+    }
 
     if (!unknown.empty()) {
         std::string list;
@@ -225,6 +319,50 @@ Settings loadSettingsFile(const std::string& path, bool mustExist) {
     }
     if (!file.fault.empty()) throw SettingsError(path + ": " + file.fault);
     return parseSettings(file.text, path);
+}
+
+bool saveDesktopSettings(const std::string& path, const DesktopSettings& desktop) {
+    // Ordered, so the keys the player wrote stay where they wrote them.
+    using Ordered = nlohmann::ordered_json;
+    auto refused = [&](const std::string& why) {
+        std::fprintf(stderr, "longshot: warning: the sound and window settings are not saved: %s: %s\n",
+                     path.c_str(), why.c_str());
+        return false;
+    };
+    Ordered root = Ordered::object();
+    const BoundedFile file = readBoundedFile(path, kMaxSettingsBytes);
+    if (!file.missing) {
+        if (!file.fault.empty()) return refused(file.fault);
+        if (jsonNesting(file.text) > kMaxJsonNesting) return refused("not valid JSON");
+        root = Ordered::parse(file.text, nullptr, false);
+        // Whatever the player made of the file since it was read is theirs to mend.
+        if (!root.is_object()) return refused("it does not hold a JSON object of settings");
+    }
+    const SoundLevels& sound = desktop.sound;
+    root["sound"] = {{"master", sound.master}, {"music", sound.music}, {"effects", sound.effects}};
+    const WindowPlacement& w = desktop.window;
+    Ordered window = Ordered::object();
+    if (w.hasPosition) {
+        window["x"] = w.x;
+        window["y"] = w.y;
+    }
+    if (w.hasSize()) {
+        window["width"] = w.width;
+        window["height"] = w.height;
+    }
+    window["fullscreen"] = w.fullscreen;
+    root["window"] = window;
+    try {
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent);
+        const std::string text = root.dump(2, ' ', false, Ordered::error_handler_t::replace) + "\n";
+        OutputFile out(path, {});
+        out.write(text.data(), text.size());
+        out.commit();
+    } catch (const std::exception& e) {
+        return refused(e.what());
+    }
+    return true;
 }
 
 std::string defaultSettingsPath() {

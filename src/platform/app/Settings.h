@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/adsdk/SimulatedAdConfig.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/device/StoreAddress.h"
 
 namespace ls {
@@ -14,6 +15,30 @@ namespace ls {
 class SettingsError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Where the window stood when the game was last closed, in desktop points. A size or position that
+// was never saved is absent (0 wide, or no position): the window opens at its default there.
+struct WindowPlacement {
+    bool hasPosition = false;
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+    bool fullscreen = false;
+
+    bool hasSize() const { return width > 0 && height > 0; }
+    bool operator==(const WindowPlacement&) const = default;
+};
+
+// The desktop's own choices, kept in the settings file under "sound", "window" and "gles". The game
+// writes the first two back as the player changes them; a value there that cannot be used is
+// reported and replaced by its default, so a hand-edited slip never keeps the game from starting.
+struct DesktopSettings {
+    SoundLevels sound;
+    WindowPlacement window;
+    // Draw through OpenGL ES 3.0; --gles and --no-gles win over it.
+    bool gles = false;
+
+    bool operator==(const DesktopSettings&) const = default;
 };
 
 // The product's configuration: the ad network account and the package identifier of the store
@@ -30,6 +55,9 @@ struct Settings {
     // ("https://store.example.com/apps/{id}"). Empty: the address is printed, not opened.
     std::string storeWebAddress;
     SimulatedAdConfig adNetwork;
+    // Not part of settingsToJson: how loud and where the window is change nothing in the game's
+    // course, and a journal keeps the window's size itself.
+    DesktopSettings desktop;
 
     // The file these came from; empty for the built-in defaults.
     std::string source;
@@ -59,6 +87,11 @@ std::string defaultSettingsPath();
 // The settings of this run: the file given on the command line, which must exist, or else the
 // default file if there is one.
 Settings loadSettings(const std::string& commandLineFile);
+
+// Writes the desktop's choices into the settings file at `path`, keeping every other key and value
+// the file holds, through a temporary file renamed into place. A file that is not a JSON object is
+// left as it is. Returns false, after one line on stderr, when it could not be written.
+bool saveDesktopSettings(const std::string& path, const DesktopSettings& desktop);
 
 // "market://details?id=" + packageId, or empty when the package identifier is not a reverse-domain
 // name (anything else could smuggle more into the address). The first empty answer prints one

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ls {
 
@@ -20,6 +21,26 @@ namespace {
 
 // Room for the title bar and borders, which the usable bounds do not subtract.
 constexpr int kDecorationAllowance = 48;
+// Of that, above the window's inside: the title bar, which must stay on a display to be grabbed.
+constexpr int kTitleBar = 32;
+
+long overlap(const DesktopRect& a, const DesktopRect& b) {
+    const long w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const long h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+// The usable area of every display, in SDL's order (the first is the primary one).
+std::vector<DesktopRect> usableDisplays() {
+    std::vector<DesktopRect> displays;
+    const int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    return displays;
+}
 
 std::string sdlError() {
     std::string e = SDL_GetError();
@@ -27,6 +48,34 @@ std::string sdlError() {
 }
 
 }  // namespace
+
+WindowOpening placeWindow(WindowSize size, const DesktopRect* position,
+                          const std::vector<DesktopRect>& displays) {
+    WindowOpening o;
+    o.rect = {position ? position->x : 0, position ? position->y : 0, size.width, size.height};
+    o.centred = !position;
+    if (displays.empty()) return o;
+    size_t best = 0;
+    long most = 0;
+    for (size_t i = 0; position && i < displays.size(); ++i) {
+        const long area = overlap(o.rect, displays[i]);
+        if (area > most) {
+            most = area;
+            best = i;
+        }
+    }
+    const DesktopRect& d = displays[best];
+    const WindowSize fitted = fitToDisplay(size, {d.width, d.height - kDecorationAllowance});
+    o.rect.width = fitted.width;
+    o.rect.height = fitted.height;
+    if (position) {
+        // The fitted window leaves room for the title bar, so neither range is empty.
+        o.rect.x = std::clamp(o.rect.x, d.x, d.x + d.width - fitted.width);
+        o.rect.y =
+            std::clamp(o.rect.y, d.y + kTitleBar, std::max(d.y + kTitleBar, d.y + d.height - fitted.height));
+    }
+    return o;
+}
 
 Window::Window(const WindowOptions& options) {
     // The game reads touch from the finger events (SdlInput::touchAsMouse), so SDL need not make
@@ -60,15 +109,17 @@ Window::Window(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
-    WindowSize size{options.width, options.height};
     // An offscreen or dummy display has no real size to fit into.
-    SDL_Rect usable;
-    if (driver != "offscreen" && driver != "dummy" && SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        size = fitToDisplay(size, {usable.w, usable.h - kDecorationAllowance});
+    const std::vector<DesktopRect> displays =
+        driver != "offscreen" && driver != "dummy" ? usableDisplays() : std::vector<DesktopRect>();
+    const DesktopRect at{options.x, options.y, 0, 0};
+    const WindowOpening opening =
+        placeWindow({options.width, options.height}, options.hasPosition ? &at : nullptr, displays);
+    const int x = opening.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : opening.rect.x;
+    const int y = opening.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : opening.rect.y;
 
-    window_ =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                         size.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(options.title.c_str(), x, y, opening.rect.width, opening.rect.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         const std::string e = sdlError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -94,6 +145,10 @@ Window::Window(const WindowOptions& options) {
     // The swap waits for the display's refresh where it can (Xvfb refuses, so the frame loop
     // paces frames itself as well).
     SDL_GL_SetSwapInterval(1);
+    screenSwitch_ = options.screenSwitch;
+    noteWindowed();
+    // Opened as a window first, so going back from the whole desktop has a place to return to.
+    if (options.fullscreen) setFullscreen(true);
 }
 
 Window::~Window() {
@@ -114,7 +169,25 @@ WindowSize Window::drawableSize() const {
     return s;
 }
 
-void Window::handleEvent(const SDL_Event& e) {
+namespace {
+
+bool switchesScreen(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode k = key.keysym.sym;
+    return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT));
+}
+
+}  // namespace
+
+bool Window::handleEvent(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && screenSwitch_ && switchesScreen(e.key)) {
+        if (!e.key.repeat) setFullscreen(!fullscreen_);
+        switchKey_ = e.key.keysym.sym;
+        return true;
+    }
+    if (e.type == SDL_KEYUP && switchKey_ && e.key.keysym.sym == switchKey_) {
+        switchKey_ = 0;
+        return true;
+    }
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -127,6 +200,10 @@ void Window::handleEvent(const SDL_Event& e) {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     resized_ = true;
+                    noteWindowed();
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    noteWindowed();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     quit_ = true;
@@ -138,6 +215,33 @@ void Window::handleEvent(const SDL_Event& e) {
         default:
             break;
     }
+    return false;
+}
+
+void Window::noteWindowed() {
+    if (fullscreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) return;
+    windowed_.hasPosition = true;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+void Window::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (on) noteWindowed();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "longshot: warning: cannot %s (%s)\n",
+                     on ? "cover the whole screen" : "go back to the window", sdlError().c_str());
+        return;
+    }
+    fullscreen_ = on;
+    // The drawable changed; not every video driver says so with an event.
+    resized_ = true;
+}
+
+WindowPlacement Window::placement() const {
+    WindowPlacement p = windowed_;
+    p.fullscreen = fullscreen_;
+    return p;
 }
 
 bool Window::takeResized() {

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioSource.h"
 
+#include <algorithm>
+
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Host.h"
 
@@ -10,6 +12,7 @@ void AudioSource::reflect(FieldVisitor& f) {
     f("loop", loop);
     f("playOnAwake", playOnAwake);
     f("volume", volume);
+    f("music", music);
 }
 
 AudioSystem* AudioSource::system() const {
@@ -53,6 +56,20 @@ void AudioSystem::record(const std::string& clip, bool muted, bool oneShot) {
     if (logCapacity_ == 0) return;
     if (log_.size() == logCapacity_) log_.pop_front();
     log_.push_back({clip, muted, oneShot});
+}
+
+void AudioSystem::setLevels(const SoundLevels& levels) {
+    auto kept = [](int v) { return std::clamp(v, 0, SoundLevels::kMost); };
+    const SoundLevels next{kept(levels.master), kept(levels.music), kept(levels.effects)};
+    if (next == levels_) return;
+    levels_ = next;
+    levelsChanged();
+}
+
+float AudioSystem::levelGain(const AudioSource& source) const {
+    const float most = SoundLevels::kMost;
+    return static_cast<float>(levels_.master) / most *
+           static_cast<float>(source.music ? levels_.music : levels_.effects) / most;
 }
 
 int AudioSystem::timesPlayed(const std::string& clipPath) const {

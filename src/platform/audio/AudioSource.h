@@ -19,6 +19,8 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     float volume = 1.0f;
+    // Plays at the music level rather than the effects level (SoundLevels).
+    bool music = false;
 
     void reflect(FieldVisitor& f) override;
     void start() override;

@@ -8,6 +8,17 @@ namespace ls {
 
 class AudioSource;
 
+// How loud the game plays, each in percent of full volume. The master level scales the other two;
+// music is what a source marked as music plays (the background tune), effects everything else.
+struct SoundLevels {
+    static constexpr int kMost = 100;
+    int master = kMost;
+    int music = kMost;
+    int effects = kMost;
+
+    bool operator==(const SoundLevels&) const = default;
+};
+
 // The sound backend behind every AudioSource: SDL_mixer in the window, silence headless. A test
 // that wants to hear the game asks either backend to keep a log of what was played; nothing is
 // kept otherwise, so a long session does not grow.
@@ -20,6 +31,12 @@ public:
     virtual void stop(const AudioSource& source) = 0;
     virtual void setMute(const AudioSource& source, bool mute) = 0;
     virtual void sourceDestroyed(const AudioSource& source) = 0;
+
+    // Levels out of 0..kMost are kept at the nearer end. Sounds already playing follow at once.
+    void setLevels(const SoundLevels& levels);
+    const SoundLevels& levels() const { return levels_; }
+    // The share of full volume the levels give a source's sound before its own volume and mute.
+    float levelGain(const AudioSource& source) const;
 
     // What was asked to play, as resource paths, in order; muted plays included and marked.
     struct Played {
@@ -35,8 +52,10 @@ public:
 
 protected:
     void record(const std::string& clip, bool muted, bool oneShot);
+    virtual void levelsChanged() {}
 
 private:
+    SoundLevels levels_;
     size_t logCapacity_ = 0;
     std::deque<Played> log_;
 };

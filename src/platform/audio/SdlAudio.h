@@ -15,7 +15,8 @@ namespace ls {
 
 // Sound through SDL_mixer. Every sound source gets a reserved block of mixer channels: the first
 // plays the source's own clip (looped for music such as "BGM"), the rest are a channel group for
-// its one-shots, which overlap and steal the oldest when all are busy. Clips are decoded once per
+// its one-shots, which overlap and steal the oldest when all are busy. A channel's volume is the
+// source's volume times the sound levels (music or effects, and master). Clips are decoded once per
 // file and shared. Nothing sounds while the window is in the background.
 class SdlAudio final : public AudioSystem {
 public:
@@ -59,6 +60,7 @@ private:
     Mix_Chunk* clip(const std::string& clipPath);
     Voice& voice(const AudioSource& source);
     void applyVolume(const AudioSource& source, const Voice& v);
+    void levelsChanged() override;
 
     ClipResolver resolve_;
     std::string driver_;
