@@ -192,9 +192,6 @@ bool Window::handleEvent(const SDL_Event& e) {
         case SDL_QUIT:
             quit_ = true;
             break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
-            break;
         case SDL_WINDOWEVENT:
             if (e.window.windowID != SDL_GetWindowID(window_)) break;
             switch (e.window.event) {
