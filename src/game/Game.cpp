@@ -22,6 +22,7 @@
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/tween/TweenSystem.h"
+#include "progress/UIQuitWindow.h"
 
 namespace game {
 
@@ -147,41 +148,58 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
 
 namespace {
 
-enum class PauseAction { None, Pause, Toggle, Resume };
+// What a press means to the game itself, beside the finger the keys also move.
+enum class KeyAction { None, Pause, Toggle, Resume, Back, Confirm };
 
 constexpr const char* kSoundLevelsPanel = "UIRoot/ImgMenuWindow/ImgUp/Mask/Setting/Levels";
 
-PauseAction pauseActionOf(const SDL_Event& e) {
+KeyAction keyActionOf(const SDL_Event& e) {
     switch (e.type) {
         case SDL_WINDOWEVENT:
             return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED
-                       ? PauseAction::Pause
-                       : PauseAction::None;
+                       ? KeyAction::Pause
+                       : KeyAction::None;
         case SDL_KEYDOWN:
-            if (e.key.repeat) return PauseAction::None;
+            if (e.key.repeat) return KeyAction::None;
             switch (e.key.keysym.sym) {
                 case SDLK_p:
-                    return PauseAction::Toggle;
-                case SDLK_SPACE:
+                    return KeyAction::Toggle;
+                case SDLK_ESCAPE:
+                    return KeyAction::Back;
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER:
-                    return PauseAction::Resume;
+                    // Alt+Enter is the window's (full screen), and answers nothing.
+                    return e.key.keysym.mod & KMOD_ALT ? KeyAction::None : KeyAction::Confirm;
+                case SDLK_SPACE:
+                    return KeyAction::Resume;
                 default:
-                    return PauseAction::None;
+                    return KeyAction::None;
             }
         case SDL_CONTROLLERBUTTONDOWN:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) return PauseAction::Toggle;
-            return e.cbutton.button == SDL_CONTROLLER_BUTTON_A || e.cbutton.button == SDL_CONTROLLER_BUTTON_B
-                       ? PauseAction::Resume
-                       : PauseAction::None;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_START:
+                    return KeyAction::Toggle;
+                case SDL_CONTROLLER_BUTTON_B:
+                    return KeyAction::Back;
+                case SDL_CONTROLLER_BUTTON_A:
+                    return KeyAction::Confirm;
+                default:
+                    return KeyAction::None;
+            }
         case SDL_MOUSEBUTTONDOWN:
-            return e.button.button == SDL_BUTTON_LEFT ? PauseAction::Resume : PauseAction::None;
+            return e.button.button == SDL_BUTTON_LEFT ? KeyAction::Resume : KeyAction::None;
         default:
-            return PauseAction::None;
+            return KeyAction::None;
     }
 }
 
 }  // namespace
+
+UIQuitWindow* Game::quitWindow() {
+    ls::Node* n = host_->scene().find("ImgQuitWindow");
+    auto* quit = n ? n->get<UIQuitWindow>() : nullptr;
+    return quit && quit->isOpen() ? quit : nullptr;
+}
 
 // The volume keys: - and + (= on the same key, and the keypad's) step the volume the settings
 // panel's keyboard has chosen, the master volume unless Up or Down chose another while the panel
@@ -221,20 +239,30 @@ bool Game::volumeKey(const SDL_Event& e) {
     return true;
 }
 
-void Game::handleEvent(const SDL_Event& e) {
-    if (volumeKey(e)) return;
-    const PauseAction action = pauseActionOf(e);
-    if (paused() && (action == PauseAction::Resume || action == PauseAction::Toggle)) {
+bool Game::handleEvent(const SDL_Event& e) {
+    if (volumeKey(e)) return true;
+    const KeyAction action = keyActionOf(e);
+    if (paused() && action != KeyAction::None && action != KeyAction::Pause) {
         // The press that ends the pause is spent on it: it neither taps nor goes back.
         setPaused(false);
-        return;
+        return true;
     }
+    if (action == KeyAction::Back) {
+        if (back_.press(*host_) == BackKey::Step::Pause) setPaused(true);
+        return true;
+    }
+    if (action == KeyAction::Confirm)
+        if (UIQuitWindow* quit = quitWindow()) {
+            quit->Quit();
+            return true;
+        }
     if (sdlInput_) sdlInput_->handleEvent(e);
     if (sdlAudio_) sdlAudio_->handleEvent(e);
     if (sdlDevice_) sdlDevice_->handleEvent(e);
-    if (action == PauseAction::Pause || action == PauseAction::Toggle) setPaused(true);
+    if (action == KeyAction::Pause || action == KeyAction::Toggle) setPaused(true);
     // Focus coming back does not end a pause: the mixer waits for the player too.
     if (paused() && sdlAudio_) sdlAudio_->setPaused(true);
+    return action == KeyAction::Toggle;
 }
 
 void Game::saveDesktop() {
@@ -251,6 +279,8 @@ void Game::setPaused(bool paused) {
     // The mixer also stops by itself while the window is out of focus; a game paused in focus
     // stops it here, and one played on starts it again.
     if (sdlAudio_) sdlAudio_->setPaused(paused);
+    // An advertisement on show waits too: its countdown and reward are game time to the player.
+    adNetwork_->setPaused(paused);
     if (ls::Node* window = host_->scene().find("ImgPauseWindow")) window->setActive(paused);
 }
 

@@ -74,12 +74,13 @@ public:
     // Pixels of the back buffer: the game's screen.
     WindowSize drawableSize() const;
 
-    // Window events: closing, Escape, resizing, moving, and F11 or Alt+Enter, which switch
+    // Window events: closing, resizing, moving, and F11 or Alt+Enter, which switch
     // between the window and the whole desktop. True when the event was the window's alone (a
-    // switch key, down or up): it then goes no further into the game.
+    // switch key, down or up): it then goes no further into the game. Escape is the game's: it
+    // goes back.
     bool handleEvent(const SDL_Event& e);
     bool quitRequested() const { return quit_; }
-    // True once after the drawable size changed.
+    // True once after the drawable size changed (asked once a frame).
     bool takeResized();
 
     void swap();
@@ -100,6 +101,7 @@ private:
     void* context_ = nullptr;
     bool quit_ = false;
     bool resized_ = false;
+    WindowSize lastDrawable_;
     bool fullscreen_ = false;
     bool screenSwitch_ = true;
     WindowPlacement windowed_;
