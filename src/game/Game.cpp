@@ -6,6 +6,7 @@
 
 #include "course/ResManager.h"
 #include "game/GameComponents.h"
+#include "menu/SoundLevelsPanel.h"
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/app/PlatformComponents.h"
 #include "platform/assets/Assets.h"
@@ -21,6 +22,7 @@
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/tween/TweenSystem.h"
+#include "progress/UIQuitWindow.h"
 
 namespace game {
 
@@ -146,53 +148,121 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
 
 namespace {
 
-enum class PauseAction { None, Pause, Toggle, Resume };
+// What a press means to the game itself, beside the finger the keys also move.
+enum class KeyAction { None, Pause, Toggle, Resume, Back, Confirm };
 
-PauseAction pauseActionOf(const SDL_Event& e) {
+constexpr const char* kSoundLevelsPanel = "UIRoot/ImgMenuWindow/ImgUp/Mask/Setting/Levels";
+
+KeyAction keyActionOf(const SDL_Event& e) {
     switch (e.type) {
         case SDL_WINDOWEVENT:
             return e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED
-                       ? PauseAction::Pause
-                       : PauseAction::None;
+                       ? KeyAction::Pause
+                       : KeyAction::None;
         case SDL_KEYDOWN:
-            if (e.key.repeat) return PauseAction::None;
+            if (e.key.repeat) return KeyAction::None;
             switch (e.key.keysym.sym) {
                 case SDLK_p:
-                    return PauseAction::Toggle;
-                case SDLK_SPACE:
+                    return KeyAction::Toggle;
+                case SDLK_ESCAPE:
+                    return KeyAction::Back;
                 case SDLK_RETURN:
                 case SDLK_KP_ENTER:
-                    return PauseAction::Resume;
+                    // Alt+Enter is the window's (full screen), and answers nothing.
+                    return e.key.keysym.mod & KMOD_ALT ? KeyAction::None : KeyAction::Confirm;
+                case SDLK_SPACE:
+                    return KeyAction::Resume;
                 default:
-                    return PauseAction::None;
+                    return KeyAction::None;
             }
         case SDL_CONTROLLERBUTTONDOWN:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) return PauseAction::Toggle;
-            return e.cbutton.button == SDL_CONTROLLER_BUTTON_A || e.cbutton.button == SDL_CONTROLLER_BUTTON_B
-                       ? PauseAction::Resume
-                       : PauseAction::None;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_START:
+                    return KeyAction::Toggle;
+                case SDL_CONTROLLER_BUTTON_B:
+                    return KeyAction::Back;
+                case SDL_CONTROLLER_BUTTON_A:
+                    return KeyAction::Confirm;
+                default:
+                    return KeyAction::None;
+            }
         case SDL_MOUSEBUTTONDOWN:
-            return e.button.button == SDL_BUTTON_LEFT ? PauseAction::Resume : PauseAction::None;
+            return e.button.button == SDL_BUTTON_LEFT ? KeyAction::Resume : KeyAction::None;
         default:
-            return PauseAction::None;
+            return KeyAction::None;
     }
 }
 
 }  // namespace
 
-void Game::handleEvent(const SDL_Event& e) {
-    const PauseAction action = pauseActionOf(e);
-    if (paused() && (action == PauseAction::Resume || action == PauseAction::Toggle)) {
+UIQuitWindow* Game::quitWindow() {
+    ls::Node* n = host_->scene().find("ImgQuitWindow");
+    auto* quit = n ? n->get<UIQuitWindow>() : nullptr;
+    return quit && quit->isOpen() ? quit : nullptr;
+}
+
+// The volume keys: - and + (= on the same key, and the keypad's) step the volume the settings
+// panel's keyboard has chosen, the master volume unless Up or Down chose another while the panel
+// was shown. True when the key was one of them.
+bool Game::volumeKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) return false;
+    int by = 0, choose = 0;
+    switch (e.key.keysym.sym) {
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            by = -1;
+            break;
+        case SDLK_EQUALS:
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            by = 1;
+            break;
+        case SDLK_UP:
+            choose = -1;
+            break;
+        case SDLK_DOWN:
+            choose = 1;
+            break;
+        default:
+            return false;
+    }
+    ls::Node* node = host_->scene().findPath(kSoundLevelsPanel);
+    auto* panel = node ? node->get<SoundLevelsPanel>() : nullptr;
+    if (choose) return panel && panel->Choose(choose);
+    if (panel) {
+        panel->StepChosen(by);
+    } else {
+        ls::SoundLevels levels = audio_->levels();
+        levels.master = SoundLevelsPanel::stepped(levels.master, by * SoundLevelsPanel::kStep);
+        audio_->setLevels(levels);
+    }
+    return true;
+}
+
+bool Game::handleEvent(const SDL_Event& e) {
+    if (volumeKey(e)) return true;
+    const KeyAction action = keyActionOf(e);
+    if (paused() && action != KeyAction::None && action != KeyAction::Pause) {
         // The press that ends the pause is spent on it: it neither taps nor goes back.
         setPaused(false);
-        return;
+        return true;
     }
+    if (action == KeyAction::Back) {
+        if (back_.press(*host_) == BackKey::Step::Pause) setPaused(true);
+        return true;
+    }
+    if (action == KeyAction::Confirm)
+        if (UIQuitWindow* quit = quitWindow()) {
+            quit->Quit();
+            return true;
+        }
     if (sdlInput_) sdlInput_->handleEvent(e);
     if (sdlAudio_) sdlAudio_->handleEvent(e);
     if (sdlDevice_) sdlDevice_->handleEvent(e);
-    if (action == PauseAction::Pause || action == PauseAction::Toggle) setPaused(true);
+    if (action == KeyAction::Pause || action == KeyAction::Toggle) setPaused(true);
     // Focus coming back does not end a pause: the mixer waits for the player too.
     if (paused() && sdlAudio_) sdlAudio_->setPaused(true);
+    return action == KeyAction::Toggle;
 }
 
 void Game::saveDesktop() {
@@ -209,6 +279,8 @@ void Game::setPaused(bool paused) {
     // The mixer also stops by itself while the window is out of focus; a game paused in focus
     // stops it here, and one played on starts it again.
     if (sdlAudio_) sdlAudio_->setPaused(paused);
+    // An advertisement on show waits too: its countdown and reward are game time to the player.
+    adNetwork_->setPaused(paused);
     if (ls::Node* window = host_->scene().find("ImgPauseWindow")) window->setActive(paused);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "game/BackKey.h"
 #include "platform/app/Settings.h"
 #include "platform/core/BuildPaths.h"
 #include "platform/core/Clock.h"
@@ -26,6 +27,8 @@ class PreferencesStore;
 }  // namespace ls
 
 namespace game {
+
+class UIQuitWindow;
 
 struct GameOptions {
     std::string assetDir = ls::builtInAssetDir();
@@ -92,10 +95,14 @@ public:
     ls::PhysicsWorld& physics() { return *physics_; }
     ls::PreferencesStore& prefs() { return *prefs_; }
 
-    // Hands an SDL event to the desktop backends in use (pointer, focus, controllers). Losing
-    // focus, minimising, P or a controller's Start pause the game; while paused a press of the
-    // pointer, P, Start, Space or Enter (or a controller's A or B) plays on, and that press goes no further.
-    void handleEvent(const SDL_Event& e);
+    // Hands an SDL event to the desktop backends in use (pointer, focus, controllers), and acts
+    // on the keys the game reads itself. - and + step a volume (Up and Down choose which while the
+    // settings panel is shown). Losing focus, minimising, P or a controller's Start
+    // pause the game; while paused a press of the pointer, P, Start, Escape, Space or Enter (or a
+    // controller's A or B) plays on. Escape or the controller's B goes back (see BackKey); with
+    // the quit question open, Enter or the controller's A quits. True when the press was spent
+    // on one of these, so it must not also tap.
+    bool handleEvent(const SDL_Event& e);
 
     // The settings file's sound and window part as the game stands now; the sound levels follow
     // the audio service's at every frame.
@@ -110,7 +117,12 @@ public:
     bool paused() const;
 
 private:
+    bool volumeKey(const SDL_Event& e);
+    // The quit question, while it is open.
+    UIQuitWindow* quitWindow();
+
     GameOptions options_;
+    BackKey back_;
     ls::Settings settings_;
     ls::DesktopSettings desktop_;
     ls::DesktopSettings desktopSaved_;

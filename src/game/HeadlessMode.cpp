@@ -1,6 +1,8 @@
 #include "game/HeadlessMode.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "game/AutoplayMode.h"
@@ -18,6 +20,38 @@ namespace {
 // Headless with neither --runs nor --frames, the game plays this many runs by itself.
 constexpr int kDefaultHeadlessRuns = 3;
 
+// The loading screen plays until the main scene takes over at the end of a frame; the frame
+// after that is the main scene's first. Its end is told on the monotonic clock, which the
+// benchmark compares with the moment it started the program, together with the processor time
+// the process has spent, which the neighbours' load does not inflate.
+int playToFirstMainFrame(Game& g) {
+    ls::Host& host = g.host();
+    // A loading screen that never lets go (content waiting on a load that never ends) is a
+    // fault to report, not to wait for.
+    constexpr int64_t kLongestLoading = 60 * 60;
+    while (host.scene().name() != "0") {
+        if (host.time().frameCount() >= kLongestLoading) {
+            std::fprintf(stderr, "longshot: the main scene did not come up within %lld frames\n",
+                         static_cast<long long>(kLongestLoading));
+            return 1;
+        }
+        host.frame(kHeadlessFrame);
+        checkSaved(g);
+    }
+    host.frame(kHeadlessFrame);
+    checkSaved(g);
+    const double monotonic =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::printf(
+        "startup: scene \"0\" played its first frame (frame %lld) at %.6f s on the monotonic clock, "
+        "after %.1f ms of processor time\n",
+        static_cast<long long>(host.time().frameCount()), monotonic,
+        static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6);
+    return 0;
+}
+
 }  // namespace
 
 int runHeadless(const ls::CommandLine& cl) {
@@ -34,7 +68,7 @@ int runHeadless(const ls::CommandLine& cl) {
         recording->prepare(cl, opts);
     }
     ls::CommandLine play = cl;
-    if (cl.runs < 0 && cl.frames < 0) play.runs = kDefaultHeadlessRuns;
+    if (cl.runs < 0 && cl.frames < 0 && !cl.startup) play.runs = kDefaultHeadlessRuns;
     Game g(opts);
     ls::Host& host = g.host();
     if (!cl.physicsTraceFile.empty() &&
@@ -57,6 +91,7 @@ int runHeadless(const ls::CommandLine& cl) {
         input.setObserver(nullptr);
         return status;
     }
+    if (cl.startup) return playToFirstMainFrame(g);
     checkSaved(g);
     for (int64_t i = 0; i < cl.frames; ++i) {
         host.frame(kHeadlessFrame);

@@ -80,6 +80,7 @@ std::unique_ptr<ls::Window> openReplayWindow(const ls::JournalHeader& h, const s
     ls::WindowOptions wo;
     wo.width = h.windowWidth;
     wo.height = h.windowHeight;
+    wo.screenSwitch = false;
     wo.gles = gles;
     std::unique_ptr<ls::Window> window;
     try {
@@ -126,8 +127,13 @@ bool playRecordedFrames(Game& g, ls::JournalPlayer& player, ls::Window* window, 
         if (window) {
             // The person watching can close the window; the game hears only the journal.
             SDL_Event e;
-            while (SDL_PollEvent(&e)) window->handleEvent(e);
-            if (window->quitRequested()) break;
+            bool escape = false;
+            while (SDL_PollEvent(&e)) {
+                window->handleEvent(e);
+                // Escape is the game's own key, but the watcher of a replay plays no game.
+                escape = escape || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE);
+            }
+            if (window->quitRequested() || escape) break;
         }
         for (const ls::JournalEvent& e : f->events) {
             if (e.kind != ls::JournalEvent::Kind::Resize) continue;

@@ -12,8 +12,10 @@
 #include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "game/Game.h"
+#include "game/PenaltyKeys.h"
 #include "game/Startup.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/OutputFile.h"
@@ -34,21 +36,54 @@ void matchScreen(ls::Window& window, Game& g) {
     if (ls::SdlInput* input = g.sdlInput()) input->setSizes(window.windowSize(), drawable);
 }
 
-// Scripted taps, keys and drags go through SDL's own event queue, so they take the same road as the
-// player's. Their pixels are the game screen's, like every position the game sees.
-void pushScriptedInput(const ls::CommandLine& cl, int64_t frame, const ls::Window& window) {
+// A point of the game's screen (pixels from its lower-left corner) in the window's points.
+std::pair<int, int> screenToWindow(const ls::Window& window, float screenX, float screenY) {
     const ls::WindowSize drawable = window.drawableSize();
     const ls::Screen screen = ls::portraitScreen(drawable.width, drawable.height);
     int w = 0, h = 0;
     SDL_GetWindowSize(window.sdl(), &w, &h);
-    auto toWindow = [&](float screenX, float screenY) {
-        const float x = screenX + static_cast<float>(screen.left),
-                    y = screenY + static_cast<float>(screen.bottom);
-        return std::pair<int, int>(
-            static_cast<int>(x * static_cast<float>(w) / static_cast<float>(drawable.width)),
+    const float x = screenX + static_cast<float>(screen.left),
+                y = screenY + static_cast<float>(screen.bottom);
+    return {static_cast<int>(x * static_cast<float>(w) / static_cast<float>(drawable.width)),
             static_cast<int>((static_cast<float>(drawable.height) - y) * static_cast<float>(h) /
-                             static_cast<float>(drawable.height)));
-    };
+                             static_cast<float>(drawable.height))};
+}
+
+// The penalty stroke the keys draw, as the mouse events a finger drawing it would make.
+std::vector<SDL_Event> strokeEvents(const std::vector<PenaltyKeys::Touch>& touches, const ls::Window& window,
+                                    std::pair<int, int>& last) {
+    std::vector<SDL_Event> out;
+    for (const PenaltyKeys::Touch& t : touches) {
+        const auto [x, y] = screenToWindow(window, t.at.x, t.at.y);
+        SDL_Event e{};
+        if (t.kind == PenaltyKeys::Touch::Move) {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = SDL_GetWindowID(window.sdl());
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.xrel = x - last.first;
+            e.motion.yrel = y - last.second;
+        } else {
+            const bool down = t.kind == PenaltyKeys::Touch::Down;
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = SDL_GetWindowID(window.sdl());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        last = {x, y};
+        out.push_back(e);
+    }
+    return out;
+}
+
+// Scripted taps, keys and drags go through SDL's own event queue, so they take the same road as the
+// player's. Their pixels are the game screen's, like every position the game sees.
+void pushScriptedInput(const ls::CommandLine& cl, int64_t frame, const ls::Window& window) {
+    auto toWindow = [&](float screenX, float screenY) { return screenToWindow(window, screenX, screenY); };
     auto button = [&](bool down, float x, float y) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -240,6 +275,8 @@ int runWindowed(const ls::CommandLine& cl) {
     Uint64 last = SDL_GetPerformanceCounter();
     double frameTime = kTargetFrameTime;
     ls::KeyboardPointer keys;
+    PenaltyKeys penalty;
+    std::pair<int, int> strokeAt{0, 0};
     keys.setSizes(window->windowSize(), window->drawableSize());
     for (int64_t frame = 0; frames < 0 || frame < frames; ++frame) {
         // A run of shots draws only the frames it keeps: what the game does does not depend on
@@ -257,11 +294,17 @@ int runWindowed(const ls::CommandLine& cl) {
                 keepPlacement(g, *window, cl, saved);
                 continue;
             }
-            // A key that ends a pause is spent on it; its release still lets the finger go.
-            const bool wasPaused = g.paused();
-            g.handleEvent(e);
+            // A key the game spends (ending a pause, going back) does not also touch the screen;
+            // its release still lets the finger go.
+            const bool spent = g.handleEvent(e);
             if (recorder) recorder->capture(e);
-            if (!wasPaused || e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONUP) keys.handleEvent(e);
+            // While the penalty waits for its stroke the steering keys aim it instead.
+            if (!spent && !g.paused() && penalty.handleEvent(e, host)) continue;
+            if (!spent || e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONUP) keys.handleEvent(e);
+        }
+        for (const SDL_Event& m : strokeEvents(penalty.frameTouches(), *window, strokeAt)) {
+            g.handleEvent(m);
+            if (recorder) recorder->capture(m);
         }
         // The keyboard's and the controller's finger takes the mouse's road, into the journal too.
         for (const SDL_Event& m :
@@ -289,6 +332,9 @@ int runWindowed(const ls::CommandLine& cl) {
                                          window->sdl());
             checkSaved(g);
         }
+        // The game's own quit (the menu's question answered) ends the loop after the frame that
+        // asked, so a journal keeps that frame and a replay quits at the same moment.
+        if (host.quitRequested()) break;
 
         const bool lastFrame = frame + 1 == frames;
         if (!cl.screenshotFile.empty() && lastFrame && !writeScreenshot(g, cl)) return 1;

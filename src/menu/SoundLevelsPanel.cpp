@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menu/UIMenuWindow.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -27,13 +28,34 @@ void SoundLevelsPanel::describe(ls::TypeBuilder<SoundLevelsPanel>& b) {
     b.op("Quieter", &SoundLevelsPanel::Quieter);
 }
 
+int SoundLevelsPanel::stepped(int level, int by) {
+    // Whole steps, so a level edited by hand to 35 comes back onto the buttons' grid.
+    const int steps = by / kStep;
+    if (steps > 0) return (level / kStep + steps) * kStep;
+    if (steps < 0) return ((level + kStep - 1) / kStep + steps) * kStep;
+    return level;
+}
+
+bool SoundLevelsPanel::panelShown() const {
+    for (const ls::Node* n = node()->parent(); n; n = n->parent())
+        if (const auto* menu = n->get<UIMenuWindow>()) return menu->openSetting() && n->activeInHierarchy();
+    return false;
+}
+
+bool SoundLevelsPanel::Choose(int by) {
+    if (!panelShown()) return false;
+    chosen_ = ((chosen_ + by) % 3 + 3) % 3;
+    marked_ = true;
+    show();
+    return true;
+}
+
 void SoundLevelsPanel::step(int row, int by) {
     auto* audio = service<ls::AudioSystem>();
     if (!audio || !isRow(row)) return;
     ls::SoundLevels levels = audio->levels();
-    // Whole steps, so a level edited by hand to 35 comes back onto the buttons' grid.
     int& level = levelOf(levels, row);
-    level = by > 0 ? (level / kStep + 1) * kStep : ((level + kStep - 1) / kStep - 1) * kStep;
+    level = stepped(level, by);
     audio->setLevels(levels);
     show();
 }
@@ -41,12 +63,19 @@ void SoundLevelsPanel::step(int row, int by) {
 void SoundLevelsPanel::show() {
     auto* audio = service<ls::AudioSystem>();
     if (!audio) return;
+    // The mark shows once the keyboard has chosen, and goes with the panel.
+    const bool mark = marked_ && panelShown();
+    if (!mark) {
+        marked_ = false;
+        chosen_ = Master;
+    }
     ls::SoundLevels levels = audio->levels();
     for (int row = Master; row <= Effects; ++row) {
-        const int level = levelOf(levels, row);
-        if (level == shown_[row]) continue;
         ls::Node* node = this->node()->find(kRowNames[row]);
         if (!node) continue;
+        if (ls::Node* chosen = node->find("ImgChosen")) chosen->setActive(mark && row == chosen_);
+        const int level = levelOf(levels, row);
+        if (level == shown_[row]) continue;
         shown_[row] = level;
         if (ls::Node* fill = node->find("ImgBar/ImgFill"))
             if (auto* image = fill->get<ls::Image>())

@@ -13,6 +13,12 @@ bool ModalStack::covered(const std::string& name) const {
     return std::any_of(hidden_.begin(), hidden_.end(), [&](const Hidden& h) { return h.name == name; });
 }
 
+ls::Node* ModalStack::top() const {
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (ls::Node* w = node()->find(*it); w && w->activeSelf()) return w;
+    return nullptr;
+}
+
 void ModalStack::update() {
     // In the scene's first frame every window stands open until the start-up closes the others
     // at the frame's end: nothing is covered yet.

@@ -21,6 +21,8 @@ public:
     void reflect(ls::FieldVisitor& f) override { f("windows", windows); }
     void update() override;
 
+    // The topmost shown window, the one the player sees; null when none is open.
+    ls::Node* top() const;
     // Whether the named window is being kept out of sight by one above it.
     bool covered(const std::string& name) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "match/AudioController.h"
 #include "match/GameController.h"
@@ -28,6 +29,8 @@ constexpr float kSavedWithin = 1.6f;
 // One trace of the ghost stroke, and the pause before the next.
 constexpr float kTraceSeconds = 1.3f;
 constexpr float kTracePause = 0.4f;
+// Once the keys have aimed, the key that shoots.
+constexpr const char* kAimedHint = "PRESS SPACE OR A TO SHOOT!";
 
 }  // namespace
 
@@ -46,7 +49,49 @@ void PenaltyStage::enter(Phase p) {
     shownCount_ = -1;
     if (ls::Node* hint = node()->find("TxtHint"))
         if (auto* t = hint->get<ls::Text>())
-            t->setText(p == Phase::Draw ? "DRAW TO SHOOT!" : "Get ready: draw your shot at the goal");
+            t->setText(p != Phase::Draw ? "Get ready: draw your shot at the goal"
+                       : aim_.empty()   ? "DRAW TO SHOOT!"
+                                        : kAimedHint);
+}
+
+ls::Vec2 PenaltyStage::ghostAt(float t) const {
+    if (aim_.size() >= 2) {
+        const float at = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(aim_.size() - 1);
+        const size_t i = std::min(static_cast<size_t>(at), aim_.size() - 2);
+        const float f = at - static_cast<float>(i);
+        return aim_[i] + (aim_[i + 1] - aim_[i]) * f;
+    }
+    // The same bow as the dots of "ImgGuide" are authored on: a quadratic from the bottom centre
+    // out to the right and back to the goal, in shares of the guide's rect.
+    return {(1 - t) * (1 - t) * 0.5f + 2 * t * (1 - t) * 0.68f + t * t * 0.5f, t};
+}
+
+void PenaltyStage::showAim(std::vector<ls::Vec2> stroke) {
+    ls::Node* guide = node()->find("ImgGuide");
+    if (!guide || stroke.size() < 2) return;
+    const ls::Rect r = ls::frameOf(*guide).bounds();
+    if (r.size.x <= 0 || r.size.y <= 0) return;
+    for (ls::Vec2& p : stroke) p = (p - r.min) / r.size;
+    aim_ = std::move(stroke);
+    layGhost();
+    if (phase_ == Phase::Draw)
+        if (ls::Node* hint = node()->find("TxtHint"))
+            if (auto* t = hint->get<ls::Text>()) t->setText(kAimedHint);
+}
+
+// The dots of the ghost stroke along it, each keeping its size.
+void PenaltyStage::layGhost() {
+    ls::Node* guide = node()->find("ImgGuide");
+    if (!guide) return;
+    for (int k = 0; k < 10; ++k) {
+        ls::Node* dot = guide->find("Dot" + std::to_string(k));
+        auto* rect = dot ? dot->get<ls::RectTransform>() : nullptr;
+        if (!rect) continue;
+        const ls::Vec2 half = (rect->anchorMax() - rect->anchorMin()) * 0.5f;
+        const ls::Vec2 at = ghostAt(static_cast<float>(k) / 9);
+        rect->setAnchorMin(at - half);
+        rect->setAnchorMax(at + half);
+    }
 }
 
 // The hand runs along the ghost stroke, from the ball up to the goal, and starts again.
@@ -56,10 +101,8 @@ void PenaltyStage::traceGhost() {
     auto* rect = hand->get<ls::RectTransform>();
     if (!rect) return;
     const float t = std::min(std::fmod(elapsed_, kTraceSeconds + kTracePause) / kTraceSeconds, 1.0f);
-    // The same bow as the dots of "ImgGuide": a quadratic from the bottom centre out to the right
-    // and back to the goal, in shares of the guide's rect.
-    const float x = (1 - t) * (1 - t) * 0.5f + 2 * t * (1 - t) * 0.68f + t * t * 0.5f;
-    const float y = t;
+    const ls::Vec2 at = ghostAt(t);
+    const float x = at.x, y = at.y;
     const ls::Vec2 size = rect->anchorMax() - rect->anchorMin();
     // The hand's fingertip, at the top of its picture, is on the line.
     rect->setAnchorMin({x - size.x * 0.35f, y - size.y});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Core.h"
 
 namespace game {
@@ -24,6 +26,9 @@ public:
     void update() override;
 
     Phase phase() const { return phase_; }
+    // The stroke the keys will draw for the aim chosen, in screen pixels: the ghost stroke and its
+    // hand follow it from then on, so the player sees where the shot will go and how it bends.
+    void showAim(std::vector<ls::Vec2> stroke);
     // The farthest distance of the run so far, in ft: what the HUD shows during the penalty.
     float keptFeet() const { return keptFeet_; }
 
@@ -31,6 +36,9 @@ private:
     void show(const char* path, bool on);
     void enter(Phase p);
     void traceGhost();
+    // A point of the ghost stroke at `t` in [0, 1], in shares of the guide's rect.
+    ls::Vec2 ghostAt(float t) const;
+    void layGhost();
 
     Phase phase_ = Phase::Off;
     float keptFeet_ = 0;
@@ -38,6 +46,7 @@ private:
     int shownCount_ = -1;  // the count on screen
     bool flying_ = false;  // a shot's flight has begun
     float nearestKeeper_ = 1e9f;
+    std::vector<ls::Vec2> aim_;  // the keys' stroke in shares of the guide's rect; empty: the authored bow
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "progress/UIController.h"
 #include "progress/UIGameWindow.h"
 #include "progress/UILevelUpWindow.h"
+#include "progress/UIQuitWindow.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ void registerProgressComponents(ls::ComponentRegistry& registry) {
     registry.add<FirstGoal>();
     registry.add<PenaltyStage>();
     registry.add<ModalStack>();
+    registry.add<UIQuitWindow>();
 }
 
 }  // namespace game

@@ -458,6 +458,48 @@ TEST(ThreadedClock, EventsReachSubscribersOnlyInsideDrainOnTheMainThread) {
     EXPECT_FALSE(net.screenState().cover);
 }
 
+// A paused game holds the advertisement on show where it is: its countdown, its reward and the
+// loads under way wait for play to go on, on either clock.
+TEST(PausedNetwork, AnAdvertisementsCountdownWaitsThroughAPause) {
+    ManualNetwork n(interactive(1.0, 5.0));
+    auto ad = n.net.createRewarded("unit");
+    std::vector<std::string> log;
+    record(*ad, log);
+    ad->load(AdRequest{});
+    n.pass(1.0);
+    ad->show();
+    n.pass(2.0);
+    n.net.setPaused(true);
+    auto later = n.net.createInterstitial("later");
+    later->load(AdRequest{});
+    n.pass(10.0);
+    EXPECT_DOUBLE_EQ(n.net.screenState().cover->secondsLeft, 3.0);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(later->isLoaded());
+    n.net.setPaused(false);
+    n.pass(3.0);
+    EXPECT_EQ(log, std::vector<std::string>{"reward"});
+    EXPECT_TRUE(later->isLoaded());
+
+    // The worker's clock: time read twice across a real wait stands still while paused, and goes
+    // on from there, not from the real clock, once play goes on.
+    SimulatedAdConfig c = interactive(0.0, 3600.0);
+    MainThreadQueue queue;
+    SimulatedAdNetwork net(queue, c, AdClock::Threaded);
+    auto shown = net.createRewarded("unit");
+    shown->load(AdRequest{});
+    ASSERT_TRUE(waitForQueue(queue, 1));
+    queue.drain();
+    shown->show();
+    net.setPaused(true);
+    const double left = net.screenState().cover->secondsLeft;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(net.screenState().cover->secondsLeft, left);
+    net.setPaused(false);
+    EXPECT_GT(net.screenState().cover->secondsLeft, left - 0.1) << "the pause was counted";
+    net.stop();
+}
+
 TEST(ThreadedClock, StopsCleanlyWithTimersPendingAndAdsStillHeld) {
     SimulatedAdConfig c;
     c.loadDelaySeconds = 3600;

@@ -1,5 +1,6 @@
 // Journals of play: the text format line by line, and the program recording and replaying
 // headless sessions (the window's own journal is tested with the window tests).
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/app/Journal.h"
+#include "platform/app/JournalSession.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "support/BuildPaths.h"
 #include "support/Files.h"
@@ -60,17 +62,17 @@ std::string sampleJournal() {
         f.index = 2;
         f.length = 0.1;
         using K = ls::JournalEvent::Kind;
-        f.events = {{K::Down, 10, 20},
-                    {K::Move, 11, 21, -3},
-                    {K::Up, 11, 21},
-                    {K::Focus, 0},
-                    {K::Resize, 360, 640, 720, 1280}};
+        f.events = {{K::Down, 10, 20}, {K::Move, 11, 21, -3}, {K::Up, 11, 21},
+                    {K::Focus, 0},     {K::Focus, 2},         {K::Resize, 360, 640, 720, 1280}};
+        ls::JournalEvent escape{K::Key};
+        escape.text = "escape";
         ls::JournalEvent clock{K::Clock};
         clock.clock = {2026, 12, 24, 0, 26, 18};
         ls::JournalEvent ad{K::Ad};
         ad.text = "rewarded closed";
         f.events.push_back(clock);
         f.events.push_back(ad);
+        f.events.push_back(escape);
         w.writeFrame(f);
     }
     return readFile(file);
@@ -94,11 +96,42 @@ TEST(JournalFormat, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(j.frames[0].length, 1.0 / 60.0);
     EXPECT_EQ(j.frames[1].length, 0.1);
     EXPECT_EQ(j.frames[0].check, 0xabcu);
-    ASSERT_EQ(j.frames[1].events.size(), 7u);
+    ASSERT_EQ(j.frames[1].events.size(), 9u);
     EXPECT_EQ(ls::formatEvent(j.frames[1].events[1]), "move 11 21 -3");
-    EXPECT_EQ(ls::formatEvent(j.frames[1].events[5]), "clock 2026-12-24 00:26:18");
-    EXPECT_EQ(j.frames[1].events[6].text, "rewarded closed");
+    EXPECT_EQ(ls::formatEvent(j.frames[1].events[4]), "focus minimised");
+    EXPECT_EQ(ls::formatEvent(j.frames[1].events[6]), "clock 2026-12-24 00:26:18");
+    EXPECT_EQ(j.frames[1].events[7].text, "rewarded closed");
+    EXPECT_EQ(ls::formatEvent(j.frames[1].events[8]), "key escape");
     EXPECT_EQ(j.frames[1].line, 15);
+}
+
+// Each key and button the journal names comes back from its line as the press it was, and keys
+// the game leaves to its finger (arrows) or repeats of a held key are not kept.
+TEST(JournalEvents, KeysTheGameReadsGoThroughTheJournalAndBack) {
+    for (const char* name : ls::kJournalKeys) {
+        SCOPED_TRACE(name);
+        ls::JournalFrame f;
+        ls::JournalEvent j{ls::JournalEvent::Kind::Key};
+        j.text = name;
+        f.events.push_back(j);
+        const std::vector<SDL_Event> sdl = ls::sdlEventsOf(f, 1);
+        ASSERT_EQ(sdl.size(), 1u);
+        ls::JournalEvent back;
+        ASSERT_TRUE(ls::journalEventOf(sdl[0], back));
+        EXPECT_EQ(ls::formatEvent(back), std::string("key ") + name);
+    }
+    SDL_Event arrow{};
+    arrow.type = SDL_KEYDOWN;
+    arrow.key.keysym.sym = SDLK_LEFT;
+    ls::JournalEvent out;
+    EXPECT_FALSE(ls::journalEventOf(arrow, out));
+    SDL_Event held{};
+    held.type = SDL_KEYDOWN;
+    held.key.keysym.sym = SDLK_ESCAPE;
+    held.key.repeat = 1;
+    EXPECT_FALSE(ls::journalEventOf(held, out));
+    held.key.repeat = 0;
+    EXPECT_TRUE(ls::journalEventOf(held, out));
 }
 
 // Every damaged line is refused with its number and what is wrong with it.
@@ -140,6 +173,8 @@ TEST(JournalFormat, ADamagedLineIsRefusedByNumber) {
         {14, "1 1e308 0", "a frame lasts from 0 to 1 s"},
         {15, "2 0.1 0; size 0 0 0 0", "cannot read the event \"size 0 0 0 0\""},
         {15, "2 0.1 0; down 1 2000000000", "out of range"},
+        {15, "2 0.1 0; key q", "cannot read the event \"key q\""},
+        {15, "2 0.1 0; focus away", "cannot read the event \"focus away\""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> edited = lines;

@@ -1,5 +1,11 @@
-#include <cmath>
+#include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/PenaltyKeys.h"
 #include "match/CameraController.h"
 #include "match/Obstacle.h"
 #include "match/RunFixture.h"
@@ -9,6 +15,7 @@
 #include "platform/core/Camera.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/PenaltyStage.h"
 #include "progress/UIGameWindow.h"
@@ -534,6 +541,139 @@ TEST_F(PenaltyPay, TheHudStagesTheKickAndItsVerdict) {
             EXPECT_EQ(after.find(std::string("Penalty/") + v)->activeSelf(), std::string(v) == c.verdict)
                 << v;
         EXPECT_FALSE(after.find("Penalty/ImgTitle")->activeSelf());
+    }
+}
+
+// The penalty by keys and controller: Left and Right (the d-pad, the stick) choose a side and a
+// curl, the HUD's ghost stroke shows the aim, and Space (the south button) draws the stroke a
+// finger would draw for it. Each aim ends as the matching mouse stroke does: the same curl,
+// target, keeper's dive, verdict and gold.
+TEST_F(PenaltyPay, KeysAimAndShootAsTheMatchingMouseStroke) {
+    struct Outcome {
+        float curl;
+        ls::Vec3 target;
+        std::string dive, verdict;
+        int goldTimes;
+    };
+    auto stage = [&] {
+        return progress().uiGameWindow()->node()->find("Penalty")->get<game::PenaltyStage>();
+    };
+    // From the release: the shot, its flight and the verdict.
+    auto outcome = [&] {
+        g.frames(1);
+        player().TouchUp();
+        untilShot();
+        Outcome o{curl(), player().endPos, dive(), "", 0};
+        EXPECT_TRUE(g.until([&] { return stage()->phase() == game::PenaltyStage::Phase::Over; }, 8.0));
+        for (const char* v : {"ImgGoal", "ImgSaved", "ImgMissed"})
+            if (stage()->node()->find(v)->activeSelf()) o.verdict = v;
+        o.goldTimes = player().goldTimes;
+        return o;
+    };
+    auto keyDown = [](SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        return e;
+    };
+    auto pad = [](Uint8 button) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = button;
+        return e;
+    };
+    auto stick = [](Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+        e.caxis.value = value;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> aim;
+        SDL_Event shoot;
+        int expectedAim;
+    };
+    const Case cases[] = {
+        {"the middle", {}, keyDown(SDLK_SPACE), 0},
+        {"left", {keyDown(SDLK_LEFT)}, keyDown(SDLK_UP), -1},
+        {"left, curled", {keyDown(SDLK_a), keyDown(SDLK_a), keyDown(SDLK_a)}, keyDown(SDLK_RETURN), -2},
+        {"right by the stick, held", {stick(30000), stick(31000), stick(0)}, pad(SDL_CONTROLLER_BUTTON_A), 1},
+        {"right, curled, by the d-pad",
+         {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+          pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
+         pad(SDL_CONTROLLER_BUTTON_A),
+         2},
+    };
+    const float w = 720, h = 1280;
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            load();
+            bringToRestOnPitch();
+        }
+        first = false;
+        game::PenaltyKeys keys;
+        g.frames(1);
+        // Aimed during the set-up; a shot is not taken before the drawing is allowed.
+        for (const SDL_Event& e : c.aim) EXPECT_TRUE(keys.handleEvent(e, g.host()));
+        ASSERT_EQ(keys.aim(), c.expectedAim);
+        EXPECT_TRUE(keys.handleEvent(c.shoot, g.host()));
+        EXPECT_TRUE(keys.frameTouches().empty());
+        const std::vector<ls::Vec2> drawn = game::PenaltyKeys::strokeFor(c.expectedAim, g.host());
+        ASSERT_FALSE(drawn.empty());
+        ls::Node* guide = stage()->node()->find("ImgGuide");
+        if (c.expectedAim != 0) {
+            // The ghost stroke runs from the stroke's start to its end.
+            EXPECT_LT(glm::distance(ls::frameOf(*guide->find("Dot0")).bounds().center(), drawn.front()),
+                      2.0f);
+            EXPECT_LT(glm::distance(ls::frameOf(*guide->find("Dot9")).bounds().center(), drawn.back()), 2.0f);
+        }
+        waitForReStart();
+        g.frames(1);
+        if (c.expectedAim != 0) {
+            EXPECT_EQ(stage()->node()->find("TxtHint")->get<ls::Text>()->text(),
+                      "PRESS SPACE OR A TO SHOOT!");
+        }
+        ASSERT_TRUE(keys.handleEvent(c.shoot, g.host()));
+        flightStart = ball().position();
+        for (std::vector<game::PenaltyKeys::Touch> touches; !(touches = keys.frameTouches()).empty();) {
+            for (const auto& t : touches) {
+                if (t.kind == game::PenaltyKeys::Touch::Down) g.input().press(t.at);
+                if (t.kind == game::PenaltyKeys::Touch::Move) g.input().moveTo(t.at);
+                if (t.kind == game::PenaltyKeys::Touch::Up) g.input().releaseAt(t.at);
+            }
+            g.frames(1);
+        }
+        EXPECT_FALSE(keys.handleEvent(keyDown(SDLK_LEFT), g.host())) << "the keys steer again";
+        const Outcome byKeys = outcome();
+
+        // The mouse, by hand: from the bottom middle to the goal mouth, bowed out for a curl.
+        load();
+        bringToRestOnPitch();
+        waitForReStart();
+        const float side = static_cast<float>((c.expectedAim > 0) - (c.expectedAim < 0));
+        const ls::Vec2 from(w / 2, h * 0.18f);
+        const ls::Vec2 to = pixelOf(mouth(side * 2.3f, c.expectedAim == 0 ? 1.7f : 1.0f));
+        const float bow = std::abs(c.expectedAim) == 2 ? side * 0.4f * w : 0.0f;
+        flightStart = ball().position();
+        stroke(bowed(from, to, std::clamp((from.x + to.x) / 2 + bow, 1.0f, w - 2)));
+        player().TouchUp();
+        const Outcome byMouse = outcome();
+
+        EXPECT_NEAR(byKeys.curl, byMouse.curl, 6.0f / 360);
+        EXPECT_LT(glm::distance(byKeys.target, byMouse.target), 0.05f);
+        EXPECT_EQ(byKeys.dive, byMouse.dive);
+        EXPECT_EQ(byKeys.verdict, byMouse.verdict);
+        EXPECT_FALSE(byKeys.verdict.empty());
+        EXPECT_EQ(byKeys.goldTimes, byMouse.goldTimes);
+        if (std::abs(c.expectedAim) == 2) {
+            EXPECT_GT(std::abs(byKeys.curl), 0.2f) << "curled";
+        } else {
+            EXPECT_NEAR(byKeys.curl, 0.0f, 6.0f / 360) << "straight";
+        }
     }
 }
 

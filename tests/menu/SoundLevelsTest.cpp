@@ -2,6 +2,7 @@
 // levels the audio service plays at, the rows show them, the sound switch still silences
 // everything, and the levels come back at the next launch from the settings file.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -85,6 +86,58 @@ TEST_F(SoundLevelsPanelTest, ButtonsStepTheLevelsTheGamePlaysAt) {
     EXPECT_EQ(text(std::string(kLevels) + "Master/TxtValue"), "35%");
     press(kLevels + std::string("Master/BtnQuieter"));
     EXPECT_EQ(audio().levels().master, 30);
+}
+
+SDL_Event keyDown(SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+// - and + step the master volume anywhere; with the panel shown, Up and Down choose the row they
+// step, which is marked, and the choice goes with the panel.
+TEST_F(SoundLevelsPanelTest, TheKeyboardStepsTheChosenVolume) {
+    start();
+    auto key = [&](SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
+        game().game().handleEvent(keyDown(sym, mod));
+        game().frames(1);
+    };
+    auto marked = [&](const char* row) { return shown(kLevels + std::string(row) + "/ImgChosen"); };
+    const struct {
+        SDL_Keycode sym;
+        uint16_t mod;
+        bool openFirst;
+        ls::SoundLevels after;
+        const char* mark;  // the row marked after the key, or null
+    } keys[] = {
+        {SDLK_MINUS, KMOD_NONE, false, {90, 100, 100}, nullptr},
+        {SDLK_DOWN, KMOD_NONE, false, {90, 100, 100}, nullptr},  // the panel is away: nothing to choose
+        {SDLK_KP_MINUS, KMOD_NONE, false, {80, 100, 100}, nullptr},
+        {SDLK_DOWN, KMOD_NONE, true, {80, 100, 100}, "Music"},
+        {SDLK_MINUS, KMOD_NONE, false, {80, 90, 100}, "Music"},
+        {SDLK_UP, KMOD_NONE, false, {80, 90, 100}, "Master"},
+        {SDLK_UP, KMOD_NONE, false, {80, 90, 100}, "Effects"},  // round from the top
+        {SDLK_EQUALS, KMOD_NONE, false, {80, 90, 100}, "Effects"},
+        {SDLK_KP_MINUS, KMOD_NONE, false, {80, 90, 90}, "Effects"},
+        {SDLK_MINUS, KMOD_LCTRL, false, {80, 90, 90}, "Effects"},  // not a volume key
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(SDL_GetKeyName(k.sym));
+        if (k.openFirst) openPanel();
+        key(k.sym, k.mod);
+        EXPECT_EQ(audio().levels(), k.after);
+        for (const char* row : {"Master", "Music", "Effects"})
+            EXPECT_EQ(marked(row), k.mark && std::string(k.mark) == row) << row;
+    }
+    EXPECT_EQ(text(std::string(kLevels) + "Effects/TxtValue"), "90%");
+
+    // The panel closed, the mark goes and the keys step the master volume again.
+    press("ImgMenuWindow/ImgUp/BtnSetting");
+    key(SDLK_PLUS);
+    EXPECT_EQ(audio().levels(), (ls::SoundLevels{90, 90, 90}));
+    EXPECT_FALSE(marked("Effects"));
 }
 
 // Off means silent whatever the levels; the levels stay as they were for when it comes back on.

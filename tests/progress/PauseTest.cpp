@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/app/JournalSession.h"
 #include "progress/MainSceneFixture.h"
@@ -109,6 +110,53 @@ TEST_F(MainScene, ThePausedGameKeepsTheOfflineStampUpToDate) {
         game().frames(1);
     }
     EXPECT_EQ(prefs().getString("timeDate"), std::to_string(kDefaultStamp + 9)) << "was " << before;
+}
+
+// A pause by key, by minimising or by the controller, and the key that ends it, are kept in the
+// journal the way the window hands them over: a replay of those events pauses and plays on at the
+// same frames and ends in the same state, frame for frame.
+TEST_F(MainScene, KeyPausesReplayFromTheirJournalEvents) {
+    struct Press {
+        int frame;
+        SDL_Event event;
+    };
+    const std::vector<Press> presses = {
+        {20, key(SDLK_p)},
+        {50, key(SDLK_p)},
+        {70, controllerButton(SDL_CONTROLLER_BUTTON_START)},
+        {90, key(SDLK_RETURN)},
+        {100, windowEvent(SDL_WINDOWEVENT_MINIMIZED)},
+        {130, controllerButton(SDL_CONTROLLER_BUTTON_A)},
+    };
+    constexpr int kFrames = 150;
+    std::vector<ls::JournalFrame> journal(kFrames);
+    std::vector<bool> pausedAt(kFrames);
+    start();
+    for (int i = 0; i < kFrames; ++i) {
+        for (const Press& p : presses) {
+            if (p.frame != i) continue;
+            ls::JournalEvent j;
+            ASSERT_TRUE(ls::journalEventOf(p.event, j)) << "frame " << i << " is not kept";
+            journal[static_cast<size_t>(i)].events.push_back(j);
+            game().game().handleEvent(p.event);
+        }
+        game().frames(1);
+        journal[static_cast<size_t>(i)].check = ls::stateCheck(game().host());
+        pausedAt[static_cast<size_t>(i)] = game().game().paused();
+    }
+    ASSERT_TRUE(pausedAt[30] && !pausedAt[60] && pausedAt[80] && pausedAt[110] && !pausedAt[140]);
+
+    game::UIController::lastLv = 0;
+    game::UIController::curTim = 0;
+    make();
+    start();
+    for (int i = 0; i < kFrames; ++i) {
+        const ls::JournalFrame& f = journal[static_cast<size_t>(i)];
+        for (const SDL_Event& e : ls::sdlEventsOf(f, 0)) game().game().handleEvent(e);
+        game().frames(1);
+        ASSERT_EQ(game().game().paused(), pausedAt[static_cast<size_t>(i)]) << "frame " << i;
+        ASSERT_EQ(ls::stateCheck(game().host()), f.check) << "frame " << i;
+    }
 }
 
 }  // namespace

@@ -82,6 +82,9 @@ TEST(CommandLine, RefusesOptionsTheModeWouldIgnore) {
         {{"--shot", "5:a.png", "--screenshot", "b.png", "--frames", "9"},
          "--shot cannot go with --screenshot"},
         {{"--headless", "--key", "3:p"}, "--key needs a new game in the window"},
+        {{"--startup"}, "--startup needs the headless autoplay"},
+        {{"--headless", "--frames", "9", "--startup"}, "--startup needs the headless autoplay"},
+        {{"--headless", "--runs", "2", "--startup"}, "--startup cannot go with --runs"},
         {{"--replay", "j.txt", "--record", "k.txt"}, "--record needs a new game"},
         {{"--replay", "j.txt", "--width", "300"}, "--width needs a new game"},
         {{"--replay", "j.txt", "--settings", "s.json"}, "--settings needs a new game"},
@@ -102,6 +105,7 @@ TEST(CommandLine, RefusesOptionsTheModeWouldIgnore) {
         {{"--replay", "j.txt", "--no-gles"}, ""},
         {{"--shot", "5:a.png", "--shot", "9:b.png", "--tap", "1:5,5", "--key", "7:Escape"}, ""},
         {{"--headless", "--replay", "j.txt", "--frames", "50"}, ""},
+        {{"--headless", "--startup", "--seed", "3", "--save-dir", "d"}, ""},
         {{"--assets", "a", "--tool", "change-tree", "--seed", "1"}, ""},  // the tool's own arguments
     };
     for (const Case& c : cases) {

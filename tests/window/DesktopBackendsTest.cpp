@@ -324,6 +324,55 @@ TEST(SdlDevice, StoreAddressesOpenThroughTheConfiguredWebPageAndNothingElseIsLau
         EXPECT_EQ(ls::desktopAddress(c.url, c.web), c.address) << c.url << " " << c.web;
 }
 
+// A controller plugged in while the game runs is opened and rumbles, its buttons arrive as
+// controller events, and one pulled out is closed and rumbles no more. SDL's virtual joystick
+// stands in for the pad, its rumble counted.
+TEST(SdlDevice, ControllersPluggedInAndOutWhileRunning) {
+    ls::SdlDevice device;
+    const size_t before = device.controllers();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Longshot test pad";
+    static int rumbles = 0;
+    rumbles = 0;
+    desc.Rumble = [](void*, Uint16, Uint16) {
+        ++rumbles;
+        return 0;
+    };
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+    // Everything SDL has to say about it, handed to the device as the window's loop would.
+    auto pump = [&](Uint32 wanted) {
+        bool seen = false;
+        SDL_Event e;
+        SDL_PumpEvents();
+        while (SDL_PollEvent(&e)) {
+            device.handleEvent(e);
+            seen = seen || e.type == wanted;
+        }
+        return seen;
+    };
+    EXPECT_TRUE(pump(SDL_CONTROLLERDEVICEADDED));
+    ASSERT_EQ(device.controllers(), before + 1);
+    device.vibrate();
+    EXPECT_EQ(rumbles, 1);
+
+    SDL_Joystick* pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    ASSERT_NE(pad, nullptr);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    SDL_JoystickUpdate();
+    EXPECT_TRUE(pump(SDL_CONTROLLERBUTTONDOWN)) << "the south button of the new pad";
+
+    SDL_JoystickDetachVirtual(index);
+    EXPECT_TRUE(pump(SDL_CONTROLLERDEVICEREMOVED));
+    EXPECT_EQ(device.controllers(), before);
+    device.vibrate();
+    EXPECT_EQ(rumbles, 1);
+}
+
 TEST(Screenshot, WritesTheFrameAsPngAndReportsAFileItCannotWrite) {
     ls::Renderer::Image image;
     image.width = 3;

@@ -80,4 +80,37 @@ TEST(WindowReplay, ARecordedWindowSessionReplaysToTheSameSaveAndPicture) {
     if (!HasFailure()) fs::remove_all(dir);
 }
 
+// Keys in the window: P pauses and plays on, Escape in the menu asks "Quit Longshot?" and Enter
+// quits, long before the frames asked for, with the moment saved. The journal keeps the keys, and
+// its replay pauses, asks and quits at the same frames, ending on the same save.
+TEST(WindowReplay, KeysPauseAndQuitAndTheirJournalReplays) {
+    const fs::path dir = fs::temp_directory_path() / ("longshot-keys-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path journal = dir / "keys.txt";
+    bool noDisplay = false;
+    auto rec = window_test::runOnDisplay(
+        "--width 360 --height 640 --frames 3000 --key 230:P --key 260:P "
+        "--key 280:Escape --key 300:Return --record " +
+            journal.string() + " --save-dir " + (dir / "rec").string(),
+        noDisplay);
+    if (noDisplay) GTEST_SKIP() << "no display: " << rec.output;
+    ASSERT_EQ(rec.exitCode, 0) << rec.output;
+    SCOPED_TRACE("the journal is in " + dir.string());
+    const std::string text = readFile(journal);
+    for (const char* kept : {"; key p", "; key escape", "; key return"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept;
+    // The game ended in the frame Enter reached it, not at the 3000 frames asked for.
+    EXPECT_EQ(text.find("\n302 "), std::string::npos);
+    EXPECT_NE(text.find("\n301 "), std::string::npos);
+    const auto recorded = ls::SqlitePreferences(dir / "rec").entries();
+    ASSERT_TRUE(recorded.count("timeDate"));
+
+    auto play = window_test::runCommand(testing_support::longshotBinary() + " --headless --replay " +
+                                        journal.string() + " --save-dir " + (dir / "rep").string());
+    ASSERT_EQ(play.exitCode, 0) << play.output;
+    EXPECT_EQ(ls::SqlitePreferences(dir / "rep").entries(), recorded);
+    if (!HasFailure()) fs::remove_all(dir);
+}
+
 }  // namespace

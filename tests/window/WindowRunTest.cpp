@@ -626,6 +626,28 @@ TEST(WindowProgram, ShotsOfOneRunShowWhatRunsThatDrawEveryFrameShow) {
     std::filesystem::remove_all(shots);
 }
 
+// A scripted key takes the player's road: P pressed in the menu pauses the game, and the pause
+// window is drawn over it, which it was not a moment before.
+TEST(WindowProgram, AScriptedKeyPausesTheGameOverTheMenu) {
+    const std::string shots = window_test::tempFile("shots");
+    std::filesystem::create_directories(shots);
+    const int key = kLoadingFrames + 60;
+    bool noDisplay = false;
+    const auto r = window_test::runOnDisplay(
+        "--width 360 --height 640 --key " + std::to_string(key) + ":P --shot " + std::to_string(key - 1) +
+            ":" + shots + "/before.png --shot " + std::to_string(key + 20) + ":" + shots + "/after.png",
+        noDisplay);
+    if (noDisplay) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto read = [](const std::string& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(shots + "/before.png.texts").find("ImgPauseWindow"), std::string::npos);
+    EXPECT_NE(read(shots + "/after.png.texts").find("ImgPauseWindow"), std::string::npos);
+    std::filesystem::remove_all(shots);
+}
+
 // The store, driven by scripted taps and drags as a player would: 30 frames into the menu the
 // store button, the store open a second later.
 const std::string kOpenStore = " --tap " + std::to_string(kLoadingFrames + 30) + ":190,170";

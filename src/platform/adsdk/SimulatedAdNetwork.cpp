@@ -137,9 +137,24 @@ public:
         return s;
     }
 
+    void setPaused(bool paused) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (paused == paused_) return;
+            if (paused) {
+                pausedAt_ = now();
+            } else if (!manual_) {
+                // Time picks up where it stood.
+                pausedFor_ = realNow() - pausedAt_;
+            }
+            paused_ = paused;
+        }
+        wake_.notify_all();
+    }
+
     void advance(double seconds) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_) return;
+        if (stopping_ || paused_) return;
         const double target = manualNow_ + (seconds > 0 ? seconds : 0);
         // Actions may schedule timers that fall due within the same advance; the heap picks them up.
         while (!timers_.empty() && timers_.front().due <= target) {
@@ -153,7 +168,7 @@ public:
     void runWorker() {
         std::unique_lock<std::mutex> lock(mutex_);
         while (!stopping_) {
-            if (timers_.empty()) {
+            if (timers_.empty() || paused_) {
                 wake_.wait(lock);
                 continue;
             }
@@ -205,8 +220,13 @@ private:
         return a.due != b.due ? a.due > b.due : a.order > b.order;
     }
 
+    // The network's time: it stands still while the game is paused.
     double now() const {
         if (manual_) return manualNow_;
+        if (paused_) return pausedAt_;
+        return realNow() - pausedFor_;
+    }
+    double realNow() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     }
     double unit() { return static_cast<double>(random_() >> 11) * 0x1.0p-53; }
@@ -319,6 +339,9 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     double manualNow_ = 0;
+    bool paused_ = false;
+    double pausedAt_ = 0;   // the network's time when the pause began
+    double pausedFor_ = 0;  // how far the network's time lags the real clock, for past pauses
     std::mt19937_64 random_;
     std::string appId_;
     // Shared with the events in flight, so a listener replaced meanwhile does not go under them.
@@ -456,6 +479,8 @@ bool SimulatedAdNetwork::pressClose() { return core_->pressClose(); }
 void SimulatedAdNetwork::pressCover(Vec2 fraction) {
     if (closeButtonRect().contains(fraction.x, fraction.y)) pressClose();
 }
+
+void SimulatedAdNetwork::setPaused(bool paused) { core_->setPaused(paused); }
 
 void SimulatedAdNetwork::advance(double seconds) {
     if (clock_ != AdClock::Manual)

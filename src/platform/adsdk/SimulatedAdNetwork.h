@@ -47,6 +47,9 @@ public:
     using DeliveryListener = std::function<void(AdKind kind, std::string_view event)>;
     void setDeliveryListener(DeliveryListener listener);
 
+    // While the game is paused the network's time stands still: a showing advertisement's
+    // countdown, its reward and pending loads all wait for play to go on.
+    void setPaused(bool paused);
     // Manual clock only: moves the network's time on by `seconds` and raises what fell due.
     void advance(double seconds);
     // Ends the worker thread; pending timers never fire. Safe to call twice.

@@ -99,6 +99,7 @@ std::string refusedCombination(const CommandLine& cl) {
         {cl.runs > 0, "--runs", kAutoplayOnly},
         {!cl.reportFile.empty(), "--report", kAutoplayOnly},
         {!cl.physicsTraceFile.empty(), "--physics-trace", kNewHeadless},
+        {cl.startup, "--startup", kAutoplayOnly},
         {!cl.saveDir.empty(), "--save-dir", kAnyGame},
         {!cl.settingsFile.empty(), "--settings", kNewGame},
         {!cl.screenshotFile.empty(), "--screenshot", kAnyWindow},
@@ -121,6 +122,8 @@ std::string refusedCombination(const CommandLine& cl) {
     if (!cl.screenshotFile.empty() && (mode == kWindow ? cl.frames < 1 : cl.frames == 0))
         return "--screenshot needs --frames N (1 or more) in the window";
     if (!cl.textMapFile.empty() && cl.screenshotFile.empty()) return "--text-map needs --screenshot";
+    // The start-up ends at the menu's first frame, long before a run would.
+    if (cl.startup && cl.runs > 0) return "--startup cannot go with --runs";
     if (cl.gles && cl.noGles) return "--gles and --no-gles ask for opposite things; give one";
     // --screenshot draws every frame, --shot only its own: one run cannot do both.
     if (!cl.shots.empty() && !cl.screenshotFile.empty()) return "--shot cannot go with --screenshot";
@@ -145,6 +148,8 @@ std::string usageText() {
            "  --runs N            headless: play N complete runs, then exit\n"
            "  --report FILE       headless: also write one JSON line per run to FILE\n"
            "  --physics-trace FILE headless: write what the physics world does at each step to FILE\n"
+           "  --startup           headless: play up to the main scene's first frame, say when it\n"
+           "                      ended (monotonic clock) and the processor time spent, then exit\n"
            "  --save-dir DIR      keep saved progress in DIR (default $XDG_DATA_HOME/longshot)\n"
            "  --settings FILE     read settings from FILE (default $XDG_CONFIG_HOME/longshot/settings.json)\n"
            "  --screenshot FILE   with --frames N: write the last frame as PNG to FILE, then exit\n"
@@ -211,6 +216,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(cl.settingsFile) || cl.settingsFile.empty()) return bad("--settings needs a file");
         } else if (a == "--report") {
             if (!value(cl.reportFile) || cl.reportFile.empty()) return bad("--report needs a file");
+        } else if (a == "--startup") {
+            cl.startup = true;
         } else if (a == "--physics-trace") {
             if (!value(cl.physicsTraceFile) || cl.physicsTraceFile.empty())
                 return bad("--physics-trace needs a file");

@@ -22,6 +22,9 @@ struct CommandLine {
     std::string reportFile;
     // Headless: what the physics world tells Bullet at every step (for the benchmark's replay).
     std::string physicsTraceFile;
+    // Headless: play up to the main scene's first frame, then say when it ended (for the
+    // start-up benchmark).
+    bool startup = false;
     std::string screenshotFile;
     // With the screenshot: every text of that frame as drawn, one JSON object a line (for
     // scripts/check-contrast).

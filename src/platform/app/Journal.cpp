@@ -290,14 +290,18 @@ private:
             ok = ints(3, {&e.x, &e.y, &e.dx}) && position(e.x) && position(e.y) && position(e.dx);
         } else if (kind == "focus") {
             e.kind = K::Focus;
-            ok = w.size() == 2 && (w[1] == "in" || w[1] == "out");
-            e.x = ok && w[1] == "in";
+            ok = w.size() == 2 && (w[1] == "in" || w[1] == "out" || w[1] == "minimised");
+            e.x = !ok ? 0 : w[1] == "in" ? 1 : w[1] == "out" ? 0 : 2;
         } else if (kind == "size") {
             e.kind = K::Resize;
             ok = ints(4, {&e.x, &e.y, &e.dx, &e.dy}) && side(e.x) && side(e.y) && side(e.dx) && side(e.dy);
         } else if (kind == "clock") {
             e.kind = K::Clock;
             ok = w.size() == 3 && parseClock(w[1], w[2], e.clock);
+        } else if (kind == "key") {
+            e.kind = K::Key;
+            ok = w.size() == 2 && journalKeyKnown(w[1]);
+            if (ok) e.text = w[1];
         } else if (kind == "ad") {
             e.kind = K::Ad;
             ok = w.size() == 3;
@@ -327,7 +331,9 @@ std::string formatEvent(const JournalEvent& e) {
         case K::Move:
             return "move " + std::to_string(e.x) + s + std::to_string(e.y) + s + std::to_string(e.dx);
         case K::Focus:
-            return e.x ? "focus in" : "focus out";
+            return e.x == 1 ? "focus in" : e.x == 2 ? "focus minimised" : "focus out";
+        case K::Key:
+            return "key " + e.text;
         case K::Resize:
             return "size " + std::to_string(e.x) + s + std::to_string(e.y) + s + std::to_string(e.dx) + s +
                    std::to_string(e.dy);
@@ -343,6 +349,12 @@ std::string formatFrame(const JournalFrame& f) {
     std::string line = std::to_string(f.index) + " " + shortest(f.length) + " " + hex(f.check, 8);
     for (const JournalEvent& e : f.events) line += "; " + formatEvent(e);
     return line;
+}
+
+bool journalKeyKnown(std::string_view name) {
+    for (const char* k : kJournalKeys)
+        if (name == k) return true;
+    return false;
 }
 
 Journal parseJournal(const std::string& text, const std::string& path) { return Parser(text, path).parse(); }

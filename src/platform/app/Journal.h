@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -39,7 +40,8 @@ struct JournalEvent {
         Down,    // the left button or a finger goes down at (x, y)
         Up,      // ...comes up at (x, y)
         Move,    // the pointer moves to (x, y), dx points to the right
-        Focus,   // the window gains (x = 1) or loses (x = 0) the keyboard focus
+        Focus,   // the window gains (x = 1) or loses (x = 0) the keyboard focus, or is minimised (x = 2)
+        Key,     // a key or controller button the game reads for itself went down: `text` names it
         Resize,  // the window is now (x, y) points, its drawable (dx, dy) pixels
         Clock,   // the local date and time the game reads from this frame on
         Ad,      // the advertising network delivered `text` ("rewarded closed", ...)
@@ -128,6 +130,12 @@ private:
     void line(const std::string& text);
     OutputFile file_;
 };
+
+// The keys and controller buttons a journal names: those the game reads for itself (pausing, going
+// back, confirming), not those that only move its finger, which it keeps as pointer events.
+inline constexpr const char* kJournalKeys[] = {"p",        "escape",    "space",     "return",
+                                               "kp-enter", "pad-start", "pad-south", "pad-east"};
+bool journalKeyKnown(std::string_view name);
 
 std::string formatFrame(const JournalFrame& frame);
 std::string formatEvent(const JournalEvent& event);

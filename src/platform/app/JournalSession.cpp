@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <iterator>
 
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/core/Clock.h"
@@ -14,6 +15,24 @@ namespace ls {
 namespace {
 
 const char* kindName(AdKind kind) { return kind == AdKind::Rewarded ? "rewarded" : "interstitial"; }
+
+// The journal's names of keys and buttons (kJournalKeys), and what SDL calls them.
+struct KeyName {
+    const char* name;
+    bool pad;
+    int code;  // an SDL_Keycode or an SDL_GameControllerButton
+};
+constexpr KeyName kKeyNames[] = {
+    {"p", false, SDLK_p},
+    {"escape", false, SDLK_ESCAPE},
+    {"space", false, SDLK_SPACE},
+    {"return", false, SDLK_RETURN},
+    {"kp-enter", false, SDLK_KP_ENTER},
+    {"pad-start", true, SDL_CONTROLLER_BUTTON_START},
+    {"pad-south", true, SDL_CONTROLLER_BUTTON_A},
+    {"pad-east", true, SDL_CONTROLLER_BUTTON_B},
+};
+static_assert(std::size(kKeyNames) == std::size(kJournalKeys));
 
 void addNode(Check& check, const Node& node) {
     const Vec3& p = node.localPosition();
@@ -70,12 +89,33 @@ bool journalEventOf(const SDL_Event& e, JournalEvent& out) {
             out.dx = e.motion.xrel;
             return true;
         case SDL_WINDOWEVENT:
-            if (e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED &&
-                e.window.event != SDL_WINDOWEVENT_FOCUS_LOST)
-                return false;
             out.kind = K::Focus;
-            out.x = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-            return true;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out.x = 1;
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    out.x = 0;
+                    return true;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    out.x = 2;
+                    return true;
+                default:
+                    return false;
+            }
+        case SDL_KEYDOWN:
+        case SDL_CONTROLLERBUTTONDOWN: {
+            const bool pad = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (!pad && e.key.repeat) return false;
+            const int code = pad ? e.cbutton.button : e.key.keysym.sym;
+            for (const KeyName& k : kKeyNames)
+                if (k.pad == pad && k.code == code) {
+                    out.kind = K::Key;
+                    out.text = k.name;
+                    return true;
+                }
+            return false;
+        }
         default:
             return false;
     }
@@ -119,8 +159,27 @@ std::vector<SDL_Event> sdlEventsOf(const JournalFrame& frame, uint32_t windowId)
             case K::Focus:
                 e.type = SDL_WINDOWEVENT;
                 e.window.windowID = windowId;
-                e.window.event = j.x ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+                e.window.event = j.x == 1   ? SDL_WINDOWEVENT_FOCUS_GAINED
+                                 : j.x == 2 ? SDL_WINDOWEVENT_MINIMIZED
+                                            : SDL_WINDOWEVENT_FOCUS_LOST;
                 break;
+            case K::Key: {
+                const KeyName* k = nullptr;
+                for (const KeyName& n : kKeyNames)
+                    if (j.text == n.name) k = &n;
+                if (!k) continue;
+                if (k->pad) {
+                    e.type = SDL_CONTROLLERBUTTONDOWN;
+                    e.cbutton.button = static_cast<Uint8>(k->code);
+                    e.cbutton.state = SDL_PRESSED;
+                } else {
+                    e.type = SDL_KEYDOWN;
+                    e.key.windowID = windowId;
+                    e.key.state = SDL_PRESSED;
+                    e.key.keysym.sym = k->code;
+                }
+                break;
+            }
             default:
                 continue;
         }

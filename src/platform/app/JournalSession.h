@@ -26,8 +26,9 @@ uint32_t seedCheck(const Random& random);
 // With `saved`, the saved progress counts too (the start of a session).
 uint32_t stateCheck(Host& host, const Journal::Save* saved = nullptr);
 
-// The pointer, focus and size events the window hands the game, as a journal keeps them; false
-// for events the game does not read.
+// The pointer, focus and minimise events the window hands the game, and the presses of the keys
+// and buttons the game reads for itself (kJournalKeys), as a journal keeps them; false for events
+// the game does not read.
 bool journalEventOf(const SDL_Event& e, JournalEvent& out);
 // ...and back, for a replay. Size and clock events have no SDL form and give nothing.
 std::vector<SDL_Event> sdlEventsOf(const JournalFrame& frame, uint32_t windowId);

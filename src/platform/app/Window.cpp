@@ -145,6 +145,7 @@ Window::Window(const WindowOptions& options) {
     // The swap waits for the display's refresh where it can (Xvfb refuses, so the frame loop
     // paces frames itself as well).
     SDL_GL_SetSwapInterval(1);
+    screenSwitch_ = options.screenSwitch;
     noteWindowed();
     // Opened as a window first, so going back from the whole desktop has a place to return to.
     if (options.fullscreen) setFullscreen(true);
@@ -178,7 +179,7 @@ bool switchesScreen(const SDL_KeyboardEvent& key) {
 }  // namespace
 
 bool Window::handleEvent(const SDL_Event& e) {
-    if (e.type == SDL_KEYDOWN && switchesScreen(e.key)) {
+    if (e.type == SDL_KEYDOWN && screenSwitch_ && switchesScreen(e.key)) {
         if (!e.key.repeat) setFullscreen(!fullscreen_);
         switchKey_ = e.key.keysym.sym;
         return true;
@@ -190,9 +191,6 @@ bool Window::handleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;
-            break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
             break;
         case SDL_WINDOWEVENT:
             if (e.window.windowID != SDL_GetWindowID(window_)) break;

@@ -54,6 +54,9 @@ struct WindowOptions {
     int x = 0, y = 0;
     // Opens covering the desktop (the pillarbox around the game's screen).
     bool fullscreen = false;
+    // F11 and Alt+Enter switch between the window and the whole desktop. A replay's window keeps
+    // the size its journal was recorded at.
+    bool screenSwitch = true;
 };
 
 // An SDL window with an OpenGL 3.3 core (or OpenGL ES 3.0) context, current on the main thread.
@@ -71,9 +74,10 @@ public:
     // Pixels of the back buffer: the game's screen.
     WindowSize drawableSize() const;
 
-    // Window events: closing, Escape, resizing, moving, and F11 or Alt+Enter, which switch
+    // Window events: closing, resizing, moving, and F11 or Alt+Enter, which switch
     // between the window and the whole desktop. True when the event was the window's alone (a
-    // switch key, down or up): it then goes no further into the game.
+    // switch key, down or up): it then goes no further into the game. Escape is the game's: it
+    // goes back.
     bool handleEvent(const SDL_Event& e);
     bool quitRequested() const { return quit_; }
     // True once after the drawable size changed.
@@ -98,6 +102,7 @@ private:
     bool quit_ = false;
     bool resized_ = false;
     bool fullscreen_ = false;
+    bool screenSwitch_ = true;
     WindowPlacement windowed_;
     // The key whose press switched the screen: its release is the window's too.
     int switchKey_ = 0;

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "platform/assets/BoundedFile.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/JsonLimits.h"
+#include "platform/assets/PlainJson.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Scene.h"
 
@@ -371,6 +373,9 @@ json readJsonFile(const std::string& path) {
 }  // namespace
 
 json parseAssetJson(std::string_view text, const std::string& origin) {
+    // Our own files are plain JSON and take the quick reader; the library reads the rest and
+    // says what is wrong with what it cannot read.
+    if (std::optional<json> plain = readPlainJson(text, kMaxJsonNesting)) return std::move(*plain);
     if (jsonNesting(text) > kMaxJsonNesting)
         throw AssetError(origin + ": malformed JSON: nests deeper than " + std::to_string(kMaxJsonNesting) +
                          " levels");

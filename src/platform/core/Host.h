@@ -109,6 +109,9 @@ public:
     // drawn (a pause overlay shows). Only the paused ticks run.
     void setPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
+    // The game asks to end: the program leaves its frame loop after the frame that asked.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
     // Called with the real length of every paused frame: what must keep going while the game
     // waits, such as the clock offline earnings count from. One per owner; an empty tick removes.
     using PausedTick = std::function<void(double realDt)>;
@@ -141,6 +144,7 @@ private:
     int stepsLastFrame_ = 0;
     uint64_t totalSteps_ = 0;
     bool paused_ = false;
+    bool quitRequested_ = false;
     std::vector<std::pair<const void*, PausedTick>> pausedTicks_;
 };
 
