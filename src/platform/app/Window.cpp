@@ -146,6 +146,7 @@ Window::Window(const WindowOptions& options) {
     // paces frames itself as well).
     SDL_GL_SetSwapInterval(1);
     screenSwitch_ = options.screenSwitch;
+    lastDrawable_ = drawableSize();
     noteWindowed();
     // Opened as a window first, so going back from the whole desktop has a place to return to.
     if (options.fullscreen) setFullscreen(true);
@@ -242,8 +243,12 @@ WindowPlacement Window::placement() const {
 }
 
 bool Window::takeResized() {
-    const bool r = resized_;
+    // Switching to the whole desktop and back does not always bring a size event (X11 without a
+    // window manager sends none), so the drawable itself is compared too.
+    const WindowSize drawable = drawableSize();
+    const bool r = resized_ || !(drawable == lastDrawable_);
     resized_ = false;
+    lastDrawable_ = drawable;
     return r;
 }
 

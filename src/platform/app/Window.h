@@ -80,7 +80,7 @@ public:
     // goes back.
     bool handleEvent(const SDL_Event& e);
     bool quitRequested() const { return quit_; }
-    // True once after the drawable size changed.
+    // True once after the drawable size changed (asked once a frame).
     bool takeResized();
 
     void swap();
@@ -101,6 +101,7 @@ private:
     void* context_ = nullptr;
     bool quit_ = false;
     bool resized_ = false;
+    WindowSize lastDrawable_;
     bool fullscreen_ = false;
     bool screenSwitch_ = true;
     WindowPlacement windowed_;
