@@ -653,17 +653,15 @@ void GlRenderer::present(Scene& scene) {
         beginPass(kWorldPass);
         drawMeshes(*camera, aspect);
         drawEffects(*camera, aspect);
-        endPass(kWorldPass);
-        drawMeshes(*camera, aspect);
-        drawEffects(*camera, aspect);
         drawFlash();
+        endPass(kWorldPass);
         if (smoothed) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             drawFramebuffer_ = 0;
             glViewport(screen.left, screen.bottom, width_, height_);
             glScissor(screen.left, bottom + screen.bottom, width_, height);
             beginPass(kSmoothPass);
-            smoothEdges();
+            smoothEdges({0, bottom, width_, bottom + height}, screen.left, screen.bottom);
             endPass(kSmoothPass);
         }
         glDisable(GL_SCISSOR_TEST);
@@ -716,6 +714,7 @@ bool GlRenderer::prepareWorldTarget() {
 // each pixel it writes.
 void GlRenderer::coverWithInterface() {
     ui_->opaqueCover(canvases_, width_, height_, cover_);
+    coverBoxes_.clear();
     if (cover_.empty()) return;
     glEnable(GL_SCISSOR_TEST);
     // glClearBuffer clears to a value of its own, leaving the clear depth (1) as it was; unlike
@@ -729,11 +728,12 @@ void GlRenderer::coverWithInterface() {
         if (x1 <= x0 || y1 <= y0) continue;
         glScissor(x0, y0, x1 - x0, y1 - y0);
         glClearBufferfv(GL_DEPTH, 0, &nearest);
+        coverBoxes_.push_back({x0, y0, x1, y1});
     }
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::smoothEdges() {
+void GlRenderer::smoothEdges(const PixelBox& area, int left, int bottom) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -743,9 +743,17 @@ void GlRenderer::smoothEdges() {
     setUniform(smooth_.scene, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, worldColor_);
-    // Three corners that cover the screen; the vertex shader makes them from their index.
+    // Three corners that cover the screen; the vertex shader makes them from their index. The
+    // pass costs about as much per pixel as the world's ground: under the interface's opaque
+    // blocks (the store's panels) it is not run, the scissor cutting the screen into the boxes
+    // around them.
     glBindVertexArray(effectVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    uncoveredBoxes(area, coverBoxes_, smoothBoxes_);
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelBox& b : smoothBoxes_) {
+        glScissor(left + b.x0, bottom + b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }
@@ -848,7 +856,10 @@ void GlRenderer::collect(Node& node, const Vec3& eye, bool inUi, const Camera* o
             const PrimitiveShape shape = r->shape();
             // Round shapes are lit per pixel; flat faces are the same lit at their corners.
             const bool pixelLight = !r->unlit && hasDetailLevels(shape);
-            addDraw(*r, *mesh, model, distance, pixelLight, shape == PrimitiveShape::Plane, eye);
+            const float scale = std::max(
+                {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+            addDraw(*r, *mesh, model, distance, pixelLight, shape == PrimitiveShape::Plane, eye,
+                    Vec3(model[3]), shapeRadius_[static_cast<size_t>(shape)] * scale);
         } else if (r->shape() != PrimitiveShape::Unknown) {
             ++stats_.culled;
         }
@@ -866,7 +877,7 @@ void GlRenderer::collect(Node& node, const Vec3& eye, bool inUi, const Camera* o
 }
 
 void GlRenderer::addDraw(const MeshRenderer& r, const GpuMesh& mesh, const Mat4& model, float distance,
-                         bool pixelLight, bool plane, const Vec3& eye) {
+                         bool pixelLight, bool plane, const Vec3& eye, const Vec3& centre, float radius) {
     const GlTexture* texture = nullptr;
     if (!r.sprite.empty()) texture = spriteTexture(r.sprite);
     const bool blended = r.color.w < 0.999f || (texture && texture->translucent);
@@ -882,7 +893,9 @@ void GlRenderer::addDraw(const MeshRenderer& r, const GpuMesh& mesh, const Mat4&
                      distance,
                      program,
                      glm::determinant(linear) < 0,
-                     ground};
+                     ground,
+                     centre,
+                     radius};
     (blended ? translucent_ : opaque_).push_back(d);
     ++stats_.draws;
     stats_.triangles += mesh.indexCount / 3;
@@ -918,7 +931,7 @@ void GlRenderer::collectModel(const MeshRenderer& r, const Mat4& model, const Ve
             ++stats_.culled;
             continue;
         }
-        addDraw(r, mesh.gpu, placed, distance, false, false, eye);
+        addDraw(r, mesh.gpu, placed, distance, false, false, eye, centre, mesh.radius * pieceScale);
     }
 }
 
@@ -1048,15 +1061,24 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     if (!plainLook_) addShadows();
     const size_t translucentBatches = batches_.size();
     addBatches(translucent_, 0, translucent_.size(), false);
+    const size_t casterBatches = batches_.size();
+    // Everything that stands casts (the ground's layers only receive), where it stands within
+    // the map: the far trees of the view would only be turned away by its edges.
+    const bool shadows = shadowFramebuffer_ && lighting_.shadowStrength > 0 && !plainLook_;
+    if (shadows) {
+        placeShadowMap(camera);
+        casters_.clear();
+        for (size_t i = 0; i < groundFirst; ++i)
+            if (castsIntoShadowMap(opaque_[i].centre, opaque_[i].radius)) casters_.push_back(opaque_[i]);
+        addBatches(casters_, 0, casters_.size(), true);
+    }
     uploadInstances();
 
-    // Everything that stands casts: the ground's layers only receive.
-    const bool shadows = shadowFramebuffer_ && lighting_.shadowStrength > 0 && !plainLook_;
     if (shadows) {
         // Counted apart from the world around it.
         endPass(kWorldPass);
         beginPass(kShadowPass);
-        drawShadowMap(camera, groundBatches);
+        drawShadowMap(casterBatches, batches_.size());
         endPass(kShadowPass);
         beginPass(kWorldPass);
     }
@@ -1113,14 +1135,14 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawBatches(translucentBatches, batches_.size());
+    drawBatches(translucentBatches, casterBatches);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
 }
 
-void GlRenderer::drawShadowMap(const Camera& camera, size_t last) {
+void GlRenderer::placeShadowMap(const Camera& camera) {
     const Vec3 dir = glm::normalize(lighting_.sunDirection);
     // Around where the view meets the field, no further out than the map reaches: the shadows
     // that matter are those of what the player watches (the ball, the kicker, the keeper).
@@ -1140,13 +1162,24 @@ void GlRenderer::drawShadowMap(const Camera& camera, size_t last) {
     centre.y = std::floor(centre.y / texel) * texel;
     // Deep enough for a ball high over the field and for a tall tree behind the focus.
     constexpr float kDepth = 150.0f;
-    const Mat4 lightViewProjection = glm::orthoLH_NO(centre.x - range, centre.x + range, centre.y - range,
-                                                     centre.y + range, centre.z - kDepth, centre.z + kDepth) *
-                                     turn;
+    lightViewProjection_ = glm::orthoLH_NO(centre.x - range, centre.x + range, centre.y - range,
+                                           centre.y + range, centre.z - kDepth, centre.z + kDepth) *
+                           turn;
+    lightTurn_ = turn;
+    lightBoxCentre_ = centre;
+    lightBoxHalf_ = Vec3(range, range, kDepth);
     // From clip space to texture coordinates and depth in [0, 1].
     const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-    shadowMatrix_ = bias * lightViewProjection;
+    shadowMatrix_ = bias * lightViewProjection_;
+}
 
+bool GlRenderer::castsIntoShadowMap(const Vec3& centre, float radius) const {
+    const Vec3 d = glm::abs(Vec3(lightTurn_ * Vec4(centre, 1.0f)) - lightBoxCentre_);
+    return d.x <= lightBoxHalf_.x + radius && d.y <= lightBoxHalf_.y + radius &&
+           d.z <= lightBoxHalf_.z + radius;
+}
+
+void GlRenderer::drawShadowMap(size_t first, size_t last) {
     GLint scissor[4];
     glGetIntegerv(GL_SCISSOR_BOX, scissor);
     const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
@@ -1167,8 +1200,8 @@ void GlRenderer::drawShadowMap(const Camera& camera, size_t last) {
     glPolygonOffset(2.0f, 4.0f);
     depthShader_->use();
     litInUse_ = -1;
-    setUniform(depthViewProjection_, lightViewProjection);
-    drawBatches(0, last, true);
+    setUniform(depthViewProjection_, lightViewProjection_);
+    drawBatches(first, last, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);

@@ -16,6 +16,7 @@
 #include "platform/render/GlUiRenderer.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ScreenCover.h"
 
 namespace ls {
 
@@ -111,6 +112,9 @@ private:
         bool mirrored;  // a mirroring scale turns the winding inside out
         // A horizontal plane facing up at the camera, drawn with the other ground layers.
         bool ground;
+        // The sphere around the mesh as placed, for choosing what casts into the sun's map.
+        Vec3 centre;
+        float radius;
     };
     // Consecutive instances drawn with one call.
     struct Batch {
@@ -162,11 +166,15 @@ private:
     void collectModel(const MeshRenderer& r, const Mat4& model, const Vec3& eye);
     // Queues one mesh of a renderer; `plane` for the plane shape, which may be a layer of ground.
     void addDraw(const MeshRenderer& r, const GpuMesh& mesh, const Mat4& model, float distance,
-                 bool pixelLight, bool plane, const Vec3& eye);
+                 bool pixelLight, bool plane, const Vec3& eye, const Vec3& centre, float radius);
     void drawSky(const Camera& camera, float aspect);
-    // The sun's view of what casts shadows around where the camera looks: fills the depth map
-    // and sets shadowMatrix_ to match. Draws batches [0, last).
-    void drawShadowMap(const Camera& camera, size_t last);
+    // The sun's view around where the camera looks: sets lightViewProjection_ and shadowMatrix_,
+    // and the box of the sun's frame the map covers.
+    void placeShadowMap(const Camera& camera);
+    // Whether a sphere of the world lies within the map's box, so it may cast into it.
+    bool castsIntoShadowMap(const Vec3& centre, float radius) const;
+    // Fills the depth map with batches [first, last).
+    void drawShadowMap(size_t first, size_t last);
 
     void drawMeshes(const Camera& camera, float aspect);
     // Appends the batches of draws[first, last), in order; `regroup` first gathers the draws that
@@ -218,6 +226,11 @@ private:
     static constexpr int kShadowMapSize = 1024;
     unsigned shadowMap_ = 0, shadowFramebuffer_ = 0;
     Mat4 shadowMatrix_{1.0f};
+    Mat4 lightViewProjection_{1.0f};
+    // The turn into the sun's frame, and the box there that the map covers (centre, half sizes).
+    Mat4 lightTurn_{1.0f};
+    Vec3 lightBoxCentre_{0.0f}, lightBoxHalf_{0.0f};
+    std::vector<MeshDraw> casters_;
     // The world is drawn to a texture, then smoothed from it into the window (broken: the
     // context cannot, and it is drawn straight into the window).
     unsigned worldFramebuffer_ = 0, worldColor_ = 0, worldDepth_ = 0;
@@ -232,7 +245,9 @@ private:
     std::array<int, 4> viewport_{0, 0, 1, 1};
     // The world's texture at the screen's size; false when there is none.
     bool prepareWorldTarget();
-    void smoothEdges();
+    // Smooths `area` of the game's screen (its pixels) into the window, whose screen starts at
+    // (left, bottom); what the interface's opaque blocks cover is left out.
+    void smoothEdges(const PixelBox& area, int left, int bottom);
     std::array<std::array<GpuMesh, kDetailLevels>, kPrimitiveShapeCount> meshes_{};
     // By resource path; pointers into it stay valid as it grows, so batches may hold them.
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;
@@ -291,6 +306,8 @@ private:
     // Sets the world's depth to the nearest under the interface's opaque blocks (see the .cpp).
     void coverWithInterface();
     std::vector<Rect> cover_;
+    // The blocks' pixels whose world is never drawn, and the rest of the screen in boxes.
+    std::vector<PixelBox> coverBoxes_, smoothBoxes_;
     enum { kShadowPass, kWorldPass, kSmoothPass, kUiPass, kPasses };
     // While counting, a stretch of one pass: the rasteriser drained at both ends, its wall time
     // and the fragments of its occlusion query added to the pass's figures. Nothing otherwise.
