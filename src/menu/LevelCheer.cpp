@@ -1,5 +1,6 @@
 #include "menu/LevelCheer.h"
 
+#include "effects/CountUp.h"
 #include "platform/ui/Text.h"
 
 namespace game {
@@ -7,14 +8,16 @@ namespace game {
 void LevelCheer::update() {
     ls::Node* label = node()->find("ImgNew/ImgNum");
     auto* text = label ? label->get<ls::Text>() : nullptr;
-    if (!text) return;
+    CountUp::Figure level;
+    if (!text || !CountUp::parse(text->text(), level)) return;
     // The first level read is where the card starts, not a rise.
-    if (seen_ && text->text() != shown_)
-        if (ls::Node* cheer = node()->find("ImgCheer")) {
-            cheer->setActive(false);
-            cheer->setActive(true);
-        }
-    shown_ = text->text();
+    if (seen_ && level.value > best_)
+        for (const char* effect : {"ImgCheer", "ImgBurst"})
+            if (ls::Node* cheer = node()->find(effect)) {
+                cheer->setActive(false);
+                cheer->setActive(true);
+            }
+    if (!seen_ || level.value > best_) best_ = level.value;
     seen_ = true;
 }
 

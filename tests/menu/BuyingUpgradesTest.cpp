@@ -65,9 +65,21 @@ TEST_F(Buying, GoldExactlyThePriceBuysTheLevelAndLeavesNothingToBuy) {
     EXPECT_EQ(prefs().getInt("Gold"), 0);
     EXPECT_EQ(menu().powerLv(), 2);
     EXPECT_EQ(level(0), 2);
+    // The card cheers while its figures count to their new values: the price and the gold are
+    // on their way, the coins burst out.
+    const int price = UIMenuWindow::GetPrice(2);
+    const int midway = std::stoi(text(button(0) + "/TxtPrice"));
+    EXPECT_GE(midway, 500);
+    EXPECT_LT(midway, price);
+    EXPECT_GT(std::stoi(text("ImgMenuWindow/ImgUp/ImgGold/TxtVlaue")), 0);
+    EXPECT_TRUE(shown(button(0) + "/ImgBurst"));
+    EXPECT_TRUE(shown(button(0) + "/ImgCheer"));
+    game().seconds(0.5);
     EXPECT_EQ(text(button(0) + "/ImgNew/ImgNum"), "2");
-    EXPECT_EQ(text(button(0) + "/TxtPrice"), std::to_string(UIMenuWindow::GetPrice(2)));
+    EXPECT_EQ(text(button(0) + "/TxtPrice"), std::to_string(price));
+    EXPECT_EQ(text("ImgMenuWindow/ImgUp/ImgGold/TxtVlaue"), "0");
     EXPECT_EQ(text(button(1) + "/TxtPrice"), "500");
+    EXPECT_FALSE(shown(button(1) + "/ImgBurst"));
     for (int t = 0; t < 3; ++t) EXPECT_TRUE(shown(button(t) + "/ImgCantBuy")) << kKeys[t].button;
     EXPECT_EQ(counter(0, "ADSTime"), 1);
     EXPECT_EQ(hitLevelUpPlayed(), 1);
