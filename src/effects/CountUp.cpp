@@ -37,11 +37,29 @@ int64_t CountUp::between(int64_t from, int64_t to, float share) {
     return from + static_cast<int64_t>(std::llround(static_cast<double>(to - from) * eased));
 }
 
+std::string CountUp::figure() const {
+    if (counting_) return target_;
+    const ls::Text* t = node()->get<ls::Text>();
+    return t ? t->text() : std::string();
+}
+
 void CountUp::onEnable() {
     // What shows when the label comes into view is where it starts, not a change to count.
     seen_ = false;
     counting_ = false;
     authoredScale_ = node()->localScale();
+    // Stopped by the node's deactivation, like every sequence of a component.
+    startSequence(Watch());
+}
+
+ls::Sequence CountUp::Watch() {
+    // A label shown as the scene loads is filled in by the start-up: its first figure is what
+    // the first frame shows, read once the frame's work is done.
+    co_await ls::nextFrame();
+    while (true) {
+        step();
+        co_await ls::nextFrame();
+    }
 }
 
 void CountUp::onDisable() {
@@ -55,7 +73,7 @@ void CountUp::finish() {
     written_ = target_;
 }
 
-void CountUp::update() {
+void CountUp::step() {
     ls::Text* text = node()->get<ls::Text>();
     if (!text) return;
     if (!seen_) {

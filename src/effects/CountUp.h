@@ -26,9 +26,10 @@ public:
     void reflect(ls::FieldVisitor& f) override;
     void onEnable() override;
     void onDisable() override;
-    void update() override;
 
     bool counting() const { return counting_; }
+    // The figure the game last wrote, which the label shows once its count is over.
+    std::string figure() const;
 
     // A whole number and the unit after it; false for any other text.
     struct Figure {
@@ -40,6 +41,11 @@ public:
     static int64_t between(int64_t from, int64_t to, float share);
 
 private:
+    // The label is watched after the frame's delayed calls, not in the per-frame work before
+    // them: a figure written by a delayed call (a free level paid by an advertisement) is caught
+    // before the frame is drawn, so the new figure never flashes up ahead of its count.
+    ls::Sequence Watch();
+    void step();
     void finish();
 
     // What this component last saw or wrote: a text that differs from it is the game's.

@@ -8,8 +8,10 @@ namespace game {
 void LevelCheer::update() {
     ls::Node* label = node()->find("ImgNew/ImgNum");
     auto* text = label ? label->get<ls::Text>() : nullptr;
+    // A label that counts shows its old level for a moment: the rise is in the figure it counts to.
+    const CountUp* count = label ? label->get<CountUp>() : nullptr;
     CountUp::Figure level;
-    if (!text || !CountUp::parse(text->text(), level)) return;
+    if (!text || !CountUp::parse(count ? count->figure() : text->text(), level)) return;
     // The first level read is where the card starts, not a rise.
     if (seen_ && level.value > best_)
         for (const char* effect : {"ImgCheer", "ImgBurst"})

@@ -181,8 +181,15 @@ TEST_F(Buying, AFreeOfferIsPaidByTheAdvertisementAndLeavesThePurchaseCountAlone)
     EXPECT_EQ(counter(2, "ADSTime"), 3);
     EXPECT_EQ(counter(2, "ADSNum"), 1);
     EXPECT_EQ(menu().offlinePrice, UIMenuWindow::GetPrice(5));
+    // The free level counts up on the card like a bought one: the frame that pays it still
+    // shows the old level, never the new one ahead of its count. The price comes back in place
+    // of the offer with its new figure.
+    EXPECT_EQ(text(button(2) + "/ImgNew/ImgNum"), "4");
+    EXPECT_EQ(text(button(2) + "/TxtPrice"), std::to_string(UIMenuWindow::GetPrice(5)));
+    game().seconds(0.5);
     EXPECT_EQ(text(button(2) + "/TxtPrice"), std::to_string(UIMenuWindow::GetPrice(5)));
     EXPECT_EQ(text(button(2) + "/ImgNew/ImgNum"), "5");
+    EXPECT_TRUE(shown(button(2) + "/ImgBurst"));
     EXPECT_TRUE(shown(button(2) + "/TxtPrice"));
     EXPECT_FALSE(shown(button(2) + "/TxtFree"));
     EXPECT_EQ(hitLevelUpPlayed(), 0);
