@@ -40,6 +40,7 @@ void TheGround::CreateTheGround(int index) {
               : scene().createNode("TheGround", node());
     tile->setPosition(at);
     lastLaid_ = at;
+    laidAny_ = true;
     theGroundList.emplace_back(tile);
     ++tgNum;
 }
@@ -59,19 +60,25 @@ ls::Vec3 TheGround::newestPosition() const {
 
 float TheGround::groundEnd() const { return newestPosition().z + kTileLength / 2; }
 
+float TheGround::horizon() const {
+    // However long the coming frame, it runs this many seconds of physics at the most.
+    return time().fixedDeltaTime() * static_cast<float>(host().config().maxStepsPerFrame);
+}
+
+bool TheGround::inReach() const {
+    const ls::Rigidbody* body = Player::instance->my_Rigibody.get();
+    const float fall = body ? std::min(body->velocity().y, 0.0f) * horizon() : 0.0f;
+    return Player::instance->node()->position().y + fall <= kReachHeight;
+}
+
 float TheGround::reachAhead() const {
     const ls::Rigidbody* body = Player::instance->my_Rigibody.get();
-    if (!body) return 0;
-    const ls::Vec3 v = body->velocity();
-    // However long the coming frame, it runs this many seconds of physics at the most.
-    const float horizon = time().fixedDeltaTime() * static_cast<float>(host().config().maxStepsPerFrame);
-    const float lowest = Player::instance->node()->position().y + std::min(v.y, 0.0f) * horizon;
-    if (lowest > kReachHeight || v.z <= 0) return 0;
-    return v.z * horizon;
+    if (!body || body->velocity().z <= 0 || !inReach()) return 0;
+    return body->velocity().z * horizon();
 }
 
 void TheGround::update() {
-    if (!Player::instance || theGroundList.empty()) return;
+    if (!Player::instance || (theGroundList.empty() && !laidAny_)) return;
     const float ballZ = Player::instance->node()->position().z;
     // Every tile the ball is more than 500 past goes, then as many are laid after the newest: three
     // stay, however far the ball got since the last frame.
@@ -81,6 +88,10 @@ void TheGround::update() {
         if (oldest) oldest->destroy();
         theGroundList.erase(theGroundList.begin());
     }
+    // A ball that has left every tile behind flies high over the course, far faster than tiles
+    // could be laid under it (it cannot reach what they hold): none is laid until it comes down
+    // within reach, and then at once where it is.
+    if (theGroundList.empty() && !inReach()) return;
     for (int laid = 0; laid < kMostTilesPerFrame; ++laid) {
         if (theGroundList.size() >= 3 && groundEnd() >= ballZ + reachAhead()) return;
         // A tile the ball is already that far past would go again at the next check: it keeps its

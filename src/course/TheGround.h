@@ -10,7 +10,8 @@ namespace game {
 // ball has passed it far enough. Tile kinds come in a fixed rotation, three tiles of each. Three
 // tiles are enough for any ball that moves less than a tile in a frame; a faster ball near the
 // ground gets as many tiles ahead as it can cross before the next frame, so it never outruns the
-// solid ground, and one flying high over the course has its three tiles carried along under it.
+// solid ground, and one that has left every tile behind, high over the course, gets its tiles
+// where it comes down.
 class TheGround : public ls::Behaviour<TheGround> {
 public:
     static constexpr const char* kTypeName = "TheGround";
@@ -46,12 +47,17 @@ private:
     ls::Vec3 newestPosition() const;
     // Where the ground laid ends ahead of the ball.
     float groundEnd() const;
+    // The most game seconds of physics the coming frame can run.
+    float horizon() const;
+    // Whether the ball may come low enough before the next frame to touch what the tiles hold.
+    bool inReach() const;
     // How far ahead of the ball the ground must reach before the next frame.
     float reachAhead() const;
     // Tiles skipped in the rotation since the newest one was laid: they lie between it and the
     // next tile, which is laid that much further on.
     int skipped_ = 0;
     ls::Vec3 lastLaid_{0, 0, -kTileLength};
+    bool laidAny_ = false;
 };
 
 }  // namespace game

@@ -1,8 +1,10 @@
 #include "effects/EffectsComponents.h"
 
+#include "effects/CountUp.h"
 #include "effects/KickBurst.h"
 #include "effects/ParticleRealtime.h"
 #include "effects/Rotate.h"
+#include "effects/UiBurst.h"
 #include "effects/UiPop.h"
 #include "effects/Upright.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -16,6 +18,8 @@ void registerEffectsComponents(ls::ComponentRegistry& registry) {
     registry.add<FireOut>();
     registry.add<UiPop>();
     registry.add<Upright>();
+    registry.add<CountUp>();
+    registry.add<UiBurst>();
 }
 
 }  // namespace game

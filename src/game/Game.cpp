@@ -247,6 +247,10 @@ bool Game::handleEvent(const SDL_Event& e) {
         setPaused(false);
         return true;
     }
+    // An advertisement over the screen is closed by its own button: the game below it neither
+    // goes back nor hears an answer to its quit question.
+    if ((action == KeyAction::Back || action == KeyAction::Confirm) && adNetwork_->coversScreen())
+        return true;
     if (action == KeyAction::Back) {
         if (back_.press(*host_) == BackKey::Step::Pause) setPaused(true);
         return true;

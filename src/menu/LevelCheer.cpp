@@ -1,5 +1,6 @@
 #include "menu/LevelCheer.h"
 
+#include "effects/CountUp.h"
 #include "platform/ui/Text.h"
 
 namespace game {
@@ -7,14 +8,18 @@ namespace game {
 void LevelCheer::update() {
     ls::Node* label = node()->find("ImgNew/ImgNum");
     auto* text = label ? label->get<ls::Text>() : nullptr;
-    if (!text) return;
+    // A label that counts shows its old level for a moment: the rise is in the figure it counts to.
+    const CountUp* count = label ? label->get<CountUp>() : nullptr;
+    CountUp::Figure level;
+    if (!text || !CountUp::parse(count ? count->figure() : text->text(), level)) return;
     // The first level read is where the card starts, not a rise.
-    if (seen_ && text->text() != shown_)
-        if (ls::Node* cheer = node()->find("ImgCheer")) {
-            cheer->setActive(false);
-            cheer->setActive(true);
-        }
-    shown_ = text->text();
+    if (seen_ && level.value > best_)
+        for (const char* effect : {"ImgCheer", "ImgBurst"})
+            if (ls::Node* cheer = node()->find(effect)) {
+                cheer->setActive(false);
+                cheer->setActive(true);
+            }
+    if (!seen_ || level.value > best_) best_ = level.value;
     seen_ = true;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <string>
+#include <cstdint>
 
 #include "platform/core/Core.h"
 
 namespace game {
 
 // An upgrade card's cheer: when the level on the card ("ImgNew/ImgNum") goes up, bought or free,
-// its sparkle ("ImgCheer", which pops in and fades by itself) bursts over the card again. It only
-// watches the label: the purchase itself is the menu's.
+// its sparkle ("ImgCheer", which pops in and fades by itself) and its burst of coins ("ImgBurst")
+// go off over the card again. It only watches the label, and only its highest figure: the label
+// counting up to the new level shows lower figures on the way, which are no new rise. The
+// purchase itself is the menu's.
 class LevelCheer : public ls::Behaviour<LevelCheer> {
 public:
     static constexpr const char* kTypeName = "LevelCheer";
@@ -16,7 +18,7 @@ public:
     void update() override;
 
 private:
-    std::string shown_;
+    int64_t best_ = 0;
     bool seen_ = false;
 };
 

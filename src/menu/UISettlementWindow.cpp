@@ -9,6 +9,7 @@
 
 #include "ads/RewardedAdADS.h"
 #include "course/TheGround.h"
+#include "effects/CountUp.h"
 #include "match/AudioController.h"
 #include "match/GameController.h"
 #include "match/Player.h"
@@ -37,6 +38,10 @@ int whole(float v) {
 
 // The run's gold before any multiplier, in single precision as the figure on screen shows it.
 int baseGold(float dirM) { return whole(dirM * 0.75f); }
+
+// Seconds the distance and the gold take to count up as the window comes in: done well before
+// the claim button shows.
+constexpr float kOpeningCount = 0.9f;
 
 void play(std::string AudioController::*clip) {
     if (AudioController* audio = AudioController::instance.get()) audio->Play(audio->*clip);
@@ -86,7 +91,13 @@ void UISettlementWindow::OpenWindow() {
     window::setText(node()->find("ImgBackGround/TxtDir"), window::feet(ui->dirM()));
     window::setActive(node()->find("ImgBackGround/ImgNewBest"), whole(ui->dirM()) > ui->recordDir());
     node()->setActive(true);
-    if (Player::instance && Player::instance->goldTimes == 3) ieGoldTimes_ = startSequence(IEGoldTimes());
+    // The figures count up from nothing as the window comes in; a goal's gold counts on from the
+    // run's own gold to the tripled amount instead.
+    if (Player::instance && Player::instance->goldTimes == 3)
+        ieGoldTimes_ = startSequence(IEGoldTimes());
+    else
+        figureCount_ = startSequence(CountFigure(0, baseGold(ui->dirM()), kOpeningCount));
+    startSequence(CountDistance(ui->dirM()));
     ui->setRecordDir(ui->dirM() > static_cast<float>(ui->recordDir()) ? whole(ui->dirM()) : ui->recordDir());
     invoke("OpenbtnClaim", 1.5);
 }
@@ -139,18 +150,30 @@ void UISettlementWindow::GetX3() {
     ieGoldTimes_ = {};
     if (figureCount_) stopSequence(figureCount_);
     const int64_t final = static_cast<int64_t>(base) * times;
-    figureCount_ = startSequence(CountFigure(shown, static_cast<int>(std::min<int64_t>(final, INT32_MAX))));
+    figureCount_ =
+        startSequence(CountFigure(shown, static_cast<int>(std::min<int64_t>(final, INT32_MAX)), 1.0f));
 }
 
-ls::Sequence UISettlementWindow::CountFigure(int from, int to) {
-    constexpr float kSeconds = 1.0f;
+ls::Sequence UISettlementWindow::CountFigure(int from, int to, float seconds) {
     float elapsed = 0;
-    while (elapsed < kSeconds) {
-        setGoldText(from + static_cast<int>(static_cast<float>(to - from) * (elapsed / kSeconds)));
+    while (elapsed < seconds) {
+        setGoldText(static_cast<int>(CountUp::between(from, to, elapsed / seconds)));
         co_await ls::nextFrame();
         elapsed += time().unscaledDeltaTime();
     }
     setGoldText(to);
+}
+
+ls::Sequence UISettlementWindow::CountDistance(float dirM) {
+    ls::Node* label = node()->find("ImgBackGround/TxtDir");
+    float elapsed = 0;
+    while (elapsed < kOpeningCount) {
+        window::setText(label,
+                        std::to_string(CountUp::between(0, whole(dirM), elapsed / kOpeningCount)) + "ft");
+        co_await ls::nextFrame();
+        elapsed += time().unscaledDeltaTime();
+    }
+    window::setText(label, window::feet(dirM));
 }
 
 void UISettlementWindow::OpenbtnClaim() {
@@ -202,27 +225,32 @@ void UISettlementWindow::FlyCoins(int goldBefore, int goldAfter) {
     ls::Node* icon = counter->find("ImgIcon");
     if (!tweens || !icon) return;
     const ls::Vec2 target = ls::frameOf(*icon).bounds().center();
-    float seconds = 0.4f;
+    // Each coin slides out sideways under the counter first and then rises into it, up the
+    // panel's edge: it never crosses the distance, the bird tally or the title on its way.
+    float across = 0.3f, up = 0.5f;
     for (auto& child : ef->children()) {
         ls::Node& coin = *child;
         // The coins' parents are not scaled once the window has popped in: a screen pixel is a
         // unit of their positions.
         const ls::Vec2 delta = target - ls::frameOf(coin).bounds().center();
         const ls::Ref<ls::Node> flying(&coin);
-        ls::TweenOptions options;
-        options.ease = ls::Ease::InQuad;
-        tweens->moveLocalX(coin, coin.localPosition().x + delta.x, seconds, options);
-        options.onComplete = [flying] {
+        ls::TweenOptions sideways;
+        sideways.ease = ls::Ease::OutQuad;
+        tweens->moveLocalX(coin, coin.localPosition().x + delta.x, across, sideways);
+        ls::TweenOptions rising;
+        rising.ease = ls::Ease::InQuad;
+        rising.onComplete = [flying] {
             if (flying) flying->setActive(false);
         };
-        tweens->moveLocalY(coin, coin.localPosition().y + delta.y, seconds, options);
-        seconds += 0.05f;
+        tweens->moveLocalY(coin, coin.localPosition().y + delta.y, up, rising);
+        across += 0.05f;
+        up += 0.05f;
     }
 }
 
 ls::Sequence UISettlementWindow::CountGoldCounter(int from, int to) {
-    // The first coins land after 0.4 s; the counter has taken them all in before the reload.
-    constexpr float kStart = 0.35f, kSeconds = 0.45f;
+    // The first coins land after 0.5 s; the counter has taken them all in before the reload.
+    constexpr float kStart = 0.45f, kSeconds = 0.4f;
     ls::Node* counter = node()->find("ImgGold/TxtVlaue");
     float elapsed = 0;
     while (elapsed < kStart + kSeconds) {

@@ -44,10 +44,11 @@ public:
 private:
     ls::Sequence IEGoldTimes();
     void setGoldText(int value);
-    // What the window shows beyond the design's figures: the run's distance, the new-record
-    // ribbon, the figure counting up to the tripled amount, and the claimed coins flying into
-    // the gold counter.
-    ls::Sequence CountFigure(int from, int to);
+    // What the window shows beyond the design's figures: the run's distance and gold counting
+    // up as the window comes in, the new-record ribbon, the figure counting up to the tripled
+    // amount, and the claimed coins flying into the gold counter.
+    ls::Sequence CountFigure(int from, int to, float seconds);
+    ls::Sequence CountDistance(float dirM);
     ls::Sequence CountGoldCounter(int from, int to);
     void FlyCoins(int goldBefore, int goldAfter);
 

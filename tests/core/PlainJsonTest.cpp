@@ -42,7 +42,9 @@ using nlohmann::json;
     return ::testing::AssertionFailure() << at << ": " << a.dump() << " against " << b.dump();
 }
 
-std::string nested(int levels) { return std::string(static_cast<size_t>(levels), '[') + std::string(static_cast<size_t>(levels), ']'); }
+std::string nested(int levels) {
+    return std::string(static_cast<size_t>(levels), '[') + std::string(static_cast<size_t>(levels), ']');
+}
 
 // What the quick reader reads, it reads as the library does, number types included.
 TEST(PlainJson, ReadsPlainTextAsTheLibraryDoes) {
@@ -72,12 +74,34 @@ TEST(PlainJson, ReadsPlainTextAsTheLibraryDoes) {
 // a file's fate and its error message are what they were before the quick reader.
 TEST(PlainJson, LeavesTheRestToTheLibrary) {
     const std::vector<std::string> texts = {
-        "", "  ", "{", "[1,]", "[1 2]", "{\"a\" 1}", "{\"a\": 1,}", "{1: 2}", "01", "1.", "-", ".5", "1e",
-        "+1", "tru", "nul", "truex", "[1] 2", "\"open", "\"a\x01\"", "\"\\x\"",
-        "\"\\u00e9\"",                     // read by the library
-        "\xef\xbb\xbf{}",                  // a byte-order mark: the library skips it
-        "\"\xc0\xaf\"", "\"\xed\xa0\x80\"",  // an overlong form, a surrogate: refused by both
-        "\"\xf4\x90\x80\x80\"", "\"\xe2\x82\"", "\"\x80\"",
+        "",
+        "  ",
+        "{",
+        "[1,]",
+        "[1 2]",
+        "{\"a\" 1}",
+        "{\"a\": 1,}",
+        "{1: 2}",
+        "01",
+        "1.",
+        "-",
+        ".5",
+        "1e",
+        "+1",
+        "tru",
+        "nul",
+        "truex",
+        "[1] 2",
+        "\"open",
+        "\"a\x01\"",
+        "\"\\x\"",
+        "\"\\u00e9\"",     // read by the library
+        "\xef\xbb\xbf{}",  // a byte-order mark: the library skips it
+        "\"\xc0\xaf\"",
+        "\"\xed\xa0\x80\"",  // an overlong form, a surrogate: refused by both
+        "\"\xf4\x90\x80\x80\"",
+        "\"\xe2\x82\"",
+        "\"\x80\"",
         "1e400",   // beyond a double: refused by the library
         "1e-400",  // below the smallest: the library keeps zero
         nested(257),

@@ -115,8 +115,9 @@ TEST_F(Ground, ABallFarAheadIsCaughtUpInOneFrameWithTheRotationKept) {
 }
 
 // A ball skimming the ground faster than the tiles are long finds ground under it and ahead of
-// it at every frame, however many steps the next frame runs; one high over the course needs no
-// more than the three tiles.
+// it at every frame, however many steps the next frame runs. One that has left every tile
+// behind high over the course has none laid under it until it comes down within reach, and then
+// three where it is, of the kinds the rotation gives their places.
 TEST_F(Ground, AFastLowBallHasGroundAsFarAsItCanGoBeforeTheNextFrame) {
     const float horizon = 0.02f * static_cast<float>(g.host().config().maxStepsPerFrame);
     place(ls::Vec3(0, 0.3f, 400), ls::Vec3(0, 0, 20000));
@@ -135,8 +136,14 @@ TEST_F(Ground, AFastLowBallHasGroundAsFarAsItCanGoBeforeTheNextFrame) {
                 game::TheGround::kTileLength);
     }
     place(ls::Vec3(0, 500, ball().position().z + 100000), ls::Vec3(0, 0, 20000));
+    g.frames(3);
+    EXPECT_TRUE(ground().theGroundList.empty());
+    place(ls::Vec3(0, 0.3f, ball().position().z), ls::Vec3(0, 0, 20));
     g.frames(1);
-    EXPECT_EQ(ground().theGroundList.size(), 3u);
+    const float z = ball().position().z;
+    ASSERT_EQ(ground().theGroundList.size(), 3u);
+    EXPECT_LE(z - ground().theGroundList.front()->position().z, game::TheGround::kPassedLimit);
+    for (auto& tile : ground().theGroundList) EXPECT_EQ(kind(tile.get()), kindAt(tile->position().z));
 }
 
 // The strongest ball the saved tracks allow (both at their saturated 65,536), kicked as wide as

@@ -65,9 +65,21 @@ TEST_F(Buying, GoldExactlyThePriceBuysTheLevelAndLeavesNothingToBuy) {
     EXPECT_EQ(prefs().getInt("Gold"), 0);
     EXPECT_EQ(menu().powerLv(), 2);
     EXPECT_EQ(level(0), 2);
+    // The card cheers while its figures count to their new values: the price and the gold are
+    // on their way, the coins burst out.
+    const int price = UIMenuWindow::GetPrice(2);
+    const int midway = std::stoi(text(button(0) + "/TxtPrice"));
+    EXPECT_GE(midway, 500);
+    EXPECT_LT(midway, price);
+    EXPECT_GT(std::stoi(text("ImgMenuWindow/ImgUp/ImgGold/TxtVlaue")), 0);
+    EXPECT_TRUE(shown(button(0) + "/ImgBurst"));
+    EXPECT_TRUE(shown(button(0) + "/ImgCheer"));
+    game().seconds(0.5);
     EXPECT_EQ(text(button(0) + "/ImgNew/ImgNum"), "2");
-    EXPECT_EQ(text(button(0) + "/TxtPrice"), std::to_string(UIMenuWindow::GetPrice(2)));
+    EXPECT_EQ(text(button(0) + "/TxtPrice"), std::to_string(price));
+    EXPECT_EQ(text("ImgMenuWindow/ImgUp/ImgGold/TxtVlaue"), "0");
     EXPECT_EQ(text(button(1) + "/TxtPrice"), "500");
+    EXPECT_FALSE(shown(button(1) + "/ImgBurst"));
     for (int t = 0; t < 3; ++t) EXPECT_TRUE(shown(button(t) + "/ImgCantBuy")) << kKeys[t].button;
     EXPECT_EQ(counter(0, "ADSTime"), 1);
     EXPECT_EQ(hitLevelUpPlayed(), 1);
@@ -169,8 +181,15 @@ TEST_F(Buying, AFreeOfferIsPaidByTheAdvertisementAndLeavesThePurchaseCountAlone)
     EXPECT_EQ(counter(2, "ADSTime"), 3);
     EXPECT_EQ(counter(2, "ADSNum"), 1);
     EXPECT_EQ(menu().offlinePrice, UIMenuWindow::GetPrice(5));
+    // The free level counts up on the card like a bought one: the frame that pays it still
+    // shows the old level, never the new one ahead of its count. The price comes back in place
+    // of the offer with its new figure.
+    EXPECT_EQ(text(button(2) + "/ImgNew/ImgNum"), "4");
+    EXPECT_EQ(text(button(2) + "/TxtPrice"), std::to_string(UIMenuWindow::GetPrice(5)));
+    game().seconds(0.5);
     EXPECT_EQ(text(button(2) + "/TxtPrice"), std::to_string(UIMenuWindow::GetPrice(5)));
     EXPECT_EQ(text(button(2) + "/ImgNew/ImgNum"), "5");
+    EXPECT_TRUE(shown(button(2) + "/ImgBurst"));
     EXPECT_TRUE(shown(button(2) + "/TxtPrice"));
     EXPECT_FALSE(shown(button(2) + "/TxtFree"));
     EXPECT_EQ(hitLevelUpPlayed(), 0);

@@ -13,6 +13,7 @@
 #include "menu/UIMenuWindow.h"
 #include "menu/UISettlementWindow.h"
 #include "menu/UIWatchADSWindow.h"
+#include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/ui/Button.h"
 #include "progress/MainSceneFixture.h"
 #include "progress/UILevelUpWindow.h"
@@ -179,6 +180,35 @@ TEST_F(Escape, OneStepAPress) {
     game().frames(1);
     EXPECT_GT(game().host().time().time(), time);
     EXPECT_FALSE(shown("ImgQuitWindow"));
+}
+
+// A full-screen advertisement takes no Escape or Enter meant for the game below it: nothing
+// closes, pauses or quits under the ad, and Escape goes back again once it has gone.
+TEST_F(Escape, AnAdvertisementOnShowKeepsTheKeysFromTheGameBelow) {
+    options.settings.adNetwork.loadDelaySeconds = 0.5;
+    options.settings.adNetwork.showSeconds = 1.0;
+    options.settings.adNetwork.headlessUser = ls::AdUserPolicy::Watch;
+    fresh();
+    auto& offer = window<game::UIWatchADSWindow>("ImgWatchADSWindow");
+    offer.GetADS(game::WatchADS::Gold, 0);
+    game().seconds(1.0);
+    ASSERT_TRUE(shown("ImgWatchADSWindow/ImgGold"));
+    node("ImgWatchADSWindow/ImgGold/BtnWatch")->get<ls::Button>()->click();
+    game().frames(2);
+    ASSERT_TRUE(game().game().adNetwork().coversScreen());
+    for (const SDL_Event& e : {escape(), pad(SDL_CONTROLLER_BUTTON_B), key(SDLK_RETURN)}) {
+        EXPECT_TRUE(press(e));
+        EXPECT_FALSE(game().game().paused());
+        EXPECT_FALSE(shown("ImgQuitWindow"));
+        EXPECT_FALSE(game().host().quitRequested());
+    }
+    ASSERT_TRUE(game().until([&] { return !game().game().adNetwork().coversScreen(); }, 5));
+    game().seconds(1.5);
+    if (shown("ImgWatchADSWindow")) press(escape());
+    if (shown("ImgGetRardWindow")) press(escape());
+    game().seconds(1.05);
+    press(escape());
+    EXPECT_TRUE(shown("ImgQuitWindow"));
 }
 
 // The settlement has no close button: Escape takes its claim once the claim shows, and not before.

@@ -351,6 +351,43 @@ TEST_F(MainScene, TheLevelHeldAtLaunchIsNotAnnouncedButTheNextOneIs) {
     EXPECT_EQ(text("ImgLevelUpWindow/ImgLv/TxtLv"), "6");
 }
 
+// A celebration at a glance: the fanfare starts as the window opens, the ribbon drops on the
+// panel, the new level springs out of its badge towards the fanfare's top note, confetti bursts
+// out from behind it, and light turns slowly behind it all.
+TEST_F(MainScene, TheLevelUpWindowCelebratesWithARibbonAPopConfettiAndTheFanfare) {
+    prefs().setInt("Lv", 2);
+    start();
+    game().seconds(1.1);
+    ui().setLv(3);
+    reload();
+    game().game().audio().clearLog();
+    ASSERT_TRUE(game().until([&] { return shown("ImgLevelUpWindow"); }, 1.5));
+    EXPECT_EQ(game().game().audio().timesPlayed("Sounds/levelUp"), 1);
+    EXPECT_EQ(sprite("ImgLevelUpWindow/ImgBanner"), "UI/Banner/Ribbon");
+    EXPECT_EQ(text("ImgLevelUpWindow/ImgBanner/Txt"), "LEVEL UP!");
+    EXPECT_EQ(text("ImgLevelUpWindow/ImgLv/TxtLv"), "3");
+    ls::Node* badge = node("ImgLevelUpWindow/ImgLv");
+    ls::Node* rays = node("ImgLevelUpWindow/ImgRays");
+    ls::Node* piece = node("ImgLevelUpWindow/ImgConfetti/Piece0");
+    ASSERT_TRUE(badge && rays && piece);
+    auto alpha = [&] { return piece->get<ls::Image>()->color().w; };
+    EXPECT_LT(badge->localScale().x, 0.5f);
+    EXPECT_FLOAT_EQ(alpha(), 0.0f);
+    const float turned = rays->localEulerAngles().z;
+
+    game().seconds(0.35);
+    EXPECT_GT(badge->localScale().x, 1.05f);
+    EXPECT_GT(alpha(), 0.5f);
+    game().seconds(0.3);
+    EXPECT_GT(glm::length(ls::Vec2(piece->localPosition())), 50.0f);
+    EXPECT_NE(rays->localEulerAngles().z, turned);
+
+    game().seconds(1.0);
+    EXPECT_FLOAT_EQ(badge->localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(alpha(), 0.0f);
+    EXPECT_EQ(game().game().audio().timesPlayed("Sounds/levelUp"), 1);
+}
+
 class LevelUpWindow : public MainScene, public testing::WithParamInterface<bool> {};
 
 // A run that reaches level 5 ends in the claim's reload; one second into the next scene the

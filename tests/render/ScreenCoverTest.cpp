@@ -1,9 +1,9 @@
-#include "platform/render/ScreenCover.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/render/ScreenCover.h"
 
 namespace {
 

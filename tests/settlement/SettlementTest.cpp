@@ -136,11 +136,20 @@ TEST_F(Settlement, AGoalCountsTheFigureUpFromTheBaseToThreeTimesItInOneSecond) {
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
 }
 
-TEST_F(Settlement, AGoldFigureWithoutAGoalDoesNotCount) {
+// Without a goal the run's gold counts up from nothing as the window comes in, and stays on it:
+// nothing is tripled.
+TEST_F(Settlement, WithoutAGoalTheGoldCountsUpToTheRunsGoldAndStaysThere) {
     endRun(400.0f, 1);
     EXPECT_FALSE(active("ImgBackGround/ImgX3"));
-    g.seconds(1.2);
+    EXPECT_EQ(figure(), "0");
+    g.seconds(0.3);
+    EXPECT_GT(std::stoi(figure()), 0);
+    EXPECT_LT(std::stoi(figure()), 300);
+    g.seconds(0.7);
     EXPECT_EQ(figure(), "300");
+    g.seconds(1.0);
+    EXPECT_EQ(figure(), "300");
+    EXPECT_FALSE(active("ImgBackGround/ImgX3"));
 }
 
 // The figure follows a tripling up to what the claim will pay, also over a goal's count-up,
@@ -185,7 +194,11 @@ TEST_F(Settlement, ShowsTheRunsDistanceAndANewBestOnlyWhenTheRecordRises) {
         SCOPED_TRACE(c.dirM);
         ui().setRecordDir(c.record);
         endRun(c.dirM);
-        EXPECT_EQ(window().node()->find("ImgBackGround/TxtDir")->get<ls::Text>()->text(), c.distance);
+        ls::Text* distance = window().node()->find("ImgBackGround/TxtDir")->get<ls::Text>();
+        // Counted up from nothing as the window comes in.
+        EXPECT_EQ(distance->text(), "0ft");
+        g.seconds(1.0);
+        EXPECT_EQ(distance->text(), c.distance);
         EXPECT_EQ(active("ImgBackGround/ImgNewBest"), c.newBest);
         window().CloseTheWindow();
     }

@@ -144,6 +144,33 @@ INSTANTIATE_TEST_SUITE_P(Store, StoreBuy,
                                          BuyCase{"NoPrice", 3, 9000, false, 9000, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The gold is paid at once; the store's counter is seen counting it down while the new ball stands
+// in the reward window with stars and confetti bursting from behind it.
+TEST_F(Store, ABoughtBallIsCheeredWhileTheGoldCounterCountsDown) {
+    prefs().setInt("Gold", 5000);
+    start();
+    store().OpenWindow();
+    store().OpenBall();
+    store().ChangeBall(6);
+    game().frames(2);
+    ASSERT_EQ(text("ImgStoreWindow/ImgGold/TxtVlaue"), "5000");
+    store().BuyBall();
+    EXPECT_EQ(ui().gold(), 2000);
+    EXPECT_EQ(prefs().getInt("Gold"), 2000);
+    game().frames(6);
+    const int counting = std::stoi(text("ImgStoreWindow/ImgGold/TxtVlaue"));
+    EXPECT_LT(counting, 5000);
+    EXPECT_GT(counting, 2000);
+    ASSERT_TRUE(shown("ImgGetRardWindow/ImgBackGround/ImgBall/ImgConfetti"));
+    ls::Node* piece = node("ImgGetRardWindow/ImgBackGround/ImgBall/ImgConfetti/Piece1");
+    ASSERT_NE(piece, nullptr);
+    game().seconds(0.3);
+    EXPECT_GT(piece->get<ls::Image>()->color().w, 0.5f);
+    EXPECT_GT(glm::length(ls::Vec2(piece->localPosition())), 20.0f);
+    game().seconds(0.3);
+    EXPECT_EQ(text("ImgStoreWindow/ImgGold/TxtVlaue"), "2000");
+}
+
 TEST_F(Store, TheBuyButtonLooksAvailableOnlyWhileTheBallOnShowCanBeBought) {
     prefs().setInt("Gold", 6000);
     start();

@@ -145,7 +145,8 @@ private:
         if (c >= 0xf1 && c <= 0xf3)
             return fits(4) && continuation(s[1]) && continuation(s[2]) && continuation(s[3]) ? 4 : 0;
         if (c == 0xf4)
-            return fits(4) && continuation(s[1], 0x80, 0x8f) && continuation(s[2]) && continuation(s[3]) ? 4 : 0;
+            return fits(4) && continuation(s[1], 0x80, 0x8f) && continuation(s[2]) && continuation(s[3]) ? 4
+                                                                                                         : 0;
         return 0;
     }
 

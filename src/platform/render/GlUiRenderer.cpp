@@ -671,7 +671,7 @@ void GlUiRenderer::drawAds(const AdScreenState& ads, int width, int height) {
         TextStyle name = styled(bh * 0.34f, ink, 0);
         name.alignment = static_cast<int>(TextAlignment::MiddleLeft);
         text(ad.name, name, identity, {{textX, y + bh * 0.5f}, {textW, bh * 0.45f}});
-        TextStyle copy = styled(bh * 0.27f, {0.3f, 0.32f, 0.4f, 1}, 1);
+        TextStyle copy = styled(bh * 0.27f, {0.2f, 0.22f, 0.28f, 1}, 1);
         copy.alignment = static_cast<int>(TextAlignment::MiddleLeft);
         text(ad.tagline, copy, identity, {{textX, y + bh * 0.1f}, {textW, bh * 0.4f}});
         const Rect cta{{x + bw - button - pad, y + bh * 0.12f}, {button, bh * 0.6f}};
