@@ -20,9 +20,14 @@
 #include "progress/PenaltyStage.h"
 #include "progress/UIGameWindow.h"
 #include "progress/WindowPattern.h"
+#include "support/SdlEvents.h"
 
 namespace match_tests {
 namespace {
+
+using testing_support::controllerButtonDown;
+using testing_support::keyDown;
+using testing_support::leftStickX;
 
 using game::GameMode;
 using game::Player;
@@ -570,25 +575,6 @@ TEST_F(PenaltyPay, KeysAimAndShootAsTheMatchingMouseStroke) {
         o.goldTimes = player().goldTimes;
         return o;
     };
-    auto keyDown = [](SDL_Keycode sym) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = sym;
-        return e;
-    };
-    auto pad = [](Uint8 button) {
-        SDL_Event e{};
-        e.type = SDL_CONTROLLERBUTTONDOWN;
-        e.cbutton.button = button;
-        return e;
-    };
-    auto stick = [](Sint16 value) {
-        SDL_Event e{};
-        e.type = SDL_CONTROLLERAXISMOTION;
-        e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
-        e.caxis.value = value;
-        return e;
-    };
     struct Case {
         const char* what;
         std::vector<SDL_Event> aim;
@@ -599,11 +585,16 @@ TEST_F(PenaltyPay, KeysAimAndShootAsTheMatchingMouseStroke) {
         {"the middle", {}, keyDown(SDLK_SPACE), 0},
         {"left", {keyDown(SDLK_LEFT)}, keyDown(SDLK_UP), -1},
         {"left, curled", {keyDown(SDLK_a), keyDown(SDLK_a), keyDown(SDLK_a)}, keyDown(SDLK_RETURN), -2},
-        {"right by the stick, held", {stick(30000), stick(31000), stick(0)}, pad(SDL_CONTROLLER_BUTTON_A), 1},
+        {"right by the stick, held",
+         {leftStickX(30000), leftStickX(31000), leftStickX(0)},
+         controllerButtonDown(SDL_CONTROLLER_BUTTON_A),
+         1},
         {"right, curled, by the d-pad",
-         {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
-          pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
-         pad(SDL_CONTROLLER_BUTTON_A),
+         {controllerButtonDown(SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+          controllerButtonDown(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+          controllerButtonDown(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+          controllerButtonDown(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
+         controllerButtonDown(SDL_CONTROLLER_BUTTON_A),
          2},
     };
     const float w = 720, h = 1280;

@@ -17,9 +17,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/MainSceneFixture.h"
+#include "support/SdlEvents.h"
 
 namespace progress_test {
 namespace {
+
+using testing_support::keyDown;
 
 namespace fs = std::filesystem;
 
@@ -86,14 +89,6 @@ TEST_F(SoundLevelsPanelTest, ButtonsStepTheLevelsTheGamePlaysAt) {
     EXPECT_EQ(text(std::string(kLevels) + "Master/TxtValue"), "35%");
     press(kLevels + std::string("Master/BtnQuieter"));
     EXPECT_EQ(audio().levels().master, 30);
-}
-
-SDL_Event keyDown(SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    return e;
 }
 
 // - and + step the master volume anywhere; with the panel shown, Up and Down choose the row they

@@ -18,36 +18,13 @@
 #include "progress/MainSceneFixture.h"
 #include "progress/UILevelUpWindow.h"
 #include "store/UIEvaluateWinodw.h"
+#include "support/SdlEvents.h"
 
 namespace progress_test {
 namespace {
 
-SDL_Event escape() {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_ESCAPE;
-    return e;
-}
-
-SDL_Event key(SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    return e;
-}
-
-SDL_Event altEnter() {
-    SDL_Event e = key(SDLK_RETURN);
-    e.key.keysym.mod = KMOD_LALT;
-    return e;
-}
-
-SDL_Event pad(Uint8 button) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERBUTTONDOWN;
-    e.cbutton.button = button;
-    return e;
-}
+using testing_support::controllerButtonDown;
+using testing_support::keyDown;
 
 class Escape : public MainScene {
 public:
@@ -85,49 +62,51 @@ TEST_F(Escape, EachWindowAndScreenGoesBackAsItsOwnButtonDoes) {
         bool paused;
     };
     const Case cases[] = {
-        {"the main menu asks whether to quit", [](Escape&) {}, "ImgMenuWindow", escape(), "ImgQuitWindow",
-         "ImgPauseWindow", false},
-        {"the quit question: stay", [](Escape& t) { t.press(escape()); }, "ImgQuitWindow", escape(),
-         "ImgMenuWindow", "ImgQuitWindow", false},
+        {"the main menu asks whether to quit", [](Escape&) {}, "ImgMenuWindow", keyDown(SDLK_ESCAPE),
+         "ImgQuitWindow", "ImgPauseWindow", false},
+        {"the quit question: stay", [](Escape& t) { t.press(keyDown(SDLK_ESCAPE)); }, "ImgQuitWindow",
+         keyDown(SDLK_ESCAPE), "ImgMenuWindow", "ImgQuitWindow", false},
         {"the settings panel closes first",
          [](Escape& t) { t.window<game::UIMenuWindow>("ImgMenuWindow").SetSetting(); }, "ImgMenuWindow",
-         escape(), "ImgMenuWindow", "ImgQuitWindow", false},
+         keyDown(SDLK_ESCAPE), "ImgMenuWindow", "ImgQuitWindow", false},
         {"the store goes back to the menu",
          [](Escape& t) {
              t.window<game::UIMenuWindow>("ImgMenuWindow").Shopping();
              t.game().seconds(1.05);
          },
-         "ImgStoreWindow", pad(SDL_CONTROLLER_BUTTON_B), "ImgMenuWindow", "ImgStoreWindow", false},
+         "ImgStoreWindow", controllerButtonDown(SDL_CONTROLLER_BUTTON_B), "ImgMenuWindow", "ImgStoreWindow",
+         false},
         {"the luck draw goes back to the menu",
          [](Escape& t) {
              t.window<game::UIMenuWindow>("ImgMenuWindow").LuckDraw();
              t.game().seconds(1.05);
          },
-         "ImgLuckDrawWindow", escape(), "ImgMenuWindow", "ImgLuckDrawWindow", false},
+         "ImgLuckDrawWindow", keyDown(SDLK_ESCAPE), "ImgMenuWindow", "ImgLuckDrawWindow", false},
         {"the level-up window closes",
          [](Escape& t) { t.window<game::UILevelUpWindow>("ImgLevelUpWindow").OpenWindow(); },
-         "ImgLevelUpWindow", escape(), "ImgMenuWindow", "ImgLevelUpWindow", false},
+         "ImgLevelUpWindow", keyDown(SDLK_ESCAPE), "ImgMenuWindow", "ImgLevelUpWindow", false},
         {"the reward window closes",
          [](Escape& t) { t.window<game::UIGetRardWindow>("ImgGetRardWindow").OpenWindow(); },
-         "ImgGetRardWindow", pad(SDL_CONTROLLER_BUTTON_B), "ImgMenuWindow", "ImgGetRardWindow", false},
+         "ImgGetRardWindow", controllerButtonDown(SDL_CONTROLLER_BUTTON_B), "ImgMenuWindow",
+         "ImgGetRardWindow", false},
         {"the advertisement offer closes",
          [](Escape& t) { t.window<game::UIWatchADSWindow>("ImgWatchADSWindow").OpenWindow(); },
-         "ImgWatchADSWindow", escape(), "ImgMenuWindow", "ImgWatchADSWindow", false},
+         "ImgWatchADSWindow", keyDown(SDLK_ESCAPE), "ImgMenuWindow", "ImgWatchADSWindow", false},
         {"the rating prompt closes",
          [](Escape& t) { t.window<game::UIEvaluateWinodw>("ImgEvaluateWinodw").OpenWindow(); },
-         "ImgEvaluateWinodw", escape(), "ImgMenuWindow", "ImgEvaluateWinodw", false},
+         "ImgEvaluateWinodw", keyDown(SDLK_ESCAPE), "ImgMenuWindow", "ImgEvaluateWinodw", false},
         {"the window on top closes, the one below stays",
          [](Escape& t) {
              t.window<game::UIGetRardWindow>("ImgGetRardWindow").OpenWindow();
              t.window<game::UILevelUpWindow>("ImgLevelUpWindow").OpenWindow();
          },
-         "ImgLevelUpWindow", escape(), "ImgGetRardWindow", "ImgLevelUpWindow", false},
+         "ImgLevelUpWindow", keyDown(SDLK_ESCAPE), "ImgGetRardWindow", "ImgLevelUpWindow", false},
         {"a flight pauses",
          [](Escape& t) {
              t.window<game::UIMenuWindow>("ImgMenuWindow").StartGame();
              t.game().seconds(1.0);
          },
-         "ImgGameWindow", escape(), "ImgPauseWindow", "ImgQuitWindow", true},
+         "ImgGameWindow", keyDown(SDLK_ESCAPE), "ImgPauseWindow", "ImgQuitWindow", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -151,14 +130,14 @@ TEST_F(Escape, OneStepAPress) {
     auto& menu = window<game::UIMenuWindow>("ImgMenuWindow");
     menu.SetSetting();
     game().frames(2);
-    press(escape());
+    press(keyDown(SDLK_ESCAPE));
     EXPECT_FALSE(menu.openSetting());
     EXPECT_FALSE(shown("ImgQuitWindow"));
 
     menu.Shopping();
     game().seconds(1.05);
-    press(escape());
-    press(escape());
+    press(keyDown(SDLK_ESCAPE));
+    press(keyDown(SDLK_ESCAPE));
     game().seconds(1.05);
     EXPECT_TRUE(shown("ImgMenuWindow"));
     EXPECT_FALSE(shown("ImgStoreWindow"));
@@ -166,16 +145,16 @@ TEST_F(Escape, OneStepAPress) {
     // The store comes again and goes back again.
     menu.Shopping();
     game().seconds(1.05);
-    press(escape());
+    press(keyDown(SDLK_ESCAPE));
     game().seconds(1.05);
     EXPECT_TRUE(shown("ImgMenuWindow"));
 
     menu.StartGame();
     game().seconds(1.0);
-    press(escape());
+    press(keyDown(SDLK_ESCAPE));
     ASSERT_TRUE(game().game().paused());
     const double time = game().host().time().time();
-    press(escape());
+    press(keyDown(SDLK_ESCAPE));
     EXPECT_FALSE(game().game().paused());
     game().frames(1);
     EXPECT_GT(game().host().time().time(), time);
@@ -196,7 +175,8 @@ TEST_F(Escape, AnAdvertisementOnShowKeepsTheKeysFromTheGameBelow) {
     node("ImgWatchADSWindow/ImgGold/BtnWatch")->get<ls::Button>()->click();
     game().frames(2);
     ASSERT_TRUE(game().game().adNetwork().coversScreen());
-    for (const SDL_Event& e : {escape(), pad(SDL_CONTROLLER_BUTTON_B), key(SDLK_RETURN)}) {
+    for (const SDL_Event& e :
+         {keyDown(SDLK_ESCAPE), controllerButtonDown(SDL_CONTROLLER_BUTTON_B), keyDown(SDLK_RETURN)}) {
         EXPECT_TRUE(press(e));
         EXPECT_FALSE(game().game().paused());
         EXPECT_FALSE(shown("ImgQuitWindow"));
@@ -204,10 +184,10 @@ TEST_F(Escape, AnAdvertisementOnShowKeepsTheKeysFromTheGameBelow) {
     }
     ASSERT_TRUE(game().until([&] { return !game().game().adNetwork().coversScreen(); }, 5));
     game().seconds(1.5);
-    if (shown("ImgWatchADSWindow")) press(escape());
-    if (shown("ImgGetRardWindow")) press(escape());
+    if (shown("ImgWatchADSWindow")) press(keyDown(SDLK_ESCAPE));
+    if (shown("ImgGetRardWindow")) press(keyDown(SDLK_ESCAPE));
     game().seconds(1.05);
-    press(escape());
+    press(keyDown(SDLK_ESCAPE));
     EXPECT_TRUE(shown("ImgQuitWindow"));
 }
 
@@ -218,13 +198,13 @@ TEST_F(Escape, TheSettlementTakesItsClaimOnceItShows) {
     settlement.OpenWindow();
     game().frames(2);
     ASSERT_FALSE(shown("ImgSettlementWindow/ImgBackGround/BtnClaim"));
-    press(escape());
+    press(keyDown(SDLK_ESCAPE));
     EXPECT_TRUE(shown("ImgSettlementWindow"));
     EXPECT_FALSE(shown("ImgQuitWindow"));
     game().seconds(1.6);
     ASSERT_TRUE(shown("ImgSettlementWindow/ImgBackGround/BtnClaim"));
     const int claims = node("ImgSettlementWindow/ImgBackGround/BtnClaim")->get<ls::Button>()->clicks();
-    press(escape());
+    press(keyDown(SDLK_ESCAPE));
     EXPECT_EQ(node("ImgSettlementWindow/ImgBackGround/BtnClaim")->get<ls::Button>()->clicks(), claims + 1);
 }
 
@@ -238,17 +218,17 @@ TEST_F(Escape, QuitAsksFirstAndSavesTheMomentItCloses) {
         bool quits;
     };
     const Case cases[] = {
-        {"Escape stays", escape(), false},
-        {"the east button stays", pad(SDL_CONTROLLER_BUTTON_B), false},
-        {"Space answers nothing", key(SDLK_SPACE), false},
-        {"Alt+Enter answers nothing", altEnter(), false},
-        {"Enter quits", key(SDLK_RETURN), true},
-        {"the south button quits", pad(SDL_CONTROLLER_BUTTON_A), true},
+        {"Escape stays", keyDown(SDLK_ESCAPE), false},
+        {"the east button stays", controllerButtonDown(SDL_CONTROLLER_BUTTON_B), false},
+        {"Space answers nothing", keyDown(SDLK_SPACE), false},
+        {"Alt+Enter answers nothing", keyDown(SDLK_RETURN, KMOD_LALT), false},
+        {"Enter quits", keyDown(SDLK_RETURN), true},
+        {"the south button quits", controllerButtonDown(SDL_CONTROLLER_BUTTON_A), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         fresh();
-        press(escape());
+        press(keyDown(SDLK_ESCAPE));
         ASSERT_TRUE(shown("ImgQuitWindow"));
         game().clock().advance(30);
         const std::string stamp = std::to_string(ui().curTimeDate());
@@ -269,11 +249,11 @@ TEST_F(Escape, QuitAsksFirstAndSavesTheMomentItCloses) {
     }
     // The window's own buttons do the same.
     fresh();
-    press(escape());
+    press(keyDown(SDLK_ESCAPE));
     node("ImgQuitWindow/BtnStay")->get<ls::Button>()->click();
     game().frames(2);
     EXPECT_FALSE(shown("ImgQuitWindow"));
-    press(escape());
+    press(keyDown(SDLK_ESCAPE));
     node("ImgQuitWindow/BtnQuit")->get<ls::Button>()->click();
     EXPECT_TRUE(game().host().quitRequested());
 }

@@ -9,30 +9,14 @@
 
 #include "platform/app/JournalSession.h"
 #include "progress/MainSceneFixture.h"
+#include "support/SdlEvents.h"
 
 namespace progress_test {
 namespace {
 
-SDL_Event windowEvent(Uint8 event) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = event;
-    return e;
-}
-
-SDL_Event key(SDL_Keycode sym) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    return e;
-}
-
-SDL_Event controllerButton(Uint8 button) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERBUTTONDOWN;
-    e.cbutton.button = button;
-    return e;
-}
+using testing_support::controllerButtonDown;
+using testing_support::keyDown;
+using testing_support::windowEvent;
 
 // Losing focus stops the whole game where it stands: game time, physics, every node (the sweeping
 // arrow, the kicker's idle animation, tweens) stay as they were over many frames, and the pause
@@ -59,7 +43,7 @@ TEST_F(MainScene, LosingFocusPausesEverythingUntilThePlayerPlaysOn) {
     game().input().press({360, 640});
     game().input().release();
     game().frames(2);
-    game().game().handleEvent(key(SDLK_SPACE));
+    game().game().handleEvent(keyDown(SDLK_SPACE));
     EXPECT_FALSE(game().game().paused());
     EXPECT_FALSE(shown("ImgPauseWindow"));
     game().frames(1);
@@ -75,12 +59,12 @@ TEST_F(MainScene, PauseAndPlayOnByWindowKeyboardAndController) {
         SDL_Event pause, playOn;
     };
     const Case cases[] = {
-        {"minimised, then Enter", windowEvent(SDL_WINDOWEVENT_MINIMIZED), key(SDLK_RETURN)},
-        {"P, then P", key(SDLK_p), key(SDLK_p)},
-        {"Start, then Start", controllerButton(SDL_CONTROLLER_BUTTON_START),
-         controllerButton(SDL_CONTROLLER_BUTTON_START)},
+        {"minimised, then Enter", windowEvent(SDL_WINDOWEVENT_MINIMIZED), keyDown(SDLK_RETURN)},
+        {"P, then P", keyDown(SDLK_p), keyDown(SDLK_p)},
+        {"Start, then Start", controllerButtonDown(SDL_CONTROLLER_BUTTON_START),
+         controllerButtonDown(SDL_CONTROLLER_BUTTON_START)},
         {"focus lost, then the controller's A", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
-         controllerButton(SDL_CONTROLLER_BUTTON_A)},
+         controllerButtonDown(SDL_CONTROLLER_BUTTON_A)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,7 +78,7 @@ TEST_F(MainScene, PauseAndPlayOnByWindowKeyboardAndController) {
         EXPECT_FALSE(shown("ImgPauseWindow"));
     }
     // Keys that do not pause leave the game running.
-    game().game().handleEvent(key(SDLK_SPACE));
+    game().game().handleEvent(keyDown(SDLK_SPACE));
     EXPECT_FALSE(game().game().paused());
 }
 
@@ -103,7 +87,7 @@ TEST_F(MainScene, PauseAndPlayOnByWindowKeyboardAndController) {
 TEST_F(MainScene, ThePausedGameKeepsTheOfflineStampUpToDate) {
     make().setFrameTime(3.0);
     start();
-    game().game().handleEvent(key(SDLK_p));
+    game().game().handleEvent(keyDown(SDLK_p));
     const std::string before = prefs().getString("timeDate");
     for (int i = 0; i < 4; ++i) {
         game().clock().advance(3);
@@ -121,12 +105,12 @@ TEST_F(MainScene, KeyPausesReplayFromTheirJournalEvents) {
         SDL_Event event;
     };
     const std::vector<Press> presses = {
-        {20, key(SDLK_p)},
-        {50, key(SDLK_p)},
-        {70, controllerButton(SDL_CONTROLLER_BUTTON_START)},
-        {90, key(SDLK_RETURN)},
+        {20, keyDown(SDLK_p)},
+        {50, keyDown(SDLK_p)},
+        {70, controllerButtonDown(SDL_CONTROLLER_BUTTON_START)},
+        {90, keyDown(SDLK_RETURN)},
         {100, windowEvent(SDL_WINDOWEVENT_MINIMIZED)},
-        {130, controllerButton(SDL_CONTROLLER_BUTTON_A)},
+        {130, controllerButtonDown(SDL_CONTROLLER_BUTTON_A)},
     };
     constexpr int kFrames = 150;
     std::vector<ls::JournalFrame> journal(kFrames);

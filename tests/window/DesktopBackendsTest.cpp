@@ -11,9 +11,12 @@
 #include "platform/device/SdlDevice.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Screenshot.h"
+#include "support/SdlEvents.h"
 #include "window/ProgramRun.h"
 
 namespace {
+
+using testing_support::windowEvent;
 
 using ls::Input;
 using ls::SdlInput;
@@ -51,13 +54,6 @@ SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID id = 1) {
 // An event as the window's loop hands it on: touch rewritten as the mouse, or dropped.
 void deliver(SdlInput& backend, SDL_Event e) {
     if (backend.touchAsMouse(e)) backend.handleEvent(e);
-}
-
-SDL_Event windowEvent(Uint8 event) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = event;
-    return e;
 }
 
 TEST(PointerPixels, WindowPointsBecomePixelCentresFromTheLowerLeft) {

@@ -7,34 +7,16 @@
 #include "platform/core/Input.h"
 #include "platform/input/KeyboardPointer.h"
 #include "platform/input/SdlInput.h"
+#include "support/SdlEvents.h"
 
 namespace {
 
+using testing_support::controllerButton;
+using testing_support::keyEvent;
+using testing_support::leftStickX;
+
 using ls::Input;
 using ls::KeyboardPointer;
-
-SDL_Event key(Uint32 type, SDL_Keycode sym, Uint16 mod = 0) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    return e;
-}
-
-SDL_Event pad(Uint32 type, Uint8 button) {
-    SDL_Event e{};
-    e.type = type;
-    e.cbutton.button = button;
-    return e;
-}
-
-SDL_Event stick(Sint16 value) {
-    SDL_Event e{};
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
-    e.caxis.value = value;
-    return e;
-}
 
 // Frame by frame, what the game's pointer does when keys and controls are pressed: each frame's
 // events go into the finger, its mouse events through the window's pointer into the frame's
@@ -52,44 +34,49 @@ TEST(KeyboardPointer, KeysAndControllerTapAndSteerAsAFingerOnTheScreen) {
         int mouseXSign;  // -1, 0 or 1
     };
     const Step steps[] = {
-        {"Space touches", {key(SDL_KEYDOWN, SDLK_SPACE)}, true, true, false, 0},
+        {"Space touches", {keyEvent(SDL_KEYDOWN, SDLK_SPACE)}, true, true, false, 0},
         {"held, it stays down", {}, false, true, false, 0},
-        {"let go, a tap", {key(SDL_KEYUP, SDLK_SPACE)}, false, false, true, 0},
+        {"let go, a tap", {keyEvent(SDL_KEYUP, SDLK_SPACE)}, false, false, true, 0},
         {"Enter taps within a frame too",
-         {key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYUP, SDLK_RETURN)},
+         {keyEvent(SDL_KEYDOWN, SDLK_RETURN), keyEvent(SDL_KEYUP, SDLK_RETURN)},
          true,
          true,
          false,
          0},
         {"and lifts in the next", {}, false, false, true, 0},
-        {"Alt+Enter is not a tap", {key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT)}, false, false, false, 0},
-        {"Left drags left", {key(SDL_KEYDOWN, SDLK_LEFT)}, true, true, false, -1},
+        {"Alt+Enter is not a tap", {keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT)}, false, false, false, 0},
+        {"Left drags left", {keyEvent(SDL_KEYDOWN, SDLK_LEFT)}, true, true, false, -1},
         {"and keeps dragging", {}, false, true, false, -1},
-        {"Left and D together hold still", {key(SDL_KEYDOWN, SDLK_d)}, false, true, false, 0},
-        {"D alone drags right", {key(SDL_KEYUP, SDLK_LEFT)}, false, true, false, 1},
-        {"let go", {key(SDL_KEYUP, SDLK_d)}, false, false, true, 0},
+        {"Left and D together hold still", {keyEvent(SDL_KEYDOWN, SDLK_d)}, false, true, false, 0},
+        {"D alone drags right", {keyEvent(SDL_KEYUP, SDLK_LEFT)}, false, true, false, 1},
+        {"let go", {keyEvent(SDL_KEYUP, SDLK_d)}, false, false, true, 0},
         {"the south button taps",
-         {pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)},
+         {controllerButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A)},
          true,
          true,
          false,
          0},
-        {"the stick steers while it is held", {stick(-30000)}, false, true, false, -1},
-        {"the stick at rest", {stick(2000)}, false, true, false, 0},
+        {"the stick steers while it is held", {leftStickX(-30000)}, false, true, false, -1},
+        {"the stick at rest", {leftStickX(2000)}, false, true, false, 0},
         {"the d-pad steers",
-         {pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
+         {controllerButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
          false,
          true,
          false,
          1},
         {"all let go",
-         {pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A),
-          pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
+         {controllerButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A),
+          controllerButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)},
          false,
          false,
          true,
          0},
-        {"other keys do nothing", {key(SDL_KEYDOWN, SDLK_x), key(SDL_KEYUP, SDLK_x)}, false, false, false, 0},
+        {"other keys do nothing",
+         {keyEvent(SDL_KEYDOWN, SDLK_x), keyEvent(SDL_KEYUP, SDLK_x)},
+         false,
+         false,
+         false,
+         0},
     };
     Input input;
     for (const Step& step : steps) {
@@ -117,7 +104,7 @@ TEST(KeyboardPointer, KeysAndControllerTapAndSteerAsAFingerOnTheScreen) {
 TEST(KeyboardPointer, SteeringCrossesTheScreenAtItsPaceAndStopsAtTheEdge) {
     KeyboardPointer keys;
     keys.setSizes({720, 1280}, {720, 1280});
-    keys.handleEvent(key(SDL_KEYDOWN, SDLK_RIGHT));
+    keys.handleEvent(keyEvent(SDL_KEYDOWN, SDLK_RIGHT));
     int moved = 0, x = 0;
     for (int frame = 0; frame < 30; ++frame)
         for (const SDL_Event& m : keys.frameEvents(1.0 / 60, 0)) {

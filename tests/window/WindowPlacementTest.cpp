@@ -10,8 +10,11 @@
 #include "ProgramRun.h"
 #include "platform/app/Settings.h"
 #include "platform/app/Window.h"
+#include "support/SdlEvents.h"
 
 namespace {
+
+using testing_support::keyEvent;
 
 using ls::DesktopRect;
 using ls::WindowOpening;
@@ -63,14 +66,6 @@ TEST(WindowPlacement, ASavedPlaceComesBackOnADisplayThatIsThere) {
     }
 }
 
-SDL_Event key(uint32_t type, SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    return e;
-}
-
 TEST(Window, F11AndAltEnterSwitchToTheWholeDesktopAndBack) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ls::WindowOptions options;
@@ -89,26 +84,26 @@ TEST(Window, F11AndAltEnterSwitchToTheWholeDesktopAndBack) {
     EXPECT_EQ(opened, (ls::WindowPlacement{true, 40, 60, 300, 500, false}));
 
     // The keys are the window's: neither the press nor the release goes on into the game.
-    EXPECT_TRUE(window->handleEvent(key(SDL_KEYDOWN, SDLK_F11)));
+    EXPECT_TRUE(window->handleEvent(keyEvent(SDL_KEYDOWN, SDLK_F11)));
     EXPECT_TRUE(window->takeResized());
     if (!window->fullscreen()) GTEST_SKIP() << "this video driver cannot cover the desktop";
-    EXPECT_TRUE(window->handleEvent(key(SDL_KEYUP, SDLK_F11)));
+    EXPECT_TRUE(window->handleEvent(keyEvent(SDL_KEYUP, SDLK_F11)));
     // While it covers the desktop, the window's own place is what is kept.
     ls::WindowPlacement covering = opened;
     covering.fullscreen = true;
     EXPECT_EQ(window->placement(), covering);
 
     // Enter alone is the game's (it kicks); with Alt it switches back.
-    EXPECT_FALSE(window->handleEvent(key(SDL_KEYDOWN, SDLK_RETURN)));
-    EXPECT_FALSE(window->handleEvent(key(SDL_KEYUP, SDLK_RETURN)));
+    EXPECT_FALSE(window->handleEvent(keyEvent(SDL_KEYDOWN, SDLK_RETURN)));
+    EXPECT_FALSE(window->handleEvent(keyEvent(SDL_KEYUP, SDLK_RETURN)));
     EXPECT_TRUE(window->fullscreen());
-    EXPECT_TRUE(window->handleEvent(key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT)));
+    EXPECT_TRUE(window->handleEvent(keyEvent(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT)));
     // Alt let go first: the Enter's release is still the window's.
-    EXPECT_TRUE(window->handleEvent(key(SDL_KEYUP, SDLK_RETURN)));
+    EXPECT_TRUE(window->handleEvent(keyEvent(SDL_KEYUP, SDLK_RETURN)));
     EXPECT_FALSE(window->fullscreen());
     EXPECT_FALSE(window->placement().fullscreen);
     // A held key's repeats switch nothing.
-    SDL_Event repeat = key(SDL_KEYDOWN, SDLK_F11);
+    SDL_Event repeat = keyEvent(SDL_KEYDOWN, SDLK_F11);
     repeat.key.repeat = 1;
     EXPECT_TRUE(window->handleEvent(repeat));
     EXPECT_FALSE(window->fullscreen());
