@@ -39,14 +39,9 @@ protected:
     }
     UIMenuWindow& menu() { return window<UIMenuWindow>("ImgMenuWindow"); }
     std::string button(int track) { return std::string("ImgMenuWindow/ImgDown/") + kKeys[track].button; }
+    using MainScene::press;
     // A tap in the middle of the track's button, as the player would press it.
-    void press(int track) {
-        ls::Node* n = node(button(track));
-        ASSERT_NE(n, nullptr);
-        const ls::Vec2 at = ls::frameOf(*n).bounds().center();
-        game().tap(at.x, at.y);
-        game().frames(2);
-    }
+    void press(int track) { press(button(track)); }
     int level(int track) { return prefs().getInt(kKeys[track].level); }
     int counter(int track, const char* name) { return prefs().getInt(key(track, name)); }
     bool adOnScreen() { return game().game().adNetwork().screenState().cover.has_value(); }

@@ -20,14 +20,6 @@ using game::UIMenuWindow;
 class MainMenu : public MainScene {
 protected:
     UIMenuWindow& menu() { return window<UIMenuWindow>("ImgMenuWindow"); }
-    // A tap in the middle of a node, as the player would press it.
-    void press(const std::string& path) {
-        ls::Node* n = node(path);
-        ASSERT_NE(n, nullptr);
-        const ls::Vec2 at = ls::frameOf(*n).bounds().center();
-        game().tap(at.x, at.y);
-        game().frames(2);
-    }
     float settingY() { return node("ImgMenuWindow/ImgUp/Mask/Setting")->localPosition().y; }
 };
 

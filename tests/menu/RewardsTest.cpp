@@ -43,13 +43,6 @@ protected:
     UIWatchADSWindow& offer() { return window<UIWatchADSWindow>("ImgWatchADSWindow"); }
     UIGetRardWindow& reward() { return window<UIGetRardWindow>("ImgGetRardWindow"); }
     game::UIStoreWindow& store() { return window<game::UIStoreWindow>("ImgStoreWindow"); }
-    void press(const std::string& path) {
-        ls::Node* n = node(path);
-        ASSERT_NE(n, nullptr);
-        const ls::Vec2 at = ls::frameOf(*n).bounds().center();
-        game().tap(at.x, at.y);
-        game().frames(2);
-    }
     bool adReady() {
         auto* ads = game::RewardedAdADS::instance.get();
         return ads && ads->rewardedAd && ads->rewardedAd->isLoaded();

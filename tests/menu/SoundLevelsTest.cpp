@@ -30,13 +30,6 @@ constexpr const char* kLevels = "ImgMenuWindow/ImgUp/Mask/Setting/Levels/";
 
 class SoundLevelsPanelTest : public MainScene {
 protected:
-    void press(const std::string& path) {
-        ls::Node* n = node(path);
-        ASSERT_NE(n, nullptr);
-        const ls::Vec2 at = ls::frameOf(*n).bounds().center();
-        game().tap(at.x, at.y);
-        game().frames(2);
-    }
     void openPanel() {
         press("ImgMenuWindow/ImgUp/BtnSetting");
         game().seconds(0.3);

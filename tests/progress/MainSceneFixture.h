@@ -94,6 +94,14 @@ protected:
         if (!n) ADD_FAILURE() << "no node UIRoot/" << path;
         return n;
     }
+    // A tap in the middle of a node, as the player would press it, and two frames for it to land.
+    void press(const std::string& path) {
+        ls::Node* n = node(path);
+        ASSERT_NE(n, nullptr);
+        const ls::Vec2 at = ls::frameOf(*n).bounds().center();
+        game().tap(at.x, at.y);
+        game().frames(2);
+    }
     bool shown(const std::string& path) {
         ls::Node* n = node(path);
         return n && n->activeInHierarchy();

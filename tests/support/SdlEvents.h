@@ -24,7 +24,9 @@ inline SDL_Event controllerButton(Uint32 type, Uint8 button) {
     return e;
 }
 
-inline SDL_Event controllerButtonDown(Uint8 button) { return controllerButton(SDL_CONTROLLERBUTTONDOWN, button); }
+inline SDL_Event controllerButtonDown(Uint8 button) {
+    return controllerButton(SDL_CONTROLLERBUTTONDOWN, button);
+}
 
 // The left stick's horizontal axis, the one that steers.
 inline SDL_Event leftStickX(Sint16 value) {
