@@ -10,7 +10,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "platform/app/OutputFile.h"
 #include "platform/app/Window.h"
 #include "platform/input/KeyboardPointer.h"
+#include "platform/input/MouseEvents.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
@@ -55,27 +55,11 @@ std::vector<SDL_Event> strokeEvents(const std::vector<PenaltyKeys::Touch>& touch
     std::vector<SDL_Event> out;
     for (const PenaltyKeys::Touch& t : touches) {
         const auto [x, y] = screenToWindow(window, t.at.x, t.at.y);
-        SDL_Event e{};
-        if (t.kind == PenaltyKeys::Touch::Move) {
-            e.type = SDL_MOUSEMOTION;
-            e.motion.windowID = SDL_GetWindowID(window.sdl());
-            e.motion.state = SDL_BUTTON_LMASK;
-            e.motion.x = x;
-            e.motion.y = y;
-            e.motion.xrel = x - last.first;
-            e.motion.yrel = y - last.second;
-        } else {
-            const bool down = t.kind == PenaltyKeys::Touch::Down;
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = SDL_GetWindowID(window.sdl());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
+        const uint32_t id = SDL_GetWindowID(window.sdl());
+        out.push_back(t.kind == PenaltyKeys::Touch::Move
+                          ? ls::mouseMotionEvent(x, y, x - last.first, y - last.second, id, true)
+                          : ls::leftButtonEvent(t.kind == PenaltyKeys::Touch::Down, x, y, id));
         last = {x, y};
-        out.push_back(e);
     }
     return out;
 }
@@ -84,14 +68,10 @@ std::vector<SDL_Event> strokeEvents(const std::vector<PenaltyKeys::Touch>& touch
 // player's. Their pixels are the game screen's, like every position the game sees.
 void pushScriptedInput(const ls::CommandLine& cl, int64_t frame, const ls::Window& window) {
     auto toWindow = [&](float screenX, float screenY) { return screenToWindow(window, screenX, screenY); };
+    const uint32_t id = SDL_GetWindowID(window.sdl());
     auto button = [&](bool down, float x, float y) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = SDL_GetWindowID(window.sdl());
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        std::tie(e.button.x, e.button.y) = toWindow(x, y);
+        const auto [wx, wy] = toWindow(x, y);
+        SDL_Event e = ls::leftButtonEvent(down, wx, wy, id);
         SDL_PushEvent(&e);
     };
     for (const auto& tap : cl.taps) {
@@ -102,7 +82,7 @@ void pushScriptedInput(const ls::CommandLine& cl, int64_t frame, const ls::Windo
         if (key.frame != frame && key.frame + 2 != frame) continue;
         SDL_Event e{};
         e.type = key.frame == frame ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = SDL_GetWindowID(window.sdl());
+        e.key.windowID = id;
         e.key.state = key.frame == frame ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.sym = SDL_GetKeyFromName(key.name.c_str());
         e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
@@ -116,13 +96,8 @@ void pushScriptedInput(const ls::CommandLine& cl, int64_t frame, const ls::Windo
             button(true, drag.points[0].first, drag.points[0].second);
         } else if (i < n) {
             const auto [fromX, fromY] = toWindow(drag.points[i - 1].first, drag.points[i - 1].second);
-            SDL_Event e{};
-            e.type = SDL_MOUSEMOTION;
-            e.motion.windowID = SDL_GetWindowID(window.sdl());
-            e.motion.state = SDL_BUTTON_LMASK;
-            std::tie(e.motion.x, e.motion.y) = toWindow(drag.points[i].first, drag.points[i].second);
-            e.motion.xrel = e.motion.x - fromX;
-            e.motion.yrel = e.motion.y - fromY;
+            const auto [x, y] = toWindow(drag.points[i].first, drag.points[i].second);
+            SDL_Event e = ls::mouseMotionEvent(x, y, x - fromX, y - fromY, id, true);
             SDL_PushEvent(&e);
         } else {
             button(false, drag.points[n - 1].first, drag.points[n - 1].second);

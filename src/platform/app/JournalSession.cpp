@@ -9,6 +9,7 @@
 #include "platform/adsdk/SimulatedAdNetwork.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Random.h"
+#include "platform/input/MouseEvents.h"
 
 namespace ls {
 
@@ -141,20 +142,11 @@ std::vector<SDL_Event> sdlEventsOf(const JournalFrame& frame, uint32_t windowId)
         switch (j.kind) {
             case K::Down:
             case K::Up:
-                e.type = j.kind == K::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-                e.button.windowID = windowId;
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.state = j.kind == K::Down ? SDL_PRESSED : SDL_RELEASED;
-                e.button.clicks = 1;
-                e.button.x = j.x;
-                e.button.y = j.y;
+                e = leftButtonEvent(j.kind == K::Down, j.x, j.y, windowId);
                 break;
             case K::Move:
-                e.type = SDL_MOUSEMOTION;
-                e.motion.windowID = windowId;
-                e.motion.x = j.x;
-                e.motion.y = j.y;
-                e.motion.xrel = j.dx;
+                // A journal keeps where the pointer went, not which buttons it held.
+                e = mouseMotionEvent(j.x, j.y, j.dx, 0, windowId, false);
                 break;
             case K::Focus:
                 e.type = SDL_WINDOWEVENT;

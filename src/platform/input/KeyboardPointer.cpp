@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input/MouseEvents.h"
+
 namespace ls {
 
 namespace {
@@ -107,15 +109,7 @@ std::vector<SDL_Event> KeyboardPointer::frameEvents(double dt, uint32_t windowId
     const bool wanted = actionKeys_ > 0 || steering || tapPending_;
     tapPending_ = false;
     auto button = [&](bool pressed, int x, int y) {
-        SDL_Event m{};
-        m.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        m.button.windowID = windowId;
-        m.button.button = SDL_BUTTON_LEFT;
-        m.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-        m.button.clicks = 1;
-        m.button.x = x;
-        m.button.y = y;
-        out.push_back(m);
+        out.push_back(leftButtonEvent(pressed, x, y, windowId));
     };
     const int y = static_cast<int>(actionY());
     if (wanted && !down_) {
@@ -134,14 +128,7 @@ std::vector<SDL_Event> KeyboardPointer::frameEvents(double dt, uint32_t windowId
                              -half, half);
         const int x = static_cast<int>(actionX() + offset_);
         if (x != lastX_) {
-            SDL_Event m{};
-            m.type = SDL_MOUSEMOTION;
-            m.motion.windowID = windowId;
-            m.motion.state = SDL_BUTTON_LMASK;
-            m.motion.x = x;
-            m.motion.y = y;
-            m.motion.xrel = x - lastX_;
-            out.push_back(m);
+            out.push_back(mouseMotionEvent(x, y, x - lastX_, 0, windowId, true));
             lastX_ = x;
         }
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input/MouseEvents.h"
+
 namespace ls {
 
 Vec2 windowToScreenPixels(int x, int y, WindowSize window, WindowSize drawable) {
@@ -57,25 +59,13 @@ bool SdlInput::touchAsMouse(SDL_Event& e) {
     const int xrel = e.type == SDL_FINGERMOTION ? x - fingerX_ : 0;
     fingerX_ = x;
     fingerY_ = y;
-    SDL_Event m{};
-    m.type = e.type == SDL_FINGERMOTION ? SDL_MOUSEMOTION
-             : e.type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN
-                                        : SDL_MOUSEBUTTONUP;
+    SDL_Event m = e.type == SDL_FINGERMOTION ? mouseMotionEvent(x, y, xrel, 0, f.windowID, true)
+                                             : leftButtonEvent(e.type == SDL_FINGERDOWN, x, y, f.windowID);
+    // The event's time stays the finger's.
     if (m.type == SDL_MOUSEMOTION) {
         m.motion.timestamp = f.timestamp;
-        m.motion.windowID = f.windowID;
-        m.motion.state = SDL_BUTTON_LMASK;
-        m.motion.x = x;
-        m.motion.y = y;
-        m.motion.xrel = xrel;
     } else {
         m.button.timestamp = f.timestamp;
-        m.button.windowID = f.windowID;
-        m.button.button = SDL_BUTTON_LEFT;
-        m.button.state = m.type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        m.button.clicks = 1;
-        m.button.x = x;
-        m.button.y = y;
     }
     if (e.type == SDL_FINGERUP) fingerDown_ = false;
     e = m;
