@@ -14,6 +14,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
+#include "platform/physics/ActiveSetWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTrace.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -180,7 +181,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    ActiveSetWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     uint32_t nextId = 1;
     std::unordered_map<uint32_t, BodyHandle*> handles;
