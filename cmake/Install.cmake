@@ -28,6 +28,7 @@ endif()
 
 # `cpack` in the build folder: a .deb whose dependencies dpkg-shlibdeps reads off the program's
 # libraries, plus what is loaded at run time, so that no library link shows it: the GL drivers,
+# SDL2, SDL_ttf and libepoxy (opened when the window is, see src/platform/app/WindowLibraries.cpp),
 # SDL_image and SDL_mixer; and the font the texts fall back to.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME longshot)
@@ -42,6 +43,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libgl1-mesa-dri | libgl1, libegl1, libsdl2-image-2.0-0, libsdl2-mixer-2.0-0, fonts-dejavu-core")
+  "libgl1-mesa-dri | libgl1, libegl1, libsdl2-2.0-0 (>= 2.0.14), libsdl2-ttf-2.0-0 (>= 2.0.15), libepoxy0, libsdl2-image-2.0-0, libsdl2-mixer-2.0-0, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 include(CPack)

@@ -20,16 +20,34 @@ void TheGround::awake() { instance = this; }
 void TheGround::start() {
     // Every kind's three tiles are copied at the first load, not when a run first reaches the kind:
     // the pool holds from the first run all that it will hold, and every tile laid later, here or
-    // as the ball passes one, is one of them made fresh.
-    ls::Resources& resources = ls::Assets::of(host()).resources();
-    for (const ls::Node* templ : ResManager::theGround(resources))
-        if (templ) resources.preparePooledCopies(*templ, 3);
+    // as the ball passes one, is one of them made fresh. Only the kind laid now is read and copied
+    // before the first frame, which a start waits for; the others follow one a frame from the
+    // next (update), a few milliseconds each while the menu stands, long before a ball reaches
+    // them, and at once should one be wanted sooner.
+    startFrame_ = time().frameCount();
     for (int i = 0; i < 3; ++i) CreateTheGround(CreateNum);
 }
 
-void TheGround::CreateTheGround(int index) {
+void TheGround::prepareKind(int kind) {
+    const auto k = static_cast<size_t>(kind);
+    if (prepared_[k]) return;
+    prepared_[k] = true;
     ls::Resources& resources = ls::Assets::of(host()).resources();
-    const ls::Node* templ = ResManager::theGround(resources)[static_cast<size_t>(index)];
+    if (const ls::Node* templ = ResManager::theGround(resources, k)) resources.preparePooledCopies(*templ, 3);
+}
+
+void TheGround::prepareNextKind() {
+    for (int kind = 0; kind < kKinds; ++kind)
+        if (!prepared_[static_cast<size_t>(kind)]) {
+            prepareKind(kind);
+            return;
+        }
+}
+
+void TheGround::CreateTheGround(int index) {
+    prepareKind(index);
+    ls::Resources& resources = ls::Assets::of(host()).resources();
+    const ls::Node* templ = ResManager::theGround(resources, static_cast<size_t>(index));
     const ls::Vec3 base = newestPosition();
     const ls::Vec3 at = base + ls::Vec3(0, 0, kTileLength * static_cast<float>(1 + skipped_));
     skipped_ = 0;
@@ -48,7 +66,7 @@ void TheGround::CreateTheGround(int index) {
 int TheGround::nextKind() {
     if (tgNum >= 3) {
         tgNum = 0;
-        CreateNum = (CreateNum + 1) % 4;
+        CreateNum = (CreateNum + 1) % kKinds;
     }
     return CreateNum;
 }
@@ -78,6 +96,7 @@ float TheGround::reachAhead() const {
 }
 
 void TheGround::update() {
+    if (time().frameCount() != startFrame_) prepareNextKind();
     if (!Player::instance || (theGroundList.empty() && !laidAny_)) return;
     const float ballZ = Player::instance->node()->position().z;
     // Every tile the ball is more than 500 past goes, then as many are laid after the newest: three

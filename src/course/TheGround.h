@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Core.h"
@@ -25,6 +27,8 @@ public:
     // Tiles laid in one frame at the most. A ball near the ground never needs more: the fastest
     // one, at saturated tracks, is at the foot only in the frame of its kick.
     static constexpr int kMostTilesPerFrame = 32;
+    // Tile kinds in the rotation, each a template of ResManager::theGround.
+    static constexpr int kKinds = 4;
 
     static ls::Ref<TheGround> instance;
 
@@ -56,6 +60,13 @@ private:
     // Tiles skipped in the rotation since the newest one was laid: they lie between it and the
     // next tile, which is laid that much further on.
     int skipped_ = 0;
+    // Reads a kind's template and copies its tiles into the pool, once per scene (the pool and
+    // the template outlive the scene, so a later scene's call finds them ready).
+    void prepareKind(int kind);
+    // The first kind not yet prepared, if any.
+    void prepareNextKind();
+    std::array<bool, kKinds> prepared_{};
+    uint64_t startFrame_ = 0;
     ls::Vec3 lastLaid_{0, 0, -kTileLength};
     bool laidAny_ = false;
 };

@@ -6,7 +6,7 @@
 namespace game {
 
 void LevelCheer::update() {
-    ls::Node* label = node()->find("ImgNew/ImgNum");
+    ls::Node* label = label_.find(*node(), "ImgNew/ImgNum");
     auto* text = label ? label->get<ls::Text>() : nullptr;
     // A label that counts shows its old level for a moment: the rise is in the figure it counts to.
     const CountUp* count = label ? label->get<CountUp>() : nullptr;

@@ -20,6 +20,7 @@ public:
 private:
     int64_t best_ = 0;
     bool seen_ = false;
+    ls::NodeLookup label_;  // read at every frame
 };
 
 }  // namespace game

@@ -71,9 +71,10 @@ void SoundLevelsPanel::show() {
     }
     ls::SoundLevels levels = audio->levels();
     for (int row = Master; row <= Effects; ++row) {
-        ls::Node* node = this->node()->find(kRowNames[row]);
+        ls::Node* node = rows_[row].find(*this->node(), kRowNames[row]);
         if (!node) continue;
-        if (ls::Node* chosen = node->find("ImgChosen")) chosen->setActive(mark && row == chosen_);
+        if (ls::Node* chosen = marks_[row].find(*node, "ImgChosen"))
+            chosen->setActive(mark && row == chosen_);
         const int level = levelOf(levels, row);
         if (level == shown_[row]) continue;
         shown_[row] = level;

@@ -56,6 +56,8 @@ private:
     int shown_[3] = {-1, -1, -1};
     int chosen_ = Master;
     bool marked_ = false;
+    // Each row and its mark, looked up at every frame.
+    ls::NodeLookup rows_[3], marks_[3];
 };
 
 // The level of a row in `levels` (master, music, effects), for reading and changing.

@@ -10,13 +10,14 @@ void FirstGoal::update() {
     if (!ui) return;
     const bool first = ui->maxExp() == 0;
     ls::Node* bar = node();
-    ls::Node* goal = bar->find("ImgFirstGoal");
+    ls::Node* goal = goal_.find(*bar, "ImgFirstGoal");
     window::setActive(goal, first);
-    window::setActive(bar->find("RecordSlider"), !first);
-    window::setActive(bar->find("ImgEx/TxtMaxDir"), !first);
-    window::setActive(bar->find("ImgEx/ImgGoal"), first);
+    window::setActive(recordSlider_.find(*bar, "RecordSlider"), !first);
+    window::setActive(maxDir_.find(*bar, "ImgEx/TxtMaxDir"), !first);
+    window::setActive(goalFlag_.find(*bar, "ImgEx/ImgGoal"), first);
     if (first && goal)
-        window::setText(goal->find("Txt"), ui->exp() > 0 ? "LEVEL 1 REACHED!" : "FIRST KICK = LEVEL 1");
+        window::setText(goalText_.find(*goal, "Txt"),
+                        ui->exp() > 0 ? "LEVEL 1 REACHED!" : "FIRST KICK = LEVEL 1");
 }
 
 }  // namespace game

@@ -14,6 +14,10 @@ public:
     static constexpr const char* kTypeName = "FirstGoal";
 
     void update() override;
+
+private:
+    // The bar's parts, looked up at every frame.
+    ls::NodeLookup goal_, recordSlider_, maxDir_, goalFlag_, goalText_;
 };
 
 }  // namespace game

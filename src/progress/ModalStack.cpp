@@ -13,9 +13,14 @@ bool ModalStack::covered(const std::string& name) const {
     return std::any_of(hidden_.begin(), hidden_.end(), [&](const Hidden& h) { return h.name == name; });
 }
 
+ls::Node* ModalStack::window(size_t index) const {
+    if (lookups_.size() != windows.size()) lookups_.resize(windows.size());
+    return lookups_[index].find(*node(), windows[index]);
+}
+
 ls::Node* ModalStack::top() const {
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (ls::Node* w = node()->find(*it); w && w->activeSelf()) return w;
+    for (size_t i = windows.size(); i-- > 0;)
+        if (ls::Node* w = window(i); w && w->activeSelf()) return w;
     return nullptr;
 }
 
@@ -26,11 +31,15 @@ void ModalStack::update() {
         started_ = true;
         return;
     }
+    // Each window looked up once per frame: the topmost shown one is known only after all.
+    found_.resize(windows.size());
     int top = -1;
-    for (int i = static_cast<int>(windows.size()) - 1; i >= 0 && top < 0; --i)
-        if (ls::Node* w = node()->find(windows[static_cast<size_t>(i)]); w && w->activeSelf()) top = i;
     for (size_t i = 0; i < windows.size(); ++i) {
-        ls::Node* w = node()->find(windows[i]);
+        found_[i] = window(i);
+        if (found_[i] && found_[i]->activeSelf()) top = static_cast<int>(i);
+    }
+    for (size_t i = 0; i < windows.size(); ++i) {
+        ls::Node* w = found_[i];
         if (!w) continue;
         const bool hide = w->activeSelf() && static_cast<int>(i) < top;
         auto it = std::find_if(hidden_.begin(), hidden_.end(),

@@ -27,11 +27,17 @@ public:
     bool covered(const std::string& name) const;
 
 private:
+    // The window named at `index` of `windows`, or null.
+    ls::Node* window(size_t index) const;
+
     struct Hidden {
         std::string name;
         ls::Vec3 position;  // where it was authored
     };
     std::vector<Hidden> hidden_;
+    // One for each name of `windows`: the stack looks every window up at every frame.
+    mutable std::vector<ls::NodeLookup> lookups_;
+    std::vector<ls::Node*> found_;  // this frame's, kept to spare an allocation per frame
     bool started_ = false;
 };
 

@@ -276,28 +276,38 @@ ls::PreferencesStore& UIController::prefs() const {
 }
 
 template <class W>
-W* UIController::window(const char* name) const {
+W* UIController::window(const char* name, ls::NodeLookup& lookup) const {
     ls::Node* parent = node()->parent();
-    ls::Node* n = parent ? parent->find(name) : scene().find(name);
+    ls::Node* n = parent ? lookup.find(*parent, name) : scene().find(name);
     return n ? n->get<W>() : nullptr;
 }
 
-UIMenuWindow* UIController::uiMenuWindow() const { return window<UIMenuWindow>("ImgMenuWindow"); }
-UIGameWindow* UIController::uiGameWindow() const { return window<UIGameWindow>("ImgGameWindow"); }
-UILevelUpWindow* UIController::uiLevelUpWindow() const { return window<UILevelUpWindow>("ImgLevelUpWindow"); }
+UIMenuWindow* UIController::uiMenuWindow() const {
+    return window<UIMenuWindow>("ImgMenuWindow", windowLookups_[0]);
+}
+UIGameWindow* UIController::uiGameWindow() const {
+    return window<UIGameWindow>("ImgGameWindow", windowLookups_[1]);
+}
+UILevelUpWindow* UIController::uiLevelUpWindow() const {
+    return window<UILevelUpWindow>("ImgLevelUpWindow", windowLookups_[2]);
+}
 UISettlementWindow* UIController::uiSettlementWindow() const {
-    return window<UISettlementWindow>("ImgSettlementWindow");
+    return window<UISettlementWindow>("ImgSettlementWindow", windowLookups_[3]);
 }
 UIWatchADSWindow* UIController::uiWatchADSWindow() const {
-    return window<UIWatchADSWindow>("ImgWatchADSWindow");
+    return window<UIWatchADSWindow>("ImgWatchADSWindow", windowLookups_[4]);
 }
-UIGetRardWindow* UIController::uiGetRardWindow() const { return window<UIGetRardWindow>("ImgGetRardWindow"); }
-UIStoreWindow* UIController::uiStoreWindow() const { return window<UIStoreWindow>("ImgStoreWindow"); }
+UIGetRardWindow* UIController::uiGetRardWindow() const {
+    return window<UIGetRardWindow>("ImgGetRardWindow", windowLookups_[5]);
+}
+UIStoreWindow* UIController::uiStoreWindow() const {
+    return window<UIStoreWindow>("ImgStoreWindow", windowLookups_[6]);
+}
 UILuckDrawWindow* UIController::uiLuckDrawWindow() const {
-    return window<UILuckDrawWindow>("ImgLuckDrawWindow");
+    return window<UILuckDrawWindow>("ImgLuckDrawWindow", windowLookups_[7]);
 }
 UIEvaluateWinodw* UIController::uiEvaluateWinodw() const {
-    return window<UIEvaluateWinodw>("ImgEvaluateWinodw");
+    return window<UIEvaluateWinodw>("ImgEvaluateWinodw", windowLookups_[8]);
 }
 
 }  // namespace game

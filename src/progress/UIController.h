@@ -100,7 +100,7 @@ public:
 
 private:
     template <class W>
-    W* window(const char* name) const;
+    W* window(const char* name, ls::NodeLookup& lookup) const;
     ls::PreferencesStore& prefs() const;
     static void showBirdRow(ls::Node* row, int count);
     std::string settingSprite(int index) const;
@@ -112,6 +112,9 @@ private:
     float exp_ = 0;
     int gold_ = 0;
     int birdNum_ = 0;
+    // One for each window, in the order of the accessors: the HUD and the windows ask for each
+    // other at every frame.
+    mutable ls::NodeLookup windowLookups_[9];
 };
 
 // "timeDate" as the signed 64-bit decimal it was written as; false for anything else (empty,

@@ -13,8 +13,8 @@ namespace game {
 namespace {
 
 template <class C>
-C* componentAt(const ls::Node& window, const char* path) {
-    ls::Node* n = window.find(path);
+C* componentAt(const ls::Node& window, const char* path, ls::NodeLookup& lookup) {
+    ls::Node* n = lookup.find(window, path);
     return n ? n->get<C>() : nullptr;
 }
 
@@ -40,21 +40,21 @@ void UIGameWindow::describe(ls::TypeBuilder<UIGameWindow>& b) {
     b.op("CloseDir", &UIGameWindow::CloseDir);
 }
 
-ls::Text* UIGameWindow::txtDirM() const { return componentAt<ls::Text>(*node(), "ImgUp/Txt"); }
+ls::Text* UIGameWindow::txtDirM() const { return componentAt<ls::Text>(*node(), "ImgUp/Txt", dirM_); }
 ls::Text* UIGameWindow::txtLv() const {
-    return componentAt<ls::Text>(*node(), "ImgUp/ImgLVSlider/ImgLv/TxtLv");
+    return componentAt<ls::Text>(*node(), "ImgUp/ImgLVSlider/ImgLv/TxtLv", lv_);
 }
 ls::Image* UIGameWindow::imgSliderValue() const {
-    return componentAt<ls::Image>(*node(), "ImgUp/ImgLVSlider/ImgSlider/ImgSliderValue");
+    return componentAt<ls::Image>(*node(), "ImgUp/ImgLVSlider/ImgSlider/ImgSliderValue", sliderValue_);
 }
 ls::Text* UIGameWindow::txtMaxDir() const {
-    return componentAt<ls::Text>(*node(), "ImgUp/ImgLVSlider/ImgEx/TxtMaxDir");
+    return componentAt<ls::Text>(*node(), "ImgUp/ImgLVSlider/ImgEx/TxtMaxDir", maxDir_);
 }
 ls::Slider* UIGameWindow::sldRecord() const {
-    return componentAt<ls::Slider>(*node(), "ImgUp/ImgLVSlider/RecordSlider");
+    return componentAt<ls::Slider>(*node(), "ImgUp/ImgLVSlider/RecordSlider", record_);
 }
 ls::Text* UIGameWindow::txtRecord() const {
-    return componentAt<ls::Text>(*node(), "ImgUp/ImgLVSlider/RecordSlider/HSA/Img/TxtVlaue");
+    return componentAt<ls::Text>(*node(), "ImgUp/ImgLVSlider/RecordSlider/HSA/Img/TxtVlaue", recordText_);
 }
 
 void UIGameWindow::WindowStart() { Adaptation(); }

@@ -49,6 +49,10 @@ public:
     // Pins the distance marker half a unit above the ball, in screen pixels, with the distance.
     void OpenDir();
     void CloseDir();
+
+private:
+    // The parts the HUD writes at every frame; one for each accessor above.
+    mutable ls::NodeLookup dirM_, lv_, sliderValue_, maxDir_, record_, recordText_;
 };
 
 }  // namespace game

@@ -114,6 +114,92 @@ TEST(Hierarchy, LookupByIndexPathNameAndLastActiveMatch) {
     EXPECT_TRUE(toeB->activeSelf());
 }
 
+// A kept lookup answers what a search answers now, through every change of the tree that could
+// make an earlier answer wrong.
+TEST(Hierarchy, KeptLookupAnswersAsASearchThroughRenamesMovesAndDestroys) {
+    ls::Host host;
+    auto& s = host.scene();
+    Node* ui = s.createNode("UI");
+    Node* window = s.createNode("Window", ui);
+    Node* up = s.createNode("Up", window);
+    s.createNode("Txt", up);
+    Node* elsewhere = s.createNode("Elsewhere");
+    const char* paths[] = {"Window/Up/Txt", "Window/Up", "Window/Nope", "Window", ""};
+    ls::NodeLookup lookups[std::size(paths)];
+    auto expectSearched = [&](const char* what) {
+        for (size_t i = 0; i < std::size(paths); ++i)
+            EXPECT_EQ(lookups[i].find(*ui, paths[i]), ui->find(paths[i])) << what << ", " << paths[i];
+    };
+    expectSearched("first look");
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    Node* first = nullptr;
+    const Change changes[] = {
+        {"a part renamed", [&] { up->setName("Down"); }},
+        {"renamed back", [&] { up->setName("Up"); }},
+        {"a missing part added", [&] { s.createNode("Nope", window); }},
+        {"a part of the same name added before",
+         [&] {
+             first = window->adoptChild(std::make_unique<Node>("Up"), 0);
+             s.createNode("Txt", first);
+         }},
+        {"the target moved out", [&] { first->find("Txt")->setParent(elsewhere); }},
+        {"a part moved out", [&] { first->setParent(elsewhere); }},
+        {"the target destroyed", [&] { up->find("Txt")->destroyNow(); }},
+        {"a new target added", [&] { s.createNode("Txt", up); }},
+        {"the window destroyed at the frame's end",
+         [&] {
+             window->destroy();
+             host.frame(0.02);
+         }},
+        {"a new window of the same names",
+         [&] {
+             Node* w = s.createNode("Window", ui);
+             s.createNode("Txt", s.createNode("Up", w));
+         }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        expectSearched(c.what);
+    }
+
+    ls::NodeLookup other;
+    EXPECT_EQ(other.find(*elsewhere, "Up/Txt"), elsewhere->find("Up/Txt")) << "another base";
+    EXPECT_EQ(lookups[0].find(*elsewhere, "Up/Txt"), elsewhere->find("Up/Txt"))
+        << "the same lookup, another base";
+    EXPECT_EQ(lookups[0].find(*elsewhere, "Up"), elsewhere->find("Up")) << "the same lookup, another path";
+}
+
+// A subtree recycled in place keeps its addresses but is a new tree: what was found in it before
+// is not what a search finds in it now.
+TEST(Hierarchy, KeptLookupSearchesARecycledSubtreeAgain) {
+    struct Keep : ls::NodePool {
+        std::unique_ptr<Node> kept;
+        void giveBack(std::unique_ptr<Node> node) override { kept = std::move(node); }
+    } pool;
+    ls::Host host;
+    Node* card = host.scene().createNode("Card");
+    Node* label = host.scene().createNode("Label", card);
+    card->setPool(&pool);
+    ls::NodeLookup lookup;
+    ASSERT_EQ(lookup.find(*card, "Label"), label);
+
+    Node templ("Card");
+    templ.adoptChild(std::make_unique<Node>("Icon"));
+    templ.adoptChild(std::make_unique<Node>("Label"));
+    card->destroyNow();
+    ASSERT_TRUE(pool.kept);
+    ASSERT_TRUE(pool.kept->recycleAs(templ));
+    Node& again = *pool.kept;
+    ASSERT_EQ(&again, card) << "recycled where it stood";
+    EXPECT_EQ(lookup.find(again, "Label"), again.find("Label"));
+    EXPECT_EQ(lookup.find(again, "Label")->name(), "Label");
+    EXPECT_EQ(lookup.find(again, "Icon"), again.child(0));
+}
+
 TEST(Lifecycle, AwakeOnCreationStartBeforeTheFirstFrameEnableFollowsActivation) {
     ls::Host host;
     Node* n = host.scene().createNode("n");

@@ -6,6 +6,7 @@
 #include "platform/core/Host.h"
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
+#include "platform/core/NodeLookup.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"

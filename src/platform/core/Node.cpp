@@ -32,11 +32,16 @@ bool sameBits(const T& a, const T& b) {
 
 void Node::setName(std::string n) {
     name_ = std::move(n);
+    if (parent_) parent_->noteTreeChange();
     noteStructureChange();
 }
 
 void Node::noteStructureChange() {
     if (scene_) scene_->noteStructureChange();
+}
+
+void Node::noteTreeChange() {
+    for (Node* n = this; n; n = n->parent_) ++n->treeStamp_;
 }
 
 void Node::refreshActiveInHierarchy() {
@@ -348,6 +353,7 @@ std::unique_ptr<Node> Node::detachChild(Node* child) {
             out->parent_ = nullptr;
             out->markWorldDirty();
             out->refreshActiveInHierarchy();
+            noteTreeChange();
             noteStructureChange();
             return out;
         }
@@ -364,6 +370,7 @@ Node* Node::adoptChild(std::unique_ptr<Node> child, int index) {
         children_.push_back(std::move(child));
     else
         children_.insert(children_.begin() + index, std::move(child));
+    noteTreeChange();
     noteStructureChange();
     if (raw->scene_ != scene_) {
         if (scene_)
@@ -563,6 +570,8 @@ void Node::resetAs(const Node& src, Node* parent, Copying& copying) {
     // What it was owed is overwritten below.
     dropOwedPoses();
     if (copying.listing) copying.pairs.emplace_back(&src, this);
+    // Its name and children become the source's.
+    ++treeStamp_;
     name_ = src.name_;
     tag_ = src.tag_;
     parent_ = parent;

@@ -112,6 +112,9 @@ public:
     // when asked.
     void setParent(Node* newParent, bool keepWorldTransform = true);
     Scene* scene() const { return scene_; }
+    // Changes whenever a node below this one is added, removed, moved in the tree or renamed: what
+    // find gives for any path is the same while it stands (see NodeLookup).
+    uint64_t treeStamp() const { return treeStamp_; }
     // Slash path from the root, for messages.
     std::string path() const;
 
@@ -259,6 +262,8 @@ private:
     void dropOwedPoses();
     void refreshActiveInHierarchy();
     void noteStructureChange();
+    // This node's children or their names changed: the stamps of the node and its ancestors move.
+    void noteTreeChange();
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -278,6 +283,7 @@ private:
     mutable bool matrixDirty_ = true;
     bool activeInHierarchy_ = true;
     uint64_t transformStamp_ = 0;
+    uint64_t treeStamp_ = 0;
     TransformWatcher* watchers_ = nullptr;
     // Owed poses, newest first. While any is owed the world values are marked out of date.
     mutable OwedPose* poses_ = nullptr;

@@ -14,6 +14,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Node.h"
+#include "platform/physics/ActiveSetWorld.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTrace.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -176,11 +177,21 @@ struct PhysicsWorld::Impl {
     void detachBullet(BodyHandle* h);
     BodyHandle* find(uint32_t id) const;
 
-    btDefaultCollisionConfiguration configuration;
+    // Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, some 4 MB
+    // written through when the world is made: a third of the memory a headless start touches,
+    // for a world with a handful of pairs at a time (five at the most over a hundred runs).
+    // Beyond its pools Bullet allocates on its own, so a larger world still works.
+    static btDefaultCollisionConstructionInfo pools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 64;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+        return info;
+    }
+    btDefaultCollisionConfiguration configuration{pools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    ActiveSetWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
     uint32_t nextId = 1;
     std::unordered_map<uint32_t, BodyHandle*> handles;

@@ -396,7 +396,11 @@ void PhysicsWorld::Impl::detachBullet(BodyHandle* h) {
     else
         world.removeCollisionObject(h->object.get());
     h->inWorld = false;
-    live.erase(std::remove(live.begin(), live.end(), h), live.end());
+    // `live` stands in the order of liveOrder: the body is found by halving, not by a walk past
+    // the hundreds of colliders of a course (a tile's colliders leave it every few steps).
+    auto at = std::lower_bound(live.begin(), live.end(), h->liveOrder,
+                               [](const BodyHandle* x, uint64_t order) { return x->liveOrder < order; });
+    if (at != live.end() && *at == h) live.erase(at);
     if (h->rigid()) liveRigid.erase(std::remove(liveRigid.begin(), liveRigid.end(), h), liveRigid.end());
     if (h->watching) h->node->removeTransformWatcher(h);
     h->watching = false;
