@@ -19,6 +19,7 @@
 #include "platform/app/Window.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/Screenshot.h"
 #include "progress/UIController.h"
 
 namespace {
@@ -112,7 +113,14 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
         int framesLeft = kFramesPerStart;
         double draws = 0, batches = 0, triangles = 0, culled = 0;
         ls::GlRenderer::FrameCounts sum;
-        double cpu = 0;
+        double cpu = 0, mainCpu = 0;
+        // BENCH_SHOT=FILE keeps a picture of the moment as it is timed, to judge what is measured.
+        if (const char* shot = std::getenv("BENCH_SHOT"); shot && gl) {
+            g.host().frame(1.0 / 60);
+            ls::Renderer::Image image;
+            if (gl->readFrame(image)) ls::writePng(shot, image);
+            window->swap();
+        }
         for (auto _ : state) {
             if (moment != Moment::Menu && moment != Moment::Store && --framesLeft < 0) {
                 state.PauseTiming();
@@ -120,12 +128,13 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
                 framesLeft = kFramesPerStart;
                 state.ResumeTiming();
             }
-            const double c0 = bench::processSeconds();
+            const double c0 = bench::processSeconds(), m0 = bench::threadSeconds();
             g.host().frame(1.0 / 60);
             window->swap();
             // The software rasteriser works behind the calls; count a frame once it is drawn.
             glFinish();
             cpu += bench::processSeconds() - c0;
+            mainCpu += bench::threadSeconds() - m0;
             if (gl) {
                 draws += gl->meshStats().draws;
                 batches += gl->meshStats().batches;
@@ -146,6 +155,9 @@ void frames(benchmark::State& state, const std::string& assetDir, Moment moment,
         state.counters["fps"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["cpu_ms"] = 1000 * cpu / n;
+        // Of which the game's own thread: the game, the GL calls, and the vertices the rasteriser
+        // transforms and sorts into tiles on the calling thread before its own threads shade them.
+        state.counters["main_ms"] = 1000 * mainCpu / n;
         state.counters["draws"] = draws / n;
         // The instanced draw calls the meshes took.
         state.counters["batches"] = batches / n;

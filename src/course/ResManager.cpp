@@ -108,6 +108,14 @@ const ResManager::Templates<12>& ResManager::roleMode(ls::Resources& resources) 
     return templates(roleModeArray, resources, "Mode/Role/");
 }
 
+const ls::Node* ResManager::ballMode(ls::Resources& resources, size_t ball) {
+    return entry(ballModeArray, resources, "Mode/Ball/", ball, loadTemplate);
+}
+
+const ls::Node* ResManager::roleMode(ls::Resources& resources, size_t role) {
+    return entry(roleModeArray, resources, "Mode/Role/", role, loadTemplate);
+}
+
 const ResManager::Sprites<8>& ResManager::lockBackGround(ls::Resources& resources) {
     return sprites(lockBackGroundArray, resources, "UI/");
 }

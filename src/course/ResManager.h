@@ -36,6 +36,9 @@ public:
     static const Sprites<12>& roleLock(ls::Resources& resources);
     static const Templates<17>& ballMode(ls::Resources& resources);
     static const Templates<12>& roleMode(ls::Resources& resources);
+    // One ball's or kicker's model, reading no other: the scene shows the one in play.
+    static const ls::Node* ballMode(ls::Resources& resources, size_t ball);
+    static const ls::Node* roleMode(ls::Resources& resources, size_t role);
     static const Sprites<8>& lockBackGround(ls::Resources& resources);
     static const Templates<10>& effects(ls::Resources& resources);
     static const Sprites<4>& setting(ls::Resources& resources);

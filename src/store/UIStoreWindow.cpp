@@ -209,7 +209,7 @@ void UIStoreWindow::ChangeBallMode(int index) {
     Player* player = Player::instance.get();
     if (!player) return;
     const ls::Node* model =
-        ResManager::ballMode(ls::Assets::of(host()).resources())[static_cast<size_t>(index)];
+        ResManager::ballMode(ls::Assets::of(host()).resources(), static_cast<size_t>(index));
     if (ls::Node* ball = swapModel(player->node(), "Ball", model)) ball->setLocalScale({1, 1, 1});
 }
 
@@ -218,7 +218,7 @@ void UIStoreWindow::ChangeRoleMode(int index) {
     GameController* gc = GameController::instance.get();
     if (!gc) return;
     const ls::Node* model =
-        ResManager::roleMode(ls::Assets::of(host()).resources())[static_cast<size_t>(index)];
+        ResManager::roleMode(ls::Assets::of(host()).resources(), static_cast<size_t>(index));
     ls::Node* role = swapModel(gc->node(), "Role", model);
     if (!role) return;
     role->setLocalEulerAngles({0, 0, 0});

@@ -59,24 +59,28 @@ TEST_F(Ground, ReplacementPastFiveHundredFollowsTheRotation) {
     EXPECT_EQ(ground().node()->childCount(), 3);
 }
 
-// A start waits for the main scene's first frame: it reads only the tile kind it lays, and the
-// other kinds in the frames right after, before the ball could reach any of them.
-TEST(GroundStart, OnlyTheKindLaidAtStartIsReadBeforeTheFirstFrameEnds) {
+// A start waits for the main scene's first frame: it reads only the tile kind it lays and the
+// models of the ball and kicker in play, and the other tile kinds in the frames right after,
+// before the ball could reach any of them.
+TEST(StartReading, OnlyWhatTheFirstFrameShowsIsReadBeforeItEnds) {
     testing_support::HeadlessGame game;
     game.load("0");
     game.frames(1);
     const ls::Resources& resources = ls::Assets::of(game.host()).resources();
     auto read = [&](const std::string& path) {
+        size_t n = 0;
         for (const std::string& file : resources.templateFiles())
-            if (file.find(path) != std::string::npos) return true;
-        return false;
+            if (file.find(path) != std::string::npos) ++n;
+        return n;
     };
-    EXPECT_TRUE(read("TheGround/3.json"));
+    EXPECT_EQ(read("TheGround/3.json"), 1u);
     for (const char* kind : {"TheGround/0.json", "TheGround/1.json", "TheGround/2.json"})
-        EXPECT_FALSE(read(kind)) << kind << " is read before the first frame ends";
+        EXPECT_EQ(read(kind), 0u) << kind << " is read before the first frame ends";
+    EXPECT_EQ(read("Mode/Ball/"), 1u);
+    EXPECT_EQ(read("Mode/Role/"), 1u);
     game.frames(3);
     for (const char* kind : {"TheGround/0.json", "TheGround/1.json", "TheGround/2.json"})
-        EXPECT_TRUE(read(kind)) << kind;
+        EXPECT_EQ(read(kind), 1u) << kind;
 }
 
 // The first load copies all three tiles of every kind, those of the kind laid at start before

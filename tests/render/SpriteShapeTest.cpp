@@ -43,6 +43,23 @@ TEST(SpriteShape, FindsTheTexelsThatShowAndTheLargestBoxOfTheCentresColour) {
     EXPECT_FLOAT_EQ(s.uniformColor.w, 184 / 255.0f);
 }
 
+// A header: shaded from top to bottom, so no box of one colour is more than a row high, with
+// its lower corners rounded off; between the corners every texel is opaque, and a quad of it
+// hides what lies below there.
+TEST(SpriteShape, FindsTheLargestBoxOfOpaqueTexelsWhateverTheirColours) {
+    const auto header = picture(12, 8, [](int x, int y) {
+        if (y >= 6 && (x < 2 || x > 9)) return Rgba{0, 0, 0, 0};
+        return Rgba{10, 20, static_cast<uint8_t>(100 + 10 * y), 255};
+    });
+    const ls::SpriteShape s = ls::analyseSprite(header.data(), 12, 8);
+    EXPECT_EQ(s.opaque, (TexelBox{0, 2, 12, 8}));
+    EXPECT_EQ(s.uniform.area(), 12);
+    // A pane of tinted glass has none.
+    const Rgba clear{0, 0, 0, 0}, fill{60, 70, 200, 184};
+    const auto glass = picture(6, 6, [&](int x, int) { return x == 0 ? clear : fill; });
+    EXPECT_TRUE(ls::analyseSprite(glass.data(), 6, 6).opaque.empty());
+}
+
 TEST(SpriteShape, OfAClearPictureShowsNothingAndOfAPlainOneIsAllOfIt) {
     const auto clear = picture(8, 6, [](int, int) { return Rgba{0, 0, 0, 0}; });
     EXPECT_TRUE(ls::analyseSprite(clear.data(), 8, 6).shown.empty());
@@ -50,6 +67,7 @@ TEST(SpriteShape, OfAClearPictureShowsNothingAndOfAPlainOneIsAllOfIt) {
     const ls::SpriteShape s = ls::analyseSprite(plain.data(), 8, 6);
     EXPECT_EQ(s.shown, (TexelBox{0, 0, 8, 6}));
     EXPECT_EQ(s.uniform, (TexelBox{0, 0, 8, 6}));
+    EXPECT_EQ(s.opaque, (TexelBox{0, 0, 8, 6}));
 }
 
 }  // namespace

@@ -140,30 +140,92 @@ LS_FORWARD(epoxy, bool, epoxy_is_desktop_gl, (void), ())
 #undef LS_FORWARD
 
 // The GL functions the renderer calls, each libepoxy's variable of that name.
-#define LS_GL_FUNCTIONS(X)                                                                                   \
-    X(glActiveTexture)                                                                                       \
-    X(glAttachShader) X(glBeginQuery) X(glBindBuffer) X(glBindFramebuffer) X(glBindRenderbuffer)             \
-        X(glBindSampler) X(glBindTexture) X(glBindVertexArray) X(glBlendFuncSeparate) X(glBufferData)        \
-            X(glBufferSubData) X(glCheckFramebufferStatus) X(glClear) X(glClearBufferfv) X(glClearColor) X(  \
-                glCompileShader) X(glCreateProgram) X(glCreateShader) X(glCullFace) X(glDeleteBuffers)       \
-                X(glDeleteFramebuffers) X(glDeleteProgram) X(glDeleteQueries) X(glDeleteRenderbuffers) X(    \
-                    glDeleteSamplers) X(glDeleteShader) X(glDeleteTextures) X(glDeleteVertexArrays)          \
-                    X(glDepthFunc) X(glDepthMask) X(glDisable) X(glDrawArrays) X(glDrawBuffers) X(           \
-                        glDrawElements) X(glDrawElementsInstanced) X(glEnable) X(glEnableVertexAttribArray)  \
-                        X(glEndQuery) X(glFinish) X(glFramebufferRenderbuffer) X(glFramebufferTexture2D)     \
-                            X(glFrontFace) X(glGenBuffers) X(glGenFramebuffers) X(glGenQueries) X(           \
-                                glGenRenderbuffers) X(glGenSamplers) X(glGenTextures) X(glGenVertexArrays)   \
-                                X(glGenerateMipmap) X(glGetError) X(glGetIntegerv) X(glGetProgramInfoLog) X( \
-                                    glGetProgramiv) X(glGetQueryObjectui64v) X(glGetShaderInfoLog)           \
-                                    X(glGetShaderiv) X(glGetUniformLocation) X(glIsEnabled) X(glLinkProgram) \
-                                        X(glPixelStorei) X(glPolygonOffset) X(glReadBuffer) X(glReadPixels)  \
-                                            X(glRenderbufferStorage) X(glSamplerParameteri) X(glScissor)     \
-                                                X(glShaderSource) X(glTexImage2D) X(glTexParameteri)         \
-                                                    X(glTexSubImage2D) X(glUniform1f) X(glUniform1i)         \
-                                                        X(glUniform2fv) X(glUniform3fv) X(glUniform4fv)      \
-                                                            X(glUniformMatrix3fv) X(glUniformMatrix4fv)      \
-                                                                X(glUseProgram) X(glVertexAttribDivisor)     \
-                                                                    X(glVertexAttribPointer) X(glViewport)
+// clang-format off
+#define LS_GL_FUNCTIONS(X) \
+    X(glActiveTexture)            \
+    X(glAttachShader)             \
+    X(glBeginQuery)               \
+    X(glBindBuffer)               \
+    X(glBindFramebuffer)          \
+    X(glBindRenderbuffer)         \
+    X(glBindSampler)              \
+    X(glBindTexture)              \
+    X(glBindVertexArray)          \
+    X(glBlendFuncSeparate)        \
+    X(glBufferData)               \
+    X(glBufferSubData)            \
+    X(glCheckFramebufferStatus)   \
+    X(glClear)                    \
+    X(glClearBufferfv)            \
+    X(glClearColor)               \
+    X(glCompileShader)            \
+    X(glCreateProgram)            \
+    X(glCreateShader)             \
+    X(glCullFace)                 \
+    X(glDeleteBuffers)            \
+    X(glDeleteFramebuffers)       \
+    X(glDeleteProgram)            \
+    X(glDeleteQueries)            \
+    X(glDeleteRenderbuffers)      \
+    X(glDeleteSamplers)           \
+    X(glDeleteShader)             \
+    X(glDeleteTextures)           \
+    X(glDeleteVertexArrays)       \
+    X(glDepthFunc)                \
+    X(glDepthMask)                \
+    X(glDisable)                  \
+    X(glDrawArrays)               \
+    X(glDrawBuffers)              \
+    X(glDrawElements)             \
+    X(glDrawElementsInstanced)    \
+    X(glEnable)                   \
+    X(glEnableVertexAttribArray)  \
+    X(glEndQuery)                 \
+    X(glFinish)                   \
+    X(glFramebufferRenderbuffer)  \
+    X(glFramebufferTexture2D)     \
+    X(glFrontFace)                \
+    X(glGenBuffers)               \
+    X(glGenFramebuffers)          \
+    X(glGenQueries)               \
+    X(glGenRenderbuffers)         \
+    X(glGenSamplers)              \
+    X(glGenTextures)              \
+    X(glGenVertexArrays)          \
+    X(glGenerateMipmap)           \
+    X(glGetError)                 \
+    X(glGetIntegerv)              \
+    X(glGetProgramInfoLog)        \
+    X(glGetProgramiv)             \
+    X(glGetQueryObjectui64v)      \
+    X(glGetShaderInfoLog)         \
+    X(glGetShaderiv)              \
+    X(glGetUniformLocation)       \
+    X(glIsEnabled)                \
+    X(glLinkProgram)              \
+    X(glPixelStorei)              \
+    X(glPolygonOffset)            \
+    X(glReadBuffer)               \
+    X(glReadPixels)               \
+    X(glRenderbufferStorage)      \
+    X(glSamplerParameteri)        \
+    X(glScissor)                  \
+    X(glShaderSource)             \
+    X(glTexImage2D)               \
+    X(glTexParameteri)            \
+    X(glTexSubImage2D)            \
+    X(glUniform1f)                \
+    X(glUniform1i)                \
+    X(glUniform2fv)               \
+    X(glUniform3fv)               \
+    X(glUniform4fv)               \
+    X(glUniformMatrix3fv)         \
+    X(glUniformMatrix4fv)         \
+    X(glUseProgram)               \
+    X(glVertexAttribDivisor)      \
+    X(glVertexAttribPointer)      \
+    X(glViewport)
+// clang-format on
 
 namespace {
 #define LS_GL_NAME(name) constexpr char kEpoxy_##name[] = "epoxy_" #name;

@@ -44,7 +44,20 @@ BoundedFile readBoundedFile(const std::string& path, size_t limit) {
     for (;;) {
         if (have == out.text.size()) {
             if (have > limit) break;
-            out.text.resize(have + 4096 > limit + 1 ? limit + 1 : have + 4096);
+            // Whether there is more past the size the file had is asked with a small buffer of
+            // its own: growing the text for it would copy all that was read, and a large
+            // template's text is half a megabyte.
+            char more[4096];
+            const ssize_t n = ::read(fd, more, sizeof more);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                out.fault = std::string("cannot be read: ") + std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            out.text.append(more, static_cast<size_t>(n));
+            have += static_cast<size_t>(n);
+            continue;
         }
         const ssize_t n = ::read(fd, out.text.data() + have, out.text.size() - have);
         if (n < 0 && errno == EINTR) continue;

@@ -26,9 +26,9 @@ class ActiveSetWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
-    void addCollisionObject(btCollisionObject* object,
-                            int group = btBroadphaseProxy::StaticFilter,
-                            int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter) override;
+    void addCollisionObject(btCollisionObject* object, int group = btBroadphaseProxy::StaticFilter,
+                            int mask = btBroadphaseProxy::AllFilter ^
+                                       btBroadphaseProxy::StaticFilter) override;
     void removeCollisionObject(btCollisionObject* object) override;
     void removeRigidBody(btRigidBody* body) override;
     void updateAabbs() override;

@@ -47,7 +47,14 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-out vec3 vFromEye;
+// The view's forward axis, and the depth the fog starts at and one over the depth it takes to
+// thicken.
+uniform vec3 uViewForward;
+uniform vec2 uFog;
+// How far into the fog the point lies, unclamped: a fog that goes by depth along the view is
+// an affine function of the position, which interpolates across a face exactly, where the
+// distance to the eye would have to be taken at every pixel.
+out float vFog;
 // Where the point lies in the sun's depth map: texture coordinates and depth.
 out vec3 vShadow;
 // The same for the three corners of every face this program draws.
@@ -63,7 +70,8 @@ out vec2 vUv;
 #endif
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
-    vFromEye = world.xyz - uEye;
+    vec3 fromEye = world.xyz - uEye;
+    vFog = (dot(fromEye, uViewForward) - uFog.x) * uFog.y;
     vShadow = (uShadowMatrix * world).xyz;
     vec3 n = iNormalMatrix * aNormal;
 #ifdef PIXEL_LIGHT
@@ -76,7 +84,7 @@ void main() {
         n = normalize(n);
         // Single-sided shapes seen from behind (a quad's back) are lit as their front. The corners
         // of a flat face agree on the side the eye is on.
-        if (dot(n, vFromEye) > 0.0) n = -n;
+        if (dot(n, fromEye) > 0.0) n = -n;
         // The sky's light on faces turned up, the ground's bounce on faces turned down.
         ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
         sun = uSunColor * max(dot(n, -uSunDirection), 0.0);
@@ -95,7 +103,7 @@ void main() {
 constexpr const char* kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 vFromEye;
+in float vFog;
 in vec3 vShadow;
 flat in vec4 vColor;
 #ifdef PIXEL_LIGHT
@@ -116,8 +124,6 @@ uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 // 0: shadows leave the sunlight as it is; 1: a shadowed point gets none of it.
 uniform float uShadowStrength;
-// The distance the fog starts at, and one over the distance it takes to thicken.
-uniform vec2 uFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
@@ -140,7 +146,7 @@ void main() {
     rgb *= texel.rgb;
     base.a *= texel.a;
 #endif
-    float fog = clamp((length(vFromEye) - uFog.x) * uFog.y, 0.0, 1.0);
+    float fog = clamp(vFog, 0.0, 1.0);
     fragColor = vec4(mix(rgb, uFogColor, fog), base.a);
 }
 )";
@@ -178,7 +184,7 @@ uniform vec3 uUp;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uFarGround;
-// The eye's height over the field, and the fog as the meshes have it.
+// The eye's height over the field, and the fog as the meshes have it (by depth along the view).
 uniform float uEyeHeight;
 uniform vec2 uFog;
 out vec3 vColor;
@@ -189,8 +195,9 @@ void main() {
         float t = smoothstep(0.0, 0.6, dir.y);
         vColor = mix(uHorizon, uZenith, t);
     } else {
-        float distance = uEyeHeight / max(-dir.y, 1e-4);
-        float fog = clamp((distance - uFog.x) * uFog.y, 0.0, 1.0);
+        // The depth along the view, as the meshes' fog goes by.
+        float depth = uEyeHeight / max(-dir.y, 1e-4) * dot(dir, normalize(uForward));
+        float fog = clamp((depth - uFog.x) * uFog.y, 0.0, 1.0);
         vColor = mix(uFarGround, uHorizon, fog);
     }
     // On the far plane: drawn after the opaque meshes, it fills only what they left uncovered.
@@ -234,6 +241,8 @@ in vec4 vColor;
 in vec2 vUv;
 uniform sampler2D uTexture;
 uniform vec3 uEye;
+// The fog by depth along the view, as the meshes have it: where it starts and ends.
+uniform vec3 uViewForward;
 uniform vec2 uFog;
 uniform vec3 uFogColor;
 // The distances from the eye over which effects fade in.
@@ -244,7 +253,8 @@ out vec4 fragColor;
 void main() {
     vec4 c = vColor * texture(uTexture, vUv);
     float d = distance(vWorldPosition, uEye);
-    float fog = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    float depth = dot(vWorldPosition - uEye, uViewForward);
+    float fog = clamp((depth - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     c.a *= smoothstep(uNearFade.x, uNearFade.y, d) * (1.0 - fog * uAdditive);
     // Out premultiplied: what glows adds its light and covers only half as much of what lies
     // behind, so a flame still shows its colour against a bright sky instead of washing to white.
@@ -356,7 +366,8 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
                l.uniform("uFogColor"),
                l.uniform("uShadowMatrix"),
                l.uniform("uShadowMap"),
-               l.uniform("uShadowStrength")};
+               l.uniform("uShadowStrength"),
+               l.uniform("uViewForward")};
     }
     skyShader_ = std::make_unique<GlShader>("sky", kSkyVertex, kSkyFragment, dialect);
     const GlShader& s = *skyShader_;
@@ -398,9 +409,9 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
     }
     effectShader_ = std::make_unique<GlShader>("effects", kEffectVertex, kEffectFragment, dialect);
     const GlShader& e = *effectShader_;
-    fx_ = {e.uniform("uViewProjection"), e.uniform("uEye"),     e.uniform("uFog"),
-           e.uniform("uFogColor"),       e.uniform("uTexture"), e.uniform("uNearFade"),
-           e.uniform("uAdditive")};
+    fx_ = {e.uniform("uViewProjection"), e.uniform("uEye"),        e.uniform("uFog"),
+           e.uniform("uFogColor"),       e.uniform("uTexture"),    e.uniform("uNearFade"),
+           e.uniform("uAdditive"),       e.uniform("uViewForward")};
     flashShader_ = std::make_unique<GlShader>("flash", kSmoothVertex, kFlashFragment, dialect);
     flashColor_ = flashShader_->uniform("uColor");
     glGenVertexArrays(1, &effectVao_);
@@ -650,6 +661,18 @@ void GlRenderer::present(Scene& scene) {
         }
         glEnable(GL_SCISSOR_TEST);
         glScissor(viewport_[0], bottom, width_, height);
+        if (smoothed) {
+            // The rasteriser sorts what it draws into tiles and never visits one outside the
+            // scissor: the world is drawn only around what the interface leaves in view (the
+            // store's band between its panels), not rejected pixel by pixel under the blocks.
+            uncoveredBoxes({0, bottom, width_, bottom + height}, coverBoxes_, smoothBoxes_);
+            PixelBox seen{width_, bottom + height, 0, bottom};
+            for (const PixelBox& b : smoothBoxes_)
+                seen = {std::min(seen.x0, b.x0), std::min(seen.y0, b.y0), std::max(seen.x1, b.x1),
+                        std::max(seen.y1, b.y1)};
+            if (seen.empty()) seen = {};
+            glScissor(seen.x0, seen.y0, seen.x1 - seen.x0, seen.y1 - seen.y0);
+        }
         beginPass(kWorldPass);
         drawMeshes(*camera, aspect);
         drawEffects(*camera, aspect);
@@ -661,7 +684,7 @@ void GlRenderer::present(Scene& scene) {
             glViewport(screen.left, screen.bottom, width_, height_);
             glScissor(screen.left, bottom + screen.bottom, width_, height);
             beginPass(kSmoothPass);
-            smoothEdges({0, bottom, width_, bottom + height}, screen.left, screen.bottom);
+            smoothEdges(screen.left, screen.bottom);
             endPass(kSmoothPass);
         }
         glDisable(GL_SCISSOR_TEST);
@@ -721,10 +744,14 @@ void GlRenderer::coverWithInterface() {
     // glClearDepth it is in OpenGL ES as well.
     const float nearest = 0.0f;
     for (const Rect& r : cover_) {
-        const int x0 = static_cast<int>(std::ceil(r.min.x)) + 2,
-                  y0 = static_cast<int>(std::ceil(r.min.y)) + 2;
-        const int x1 = static_cast<int>(std::floor(r.max().x)) - 2,
-                  y1 = static_cast<int>(std::floor(r.max().y)) - 2;
+        // At the screen's edges there is no pixel beyond to smooth: a panel across the whole
+        // width covers it to the edge.
+        const int x0 = r.min.x <= 0 ? 0 : static_cast<int>(std::ceil(r.min.x)) + 2;
+        const int y0 = r.min.y <= 0 ? 0 : static_cast<int>(std::ceil(r.min.y)) + 2;
+        const int x1 =
+            r.max().x >= static_cast<float>(width_) ? width_ : static_cast<int>(std::floor(r.max().x)) - 2;
+        const int y1 =
+            r.max().y >= static_cast<float>(height_) ? height_ : static_cast<int>(std::floor(r.max().y)) - 2;
         if (x1 <= x0 || y1 <= y0) continue;
         glScissor(x0, y0, x1 - x0, y1 - y0);
         glClearBufferfv(GL_DEPTH, 0, &nearest);
@@ -733,7 +760,7 @@ void GlRenderer::coverWithInterface() {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::smoothEdges(const PixelBox& area, int left, int bottom) {
+void GlRenderer::smoothEdges(int left, int bottom) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -748,7 +775,6 @@ void GlRenderer::smoothEdges(const PixelBox& area, int left, int bottom) {
     // blocks (the store's panels) it is not run, the scissor cutting the screen into the boxes
     // around them.
     glBindVertexArray(effectVao_);
-    uncoveredBoxes(area, coverBoxes_, smoothBoxes_);
     glEnable(GL_SCISSOR_TEST);
     for (const PixelBox& b : smoothBoxes_) {
         glScissor(left + b.x0, bottom + b.y0, b.x1 - b.x0, b.y1 - b.y0);
@@ -810,6 +836,8 @@ void GlRenderer::prepareView(const Camera* camera, float aspect) {
                             row(3) - row(1), row(3) + row(2), row(3) - row(2)};
     for (int i = 0; i < 6; ++i) view_.planes[i] = planes[i] / glm::length(Vec3(planes[i]));
     view_.fogEnd = camera->fogEnd;
+    view_.eye = camera->node()->position();
+    view_.forward = camera->node()->forward();
     const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
     view_.pixelsAtUnitDistance = 0.5f * static_cast<float>(height_) / std::max(tanHalf, 1e-6f);
 }
@@ -827,7 +855,7 @@ const GlRenderer::GpuMesh* GlRenderer::visibleMesh(const MeshRenderer& r, const 
     for (const Vec4& plane : view_.planes)
         if (glm::dot(plane, centre) < -radius) return nullptr;
     // Wholly in the fog, it shows the fog's colour, which the sky behind it has there too.
-    if (distance - radius > view_.fogEnd) return nullptr;
+    if (glm::dot(Vec3(centre) - view_.eye, view_.forward) - radius > view_.fogEnd) return nullptr;
     if (!hasDetailLevels(shape)) return &levels[0];
     const float pixels = 2.0f * radius * view_.pixelsAtUnitDistance / std::max(distance, 1e-3f);
     int level = 0;
@@ -901,12 +929,12 @@ void GlRenderer::addDraw(const MeshRenderer& r, const GpuMesh& mesh, const Mat4&
     stats_.triangles += mesh.indexCount / 3;
 }
 
-bool GlRenderer::inView(const Vec3& centre, float radius, float distance) const {
+bool GlRenderer::inView(const Vec3& centre, float radius) const {
     if (!view_.active) return true;
     for (const Vec4& plane : view_.planes)
         if (glm::dot(plane, Vec4(centre, 1.0f)) < -radius) return false;
     // Wholly in the fog, it shows the fog's colour, which the sky behind it has there too.
-    return distance - radius <= view_.fogEnd;
+    return glm::dot(centre - view_.eye, view_.forward) - radius <= view_.fogEnd;
 }
 
 void GlRenderer::collectModel(const MeshRenderer& r, const Mat4& model, const Vec3& eye) {
@@ -927,7 +955,7 @@ void GlRenderer::collectModel(const MeshRenderer& r, const Mat4& model, const Ve
                                     glm::length(Vec3(piece.toModel[2]))})
                 : scale;
         const float distance = glm::distance(centre, eye);
-        if (!inView(centre, mesh.radius * pieceScale, distance)) {
+        if (!inView(centre, mesh.radius * pieceScale)) {
             ++stats_.culled;
             continue;
         }
@@ -1094,6 +1122,7 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
         setUniform(p.u.skyAmbient, lighting_.skyAmbient);
         setUniform(p.u.groundAmbient, lighting_.groundAmbient);
         setUniform(p.u.eye, camera.node()->position());
+        setUniform(p.u.viewForward, camera.node()->forward());
         setUniform(p.u.fog, Vec2(camera.fogStart, 1.0f / fogRange));
         setUniform(p.u.fogColor, Vec3(camera.clearColor));
     }
@@ -1362,6 +1391,7 @@ void GlRenderer::drawEffects(const Camera& camera, float aspect) {
     setUniform(fx_.viewProjection, camera.projection(aspect) * camera.view());
     setUniform(fx_.eye, eye);
     setUniform(fx_.fog, Vec2(camera.fogStart, camera.fogEnd));
+    setUniform(fx_.viewForward, cam.forward());
     setUniform(fx_.fogColor, Vec3(camera.clearColor));
     setUniform(fx_.texture, 0);
     setUniform(fx_.nearFade, Vec2(0.8f, 4.0f));

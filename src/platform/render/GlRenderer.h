@@ -127,8 +127,10 @@ private:
     // What the main camera sees this frame, for culling and levels of detail.
     struct View {
         bool active = false;
-        Vec4 planes[6];    // the frustum's, pointing inwards
-        float fogEnd = 0;  // beyond it everything is the fog's colour
+        Vec4 planes[6];  // the frustum's, pointing inwards
+        // Beyond this depth along the view everything is the fog's colour.
+        float fogEnd = 0;
+        Vec3 eye{0.0f}, forward{0.0f, 0.0f, 1.0f};
         // Pixels on screen of one world unit seen at one unit's distance.
         float pixelsAtUnitDistance = 1;
     };
@@ -161,7 +163,7 @@ private:
     // The mesh a renderer is drawn with at this distance, null when it cannot be seen.
     const GpuMesh* visibleMesh(const MeshRenderer& r, const Mat4& model, float distance);
     // Whether a sphere at that distance from the eye can be seen this frame.
-    bool inView(const Vec3& centre, float radius, float distance) const;
+    bool inView(const Vec3& centre, float radius) const;
     // The draws of a renderer that names a model.
     void collectModel(const MeshRenderer& r, const Mat4& model, const Vec3& eye);
     // Queues one mesh of a renderer; `plane` for the plane shape, which may be a layer of ground.
@@ -210,7 +212,7 @@ private:
     std::unordered_set<std::string> brokenSprites_;
     struct LitUniforms {
         int viewProjection, texture, sunDirection, sunColor, skyAmbient, groundAmbient, eye, fog, fogColor,
-            shadowMatrix, shadowMap, shadowStrength;
+            shadowMatrix, shadowMap, shadowStrength, viewForward;
     };
     struct LitProgram {
         std::unique_ptr<GlShader> shader;
@@ -245,9 +247,9 @@ private:
     std::array<int, 4> viewport_{0, 0, 1, 1};
     // The world's texture at the screen's size; false when there is none.
     bool prepareWorldTarget();
-    // Smooths `area` of the game's screen (its pixels) into the window, whose screen starts at
-    // (left, bottom); what the interface's opaque blocks cover is left out.
-    void smoothEdges(const PixelBox& area, int left, int bottom);
+    // Smooths the world's boxes that the interface's opaque blocks leave uncovered
+    // (smoothBoxes_, in the game's screen) into the window, whose screen starts at (left, bottom).
+    void smoothEdges(int left, int bottom);
     std::array<std::array<GpuMesh, kDetailLevels>, kPrimitiveShapeCount> meshes_{};
     // By resource path; pointers into it stay valid as it grows, so batches may hold them.
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;
@@ -297,7 +299,7 @@ private:
     // Where each overlay stroke's ribbon lies in effectVertices_.
     std::vector<std::pair<size_t, size_t>> overlayRanges_;
     struct EffectUniforms {
-        int viewProjection, eye, fog, fogColor, texture, nearFade, additive;
+        int viewProjection, eye, fog, fogColor, texture, nearFade, additive, viewForward;
     } fx_{};
     std::unique_ptr<GlUiRenderer> ui_;
     // The game's screen, and the window's back buffer it sits in.

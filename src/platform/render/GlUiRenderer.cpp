@@ -434,12 +434,19 @@ void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const Atlas
     const Vec2 hi = glm::min(to, Vec2(static_cast<float>(shown.x1), static_cast<float>(shown.y1)) + reach);
     if (lo.x >= hi.x || lo.y >= hi.y) return;
     // Half a texel in from the edges of the box of one colour, filtering samples only that colour.
+    // Where the box reaches the picture's edge, the atlas's frame around the picture mirrors the
+    // same texels: filtering finds the colour right to the edge (a plain panel is plain to its
+    // edges, and covers the world there).
     const TexelBox& uniform = shape.uniform;
     Vec2 plainLo(0), plainHi(0);
     bool split = false;
     if (!mipmapped && !uniform.empty() && shape.uniformColor.w > 0) {
-        plainLo = glm::max(lo, Vec2(static_cast<float>(uniform.x0), static_cast<float>(uniform.y0)) + 0.5f);
-        plainHi = glm::min(hi, Vec2(static_cast<float>(uniform.x1), static_cast<float>(uniform.y1)) - 0.5f);
+        const auto inset = [](int edge, int pictureEdge, float in) {
+            return static_cast<float>(edge) + (edge == pictureEdge ? 0.0f : in);
+        };
+        plainLo = glm::max(lo, Vec2(inset(uniform.x0, 0, 0.5f), inset(uniform.y0, 0, 0.5f)));
+        plainHi = glm::min(hi, Vec2(inset(uniform.x1, static_cast<int>(texels.x), -0.5f),
+                                    inset(uniform.y1, static_cast<int>(texels.y), -0.5f)));
         const Vec2 size = (plainHi - plainLo) / (to - from) * rect.size;
         const float pixels = std::abs(glm::determinant(glm::mat2(toScreen))) * size.x * size.y;
         // A second draw is worth it for a large block only.
@@ -448,6 +455,21 @@ void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const Atlas
     const auto frameAt = [&](float tx, float ty) {
         return rect.min + (Vec2(tx, ty) - from) / (to - from) * rect.size;
     };
+    if (cover_ && color.w >= 1.0f && !shape.opaque.empty()) {
+        // Where the picture's texels are all opaque (a header's body between its rounded
+        // corners, a gradient panel), filtering gives opaque pixels from as far inside as it
+        // reaches: the quad hides the world there whatever its colours.
+        const TexelBox& o = shape.opaque;
+        const float in = mipmapped ? reach : 0.5f;
+        const auto inset = [](int edge, int pictureEdge, float by) {
+            return static_cast<float>(edge) + (edge == pictureEdge ? 0.0f : by);
+        };
+        const Vec2 oLo = glm::max(lo, Vec2(inset(o.x0, 0, in), inset(o.y0, 0, in)));
+        const Vec2 oHi = glm::min(hi, Vec2(inset(o.x1, static_cast<int>(texels.x), -in),
+                                           inset(o.y1, static_cast<int>(texels.y), -in)));
+        if (oLo.x < oHi.x && oLo.y < oHi.y)
+            coverBlock(toScreen, frameAt(oLo.x, oLo.y), frameAt(oHi.x, oHi.y));
+    }
     const auto piece = [&](float x0, float y0, float x1, float y1, bool plain) {
         if (x0 >= x1 || y0 >= y1) return;
         if (plain) {
@@ -473,22 +495,26 @@ void GlUiRenderer::quad(const glm::mat3& toScreen, const Rect& rect, const Atlas
     piece(plainLo.x, plainLo.y, plainHi.x, plainHi.y, true);
 }
 
+void GlUiRenderer::coverBlock(const glm::mat3& toScreen, Vec2 lo, Vec2 hi) {
+    // Upright on the screen only, so that the block is a box of pixels.
+    if (toScreen[0][1] != 0 || toScreen[1][0] != 0) return;
+    const Vec2 a = Vec2(toScreen * glm::vec3(lo, 1.0f)), b = Vec2(toScreen * glm::vec3(hi, 1.0f));
+    Vec2 min = glm::min(a, b), max = glm::max(a, b);
+    if (clip_.on) {
+        const Vec2 c0(static_cast<float>(clip_.x - originX_), static_cast<float>(clip_.y - originY_));
+        min = glm::max(min, c0);
+        max = glm::min(max, c0 + Vec2(static_cast<float>(clip_.width), static_cast<float>(clip_.height)));
+    }
+    if (min.x < max.x && min.y < max.y) cover_->push_back({min, max - min});
+}
+
 void GlUiRenderer::push(const glm::mat3& toScreen, Vec2 lo, Vec2 hi, const AtlasImage& image, int program,
                         Vec4 color, Vec4 uvRect, float radial, Vec4 outline, Vec4 shadow) {
     if (lo.x == hi.x || lo.y == hi.y) return;
     if (cover_) {
-        // A block of one opaque colour, upright on the screen: the one-colour program draws it
-        // with blending that leaves nothing of what lies below.
-        const bool upright = toScreen[0][1] == 0 && toScreen[1][0] == 0;
-        if (program != 2 || radial >= 0 || color.w < 1.0f || !upright) return;
-        const Vec2 a = Vec2(toScreen * glm::vec3(lo, 1.0f)), b = Vec2(toScreen * glm::vec3(hi, 1.0f));
-        Vec2 min = glm::min(a, b), max = glm::max(a, b);
-        if (clip_.on) {
-            const Vec2 c0(static_cast<float>(clip_.x - originX_), static_cast<float>(clip_.y - originY_));
-            min = glm::max(min, c0);
-            max = glm::min(max, c0 + Vec2(static_cast<float>(clip_.width), static_cast<float>(clip_.height)));
-        }
-        if (min.x < max.x && min.y < max.y) cover_->push_back({min, max - min});
+        // A block of one opaque colour: the one-colour program draws it with blending that
+        // leaves nothing of what lies below.
+        if (program == 2 && radial < 0 && color.w >= 1.0f) coverBlock(toScreen, lo, hi);
         return;
     }
     const size_t quad = vertices_.size() / 4;

@@ -80,6 +80,8 @@ private:
     // `uvRect` is the part of the image drawn (offset and size, in fractions of it).
     void quad(const glm::mat3& toScreen, const Rect& rect, const AtlasImage& image, Vec4 color,
               Vec4 uvRect = {0, 0, 1, 1}, float radial = -1);
+    // While collecting the cover: the box from `lo` to `hi` hides what lies below it.
+    void coverBlock(const glm::mat3& toScreen, Vec2 lo, Vec2 hi);
     // A quad from `lo` to `hi` drawn with programs_[program]; `outline` and `shadow` are a layered
     // text's colours.
     void push(const glm::mat3& toScreen, Vec2 lo, Vec2 hi, const AtlasImage& image, int program, Vec4 color,

@@ -22,6 +22,37 @@ int mirrored(int i, int size) {
     return i;
 }
 
+// The largest box of texels that `inside(x, y)` (y from the top) holds for, counted from the
+// bottom: row by row, the heights of the runs ending there, and the largest box under that
+// skyline (a stack of rising heights).
+template <class Inside>
+TexelBox largestBox(int width, int height, Inside inside) {
+    TexelBox box;
+    std::vector<int> runs(static_cast<size_t>(width) + 1, 0);
+    std::vector<std::pair<int, int>> rising;  // (first column, height)
+    int best = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            runs[static_cast<size_t>(x)] = inside(x, y) ? runs[static_cast<size_t>(x)] + 1 : 0;
+        rising.clear();
+        for (int x = 0; x <= width; ++x) {
+            const int h = runs[static_cast<size_t>(x)];
+            int first = x;
+            while (!rising.empty() && rising.back().second >= h) {
+                const auto [from, tall] = rising.back();
+                rising.pop_back();
+                if (tall * (x - from) > best) {
+                    best = tall * (x - from);
+                    box = {from, height - 1 - y, x, height - 1 - y + tall};
+                }
+                first = from;
+            }
+            rising.push_back({first, h});
+        }
+    }
+    return box;
+}
+
 }  // namespace
 
 SpriteShape analyseSprite(const uint8_t* rows, int width, int height) {
@@ -44,32 +75,9 @@ SpriteShape analyseSprite(const uint8_t* rows, int width, int height) {
     shape.shown = {left, height - 1 - bottom, right + 1, height - top};
     const uint8_t* centre = texel(width / 2, height / 2);
     for (int c = 0; c < 4; ++c) shape.uniformColor[c] = static_cast<float>(centre[c]) / 255.0f;
-    // The largest box of the centre's colour: row by row, the heights of the runs of that colour
-    // ending there, and the largest box under that skyline (a stack of rising heights).
-    std::vector<int> runs(static_cast<size_t>(width) + 1, 0);
-    std::vector<std::pair<int, int>> rising;  // (first column, height)
-    int best = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool same = std::equal(centre, centre + 4, texel(x, y));
-            runs[static_cast<size_t>(x)] = same ? runs[static_cast<size_t>(x)] + 1 : 0;
-        }
-        rising.clear();
-        for (int x = 0; x <= width; ++x) {
-            const int h = runs[static_cast<size_t>(x)];
-            int first = x;
-            while (!rising.empty() && rising.back().second >= h) {
-                const auto [from, tall] = rising.back();
-                rising.pop_back();
-                if (tall * (x - from) > best) {
-                    best = tall * (x - from);
-                    shape.uniform = {from, height - 1 - y, x, height - 1 - y + tall};
-                }
-                first = from;
-            }
-            rising.push_back({first, h});
-        }
-    }
+    shape.uniform =
+        largestBox(width, height, [&](int x, int y) { return std::equal(centre, centre + 4, texel(x, y)); });
+    shape.opaque = largestBox(width, height, [&](int x, int y) { return texel(x, y)[3] == 255; });
     return shape;
 }
 

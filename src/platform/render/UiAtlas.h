@@ -18,11 +18,13 @@ struct TexelBox {
 
 // What of a sprite a quad has to sample: the texels that are not fully transparent (outside them
 // a quad draws nothing), and the largest box of texels of one colour (inside it, filtering gives
-// that colour), the one of the picture's centre.
+// that colour), the one of the picture's centre; and the largest box of fully opaque texels
+// (inside it, an opaque tint leaves nothing of what lies below).
 struct SpriteShape {
     TexelBox shown;
     TexelBox uniform;
     Vec4 uniformColor{0, 0, 0, 0};
+    TexelBox opaque;
 };
 // RGBA rows from the top of the picture.
 SpriteShape analyseSprite(const uint8_t* rgbaTopRows, int width, int height);
