@@ -44,7 +44,8 @@ bool sameBits(const T& a, const T& b) {
 // node's cached world values equal the chain's bit for bit, its active-in-hierarchy flag agrees
 // with its ancestors', and a node whose world values changed shows a new transform stamp. Only
 // some nodes have their matrix read at each step, so edits also meet nodes whose position is up
-// to date while their matrix is still to be built.
+// to date while their matrix is still to be built, and each node is peeked at (position and scale
+// without its cache brought up to date) before it is read.
 TEST(TransformCache, RandomEditsKeepEveryCachedValueEqualToTheChain) {
     ls::Host host;
     ls::Scene& scene = host.scene();
@@ -104,6 +105,12 @@ TEST(TransformCache, RandomEditsKeepEveryCachedValueEqualToTheChain) {
             SCOPED_TRACE(testing::Message() << "step " << step << " op " << op << " node " << m.name());
             // The stamp is read before the world values, so it is the one a reader would keep.
             const uint64_t stamp = m.currentTransformStamp();
+            // A peek, made while the node's own cache may still be out of date, gives the bits
+            // the cache is about to hold.
+            Vec3 peekedPosition, peekedScale;
+            m.peekPositionAndScale(peekedPosition, peekedScale);
+            ASSERT_TRUE(sameBits(peekedPosition, chainPosition(m)));
+            ASSERT_TRUE(sameBits(peekedScale, chainScale(m)));
             const Vec3 position = m.position();
             const Quat rotation = m.rotation();
             ASSERT_TRUE(sameBits(position, chainPosition(m)));

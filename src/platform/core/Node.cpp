@@ -140,6 +140,24 @@ void Node::refreshWorld() const {
     worldDirty_ = false;
 }
 
+// The arithmetic of refreshWorld for these two values.
+void Node::peekPositionAndScale(Vec3& position, Vec3& scale) const {
+    if (!worldDirty_) {
+        position = world_.position;
+        scale = world_.scale;
+        return;
+    }
+    settlePoses();
+    if (parent_) {
+        const Mat4& parentMatrix = parent_->localToWorld();
+        position = Vec3(parentMatrix * Vec4(localPosition_, 1.0f));
+        scale = parent_->world().scale * localScale_;
+    } else {
+        position = localPosition_;
+        scale = localScale_;
+    }
+}
+
 void Node::refreshMatrix() const {
     settlePoses();
     const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *

@@ -149,6 +149,12 @@ public:
     Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
     void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
     Vec3 lossyScale() const { return world().scale; }
+    // What position() and lossyScale() give, to the last bit, without bringing this node's own
+    // cached world values up to date: for a reader that looks at many nodes moving with their
+    // parent at every step and needs neither their rotation nor their matrix (the physics world's
+    // waiting triggers). A cache left out of date also keeps the parent's next moves from walking
+    // down to the node and its watchers.
+    void peekPositionAndScale(Vec3& position, Vec3& scale) const;
     const Mat4& localToWorld() const {
         const World& w = world();
         if (matrixDirty_) refreshMatrix();

@@ -550,12 +550,17 @@ void PhysicsWorld::Impl::refreshWaiting(float h) {
     size_t kept = 0;
     for (size_t i = 0; i < waiting.size(); ++i) {
         BodyHandle* t = waiting[i];
+        // Read without bringing the node's world values up to date: a flock moves every bird
+        // at every step, and the node's cache, left out of date, keeps those moves from
+        // reaching the bird and its watcher.
+        Vec3 position, scale;
+        t->node->peekPositionAndScale(position, scale);
         // A scale other than the shape's: the body is rebuilt at once.
-        bool near = everyOne || t->node->lossyScale() != t->builtScale;
+        bool near = everyOne || scale != t->builtScale;
         if (!near) {
             // Both boxes count: the one in the broadphase must not stay near a body either, or
             // a pair could stand on a place the trigger has left.
-            const btVector3 at = toBt(t->node->position());
+            const btVector3 at = toBt(position);
             const btVector3 extent(t->reachRadius, t->reachRadius, t->reachRadius);
             btVector3 lo = at - extent, hi = at + extent;
             const btBroadphaseProxy* proxy = t->object->getBroadphaseHandle();
