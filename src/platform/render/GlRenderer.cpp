@@ -299,6 +299,10 @@ void main() {
 }
 )";
 
+// The sky's grid: cells about 40 pixels high on a phone's portrait screen (the colour changes
+// mostly with height) and 90 across.
+constexpr int kSkyRows = 32, kSkyColumns = 8;
+
 // The instance attributes of the lit programs: the model matrix's columns, the normal matrix's
 // columns, the colour and the lit flag.
 constexpr unsigned kFirstInstanceAttribute = 3, kLastInstanceAttribute = 11;
@@ -424,35 +428,22 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
     floatAttribute(2, 2, stride, offsetof(EffectVertex, uv));
     glBindVertexArray(0);
     {
-        // Cells about 40 pixels high on a phone's portrait screen (the colour changes mostly with
-        // height) and 90 across.
-        constexpr int kRows = 32, kColumns = 8;
+        constexpr int kRows = kSkyRows, kColumns = kSkyColumns;
         std::vector<Vec2> corners;
         for (int r = 0; r <= kRows; ++r)
             for (int c = 0; c <= kColumns; ++c)
                 corners.push_back({-1.0f + 2.0f * static_cast<float>(c) / kColumns,
                                    -1.0f + 2.0f * static_cast<float>(r) / kRows});
-        std::vector<uint16_t> indices;
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kColumns; ++c) {
-                const auto at = [&](int rr, int cc) {
-                    return static_cast<uint16_t>(rr * (kColumns + 1) + cc);
-                };
-                indices.insert(indices.end(), {at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r, c),
-                                               at(r + 1, c + 1), at(r + 1, c)});
-            }
         glGenVertexArrays(1, &skyGrid_.vao);
         glBindVertexArray(skyGrid_.vao);
         glGenBuffers(1, &skyGrid_.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, skyGrid_.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vec2)), corners.data(),
                      GL_STATIC_DRAW);
+        // The cells drawn are chosen every frame (drawSky).
         glGenBuffers(1, &skyGrid_.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyGrid_.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
-                     indices.data(), GL_STATIC_DRAW);
         floatAttribute(0, 2, sizeof(Vec2), 0);
-        skyGrid_.indexCount = static_cast<int>(indices.size());
         glBindVertexArray(0);
     }
     glGenBuffers(1, &instanceVbo_);
@@ -983,8 +974,36 @@ void GlRenderer::drawSky(const Camera& camera, float aspect) {
     setUniform(sky_.farGround, lighting_.farGround);
     setUniform(sky_.eyeHeight, std::max(n.position().y, 0.01f));
     setUniform(sky_.fog, Vec2(camera.fogStart, 1.0f / std::max(camera.fogEnd - camera.fogStart, 0.001f)));
+    // The cells that lie wholly on the opaque ground are left out: the depth test would turn all
+    // their pixels away, which costs the rasteriser nearly what shading them does.
+    groundQuads_.clear();
+    for (const MeshDraw& d : opaque_)
+        if (d.ground) groundQuads_.push_back(d.instance.model);
+    ViewRays rays;
+    rays.eye = n.position();
+    rays.forward = n.forward();
+    rays.right = n.right() * (tanHalf * aspect);
+    rays.up = n.up() * tanHalf;
+    rays.nearDepth = camera.nearClip;
+    rays.farDepth = camera.farClip;
+    cellsOnGround(rays, groundQuads_, kSkyColumns, kSkyRows, skyHidden_);
+    skyIndices_.clear();
+    for (int r = 0; r < kSkyRows; ++r)
+        for (int c = 0; c < kSkyColumns; ++c) {
+            if (skyHidden_[static_cast<size_t>(r * kSkyColumns + c)]) continue;
+            const auto at = [&](int rr, int cc) {
+                return static_cast<uint16_t>(rr * (kSkyColumns + 1) + cc);
+            };
+            skyIndices_.insert(skyIndices_.end(), {at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r, c),
+                                                   at(r + 1, c + 1), at(r + 1, c)});
+        }
+    if (skyIndices_.empty()) return;
     glBindVertexArray(skyGrid_.vao);
-    glDrawElements(GL_TRIANGLES, skyGrid_.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    const auto bytes = static_cast<GLsizeiptr>(skyIndices_.size() * sizeof(uint16_t));
+    // A fresh store, as for the instances: the last frame's draw may still read the old one.
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, bytes, skyIndices_.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(skyIndices_.size()), GL_UNSIGNED_SHORT, nullptr);
 }
 
 void GlRenderer::useLit(int program) {

@@ -325,6 +325,11 @@ private:
         int forward, right, up, horizon, zenith, farGround, eyeHeight, fog;
     } sky_{};
     GpuMesh skyGrid_;
+    // This frame's: the ground's opaque quads, the sky's cells that lie wholly on them, and the
+    // corners of the cells drawn.
+    std::vector<Mat4> groundQuads_;
+    std::vector<char> skyHidden_;
+    std::vector<uint16_t> skyIndices_;
 };
 
 }  // namespace ls
