@@ -102,7 +102,7 @@ private:
     };
     // The lit programs: lighting per fragment (round shapes) or per vertex (flat faces and unlit
     // meshes, where it is the same for every pixel of a face), with a texture or without.
-    static constexpr int kPixelLight = 1, kTextured = 2, kLitPrograms = 4;
+    static constexpr int kPixelLight = 1, kTextured = 2, kShadowed = 4, kLitPrograms = 8;
     struct MeshDraw {
         Instance instance;
         const GlTexture* texture;
