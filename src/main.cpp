@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
     // default glibc hands the top of the heap back to the system once 128 kB are free, only to grow
     // it again a moment later; keeping up to 64 MB costs nothing the game does not use anyway.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // Setting that also fixes the size from which a block gets pages of its own at 128 kB, which
+    // glibc would otherwise raise as such blocks are freed: each large template's text was then
+    // mapped, touched page by page and unmapped again, where from the heap its pages serve what
+    // is built next.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     std::vector<std::string> args(argv + 1, argv + argc);
     ls::ParseResult parsed = ls::parseCommandLine(args);
     if (!parsed.options) {

@@ -61,6 +61,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     config.seed = options_.seed;
     config.screenWidth = options_.screenWidth;
     config.screenHeight = options_.screenHeight;
+    config.drawn = options_.drawn;
     host_ = std::make_unique<ls::Host>(config);
     ls::Assets& assets = ls::Assets::install(*host_, options_.assetDir);
     host_->setClock(options_.clock);

@@ -53,6 +53,8 @@ struct GameOptions {
     bool gles = false;
     // With glRenderer: every mesh at full detail, none culled.
     bool fullDetail = false;
+    // False for a game that nothing will ever draw (the headless game): see HostConfig::drawn.
+    bool drawn = true;
     // Empty: the default settings file, if there is one.
     std::string settingsFile;
     // Given settings win over any file; they are copied when the game is built. Null: read them.

@@ -60,6 +60,8 @@ int runHeadless(const ls::CommandLine& cl) {
     if (cl.width) opts.screenWidth = cl.width;
     if (cl.height) opts.screenHeight = cl.height;
     opts.input = &input;
+    // Nothing draws a headless game; what it plays is the same drawn or not.
+    opts.drawn = false;
     // Headless frames run faster than real time; the ad network keeps to the frames' clock.
     opts.manualAdClock = true;
     std::unique_ptr<Recording> recording;

@@ -272,21 +272,48 @@ TEST(Lifecycle, ChangesMadeDuringTheFrameWalkCountAtTheComponentsTurn) {
         {"its work switched on", [](Worker& w, Node&) { w.setWorking(false); },
          [](Worker& w, Node&) { w.setWorking(true); }, true},
     };
-    for (const Case& c : cases) {
-        ls::Host host;
-        auto* first = host.scene().createNode("First")->add<Worker>();
-        // Seven idle neighbours, so the later one shares its stretch of the walk with them.
-        for (int i = 0; i < 7; ++i) host.scene().createNode("Idle")->add<Worker>()->setWorking(false);
-        Node* parent = host.scene().createNode("Parent");
-        auto* later = host.scene().createNode("Later", parent)->add<Worker>();
-        host.frame(0.02);
-        ASSERT_EQ(later->updates, 1) << c.what;
-        c.before(*later, *parent);
-        host.frame(0.02);
-        first->work = [&] { c.during(*later, *parent); };
-        const int updates = later->updates;
-        host.frame(0.02);
-        EXPECT_EQ(later->updates - updates, c.runs ? 1 : 0) << c.what;
+    // Idle neighbours between the two, so that the later one shares the first one's stretch of
+    // the walk (the walk passes idle slots by the 64), ends it, or lies in a later one.
+    for (int idle : {7, 62, 63, 130}) {
+        for (const Case& c : cases) {
+            ls::Host host;
+            auto* first = host.scene().createNode("First")->add<Worker>();
+            for (int i = 0; i < idle; ++i) host.scene().createNode("Idle")->add<Worker>()->setWorking(false);
+            Node* parent = host.scene().createNode("Parent");
+            auto* later = host.scene().createNode("Later", parent)->add<Worker>();
+            host.frame(0.02);
+            ASSERT_EQ(later->updates, 1) << c.what << ", " << idle << " idle";
+            c.before(*later, *parent);
+            host.frame(0.02);
+            first->work = [&] { c.during(*later, *parent); };
+            const int updates = later->updates;
+            host.frame(0.02);
+            EXPECT_EQ(later->updates - updates, c.runs ? 1 : 0) << c.what << ", " << idle << " idle";
+        }
+    }
+}
+
+// Destroyed components leave the walk and the ones after them move up, across the walk's
+// stretches: each of the others still runs exactly when it has work.
+TEST(Lifecycle, TheFrameWalkKeepsWhoWorksThroughDestroys) {
+    ls::Host host;
+    std::vector<Worker*> workers;
+    for (int i = 0; i < 200; ++i) {
+        workers.push_back(host.scene().createNode("W" + std::to_string(i))->add<Worker>());
+        if (i % 3 == 0) workers.back()->setWorking(false);
+    }
+    host.frame(0.02);
+    for (int i = 0; i < 200; i += 5) workers[static_cast<size_t>(i)]->node()->destroy();
+    host.frame(0.02);
+    std::vector<int> before;
+    for (int i = 0; i < 200; ++i)
+        if (i % 5 != 0) before.push_back(workers[static_cast<size_t>(i)]->updates);
+    host.frame(0.02);
+    for (int i = 0, k = 0; i < 200; ++i) {
+        if (i % 5 == 0) continue;
+        EXPECT_EQ(workers[static_cast<size_t>(i)]->updates - before[static_cast<size_t>(k++)],
+                  i % 3 == 0 ? 0 : 1)
+            << "worker " << i;
     }
 }
 

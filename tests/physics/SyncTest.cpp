@@ -1,6 +1,7 @@
 // The world syncs only the bodies whose nodes reported a move: after any edit of the tree, every
 // static and kinematic body in Bullet must stand where its node is, with its bounding box there
-// (or, for a static trigger out of reach of every Rigidbody, far from them all).
+// (or, for a static trigger out of reach of every Rigidbody, far from them all; for a static
+// held out of Bullet's world, within its leaf of the world's tree of held-out boxes).
 // The test reads the Bullet objects behind the bodies, so it includes the module's private header.
 
 #include <cstring>
@@ -51,6 +52,18 @@ void expectInPlace(const ls::PhysicsWorld::Impl& world, const ls::BodyHandle& h,
         return;
     }
     EXPECT_TRUE(joined || refreshed);
+}
+
+// A static held out of Bullet stands where its node is too, its box within its leaf of the tree.
+void expectHeldInPlace(const ls::BodyHandle& h, const std::string& what) {
+    SCOPED_TRACE(what + " on held-out " + h.node->name());
+    const btTransform& t = h.object->getWorldTransform();
+    const btTransform want(ls::toBt(h.node->rotation()), ls::toBt(h.node->position()));
+    EXPECT_TRUE(sameBits(t.getOrigin(), want.getOrigin()));
+    for (int r = 0; r < 3; ++r) EXPECT_TRUE(sameBits(t.getBasis()[r], want.getBasis()[r]));
+    ASSERT_NE(h.heldLeaf, nullptr);
+    EXPECT_EQ(h.object->getBroadphaseHandle(), nullptr);
+    EXPECT_TRUE(h.heldLeaf->volume.Contain(ls::PhysicsWorld::Impl::heldBox(h)));
 }
 
 // Seeded random edits of a small tree carrying static colliders (one node with two of them, so
@@ -126,6 +139,8 @@ TEST_F(PhysicsFixture, EveryEditOfTheTreeReachesTheBodiesOfTheNodesItMoves) {
             world.raycastAll(Vec3(0, 50, 0), Vec3(0, -1, 0), 100.0f);
         const std::string what = "edit " + std::to_string(edit) + " op " + std::to_string(op);
         for (ls::BodyHandle* h : world.impl().live) expectInPlace(world.impl(), *h, what);
+        for (const auto& [id, h] : world.impl().handles)
+            if (h->heldOut) expectHeldInPlace(*h, what);
         ASSERT_FALSE(HasFailure()) << what;
     }
 }

@@ -170,6 +170,58 @@ TEST_F(ParticleSystemTest, StopActionEndsTheEffectOnceItsLastParticleDies) {
     }
 }
 
+// In a scene nothing draws, particles are only counted: each effect is born, lives and ends
+// frame by frame as the drawn one does, driven by the frame walk or by hand.
+TEST_F(ParticleSystemTest, AnUndrawnSystemLivesAndEndsAsADrawnOne) {
+    ls::HostConfig undrawnConfig;
+    undrawnConfig.drawn = false;
+    ls::Host undrawnHost(undrawnConfig);
+    ls::Resources& undrawnResources = ls::Assets::install(undrawnHost).resources();
+    registry.add<HandDriver>();
+    struct Case {
+        const char* what;
+        json fields;
+        bool byHand;
+    };
+    json looping = {{"duration", 0.4},
+                    {"burstCount", 3},
+                    {"emissionRate", 25},
+                    {"startLifetime", 0.7},
+                    {"maxParticles", 12}};
+    json realTime = looping;
+    realTime["useUnscaledTime"] = true;
+    const Case cases[] = {
+        {"looping, capped", looping, false},
+        {"one shot, destroyed", oneShot(5, 0.3f, "Destroy"), false},
+        {"one shot, disabled", oneShot(5, 0.3f, "Disable"), false},
+        {"by hand", realTime, true},
+    };
+    for (const Case& c : cases) {
+        json prefab = {{"name", "Effect"},
+                       {"components", {{{"type", "ParticleSystem"}, {"fields", c.fields}}}}};
+        if (c.byHand) prefab["components"].push_back({{"type", "HandDriver"}});
+        ls::Ref<Node> drawn = host.scene().adopt(ls::buildPrefab(prefab, "test prefab", registry, resources));
+        ls::Ref<Node> undrawn =
+            undrawnHost.scene().adopt(ls::buildPrefab(prefab, "test prefab", registry, undrawnResources));
+        host.time().setTimeScale(0.5f);
+        undrawnHost.time().setTimeScale(0.5f);
+        for (int frame = 0; frame < 40; ++frame) {
+            host.frame(0.05);
+            undrawnHost.frame(0.05);
+            ASSERT_EQ(!drawn, !undrawn) << c.what << ", frame " << frame;
+            if (!drawn) break;
+            ASSERT_EQ(drawn->activeSelf(), undrawn->activeSelf()) << c.what << ", frame " << frame;
+            const ParticleSystem& a = systemOf(drawn.get());
+            const ParticleSystem& b = systemOf(undrawn.get());
+            ASSERT_EQ(a.particleCount(), b.particleCount()) << c.what << ", frame " << frame;
+            ASSERT_EQ(a.isAlive(), b.isAlive()) << c.what << ", frame " << frame;
+            ASSERT_EQ(a.isPlaying(), b.isPlaying()) << c.what << ", frame " << frame;
+        }
+        if (drawn) drawn->destroyNow();
+        if (undrawn) undrawn->destroyNow();
+    }
+}
+
 TEST_F(ParticleSystemTest, StopActionWaitsForTheSystemToHavePlayed) {
     json fields = oneShot(4, 0.3f, "Destroy");
     fields["playOnAwake"] = false;

@@ -97,4 +97,20 @@ TEST_F(TrailRendererTest, NothingIsEmittedWhileNotEmittingOrInactive) {
     EXPECT_EQ(trail->pointCount(), 0u);
 }
 
+// The points are only ever drawn: in a scene nothing draws, a moving trail keeps none.
+TEST(TrailRendererUndrawn, KeepsNoPoints) {
+    ls::HostConfig config;
+    config.drawn = false;
+    ls::Host host(config);
+    ls::Node* node = host.scene().createNode("Trail");
+    auto* trail = node->add<TrailRenderer>();
+    trail->minVertexDistance = 0.1f;
+    for (int i = 0; i < 5; ++i) {
+        node->setPosition({0, 0, static_cast<float>(i)});
+        trail->emitNow();
+        host.frame(0.1);
+    }
+    EXPECT_EQ(trail->pointCount(), 0u);
+}
+
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cstdint>
+#include <deque>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace ls {
 
@@ -102,14 +105,19 @@ private:
     bool array(json& out) {
         if (++depth_ > maxNesting_) return false;
         ++p_;
-        out = json::array();
-        auto& items = out.get_ref<json::array_t&>();
         skipSpace();
         if (p_ != end_ && *p_ == ']') {
             ++p_;
             --depth_;
+            out = json::array();
             return true;
         }
+        // The items gather in a list kept for this depth, and the array takes them at its own
+        // size: grown one by one, the pairs and triples that most arrays are would each be
+        // allocated two or three times over.
+        if (gathered_.size() < depth_) gathered_.resize(depth_);
+        std::vector<json>& items = gathered_[depth_ - 1];
+        items.clear();
         for (;;) {
             items.emplace_back();
             if (!value(items.back())) return false;
@@ -122,6 +130,8 @@ private:
             if (*p_ != ']') return false;
             ++p_;
             --depth_;
+            out = json::array_t(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+            items.clear();
             return true;
         }
     }
@@ -265,6 +275,8 @@ private:
     const char* end_;
     size_t depth_ = 0;
     size_t maxNesting_;
+    // A deque, so that growing it for a deeper array leaves the lists of the outer ones in place.
+    std::deque<std::vector<json>> gathered_;
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "platform/assets/BoundedFile.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -53,14 +55,23 @@ struct PendingRefList {
     std::string where;
 };
 
-// Reads one component's fields from its "fields" object and remembers which keys it used.
+// Reads one component's fields from its "fields" object and remembers which keys it used. What
+// an error says of where it is, is put together only for an error or a reference: a large file
+// has thousands of components.
 class JsonReader final : public FieldVisitor {
 public:
-    JsonReader(const json& fields, std::string where, std::vector<PendingRef>& refs,
-               std::vector<PendingRefList>& lists)
-        : fields_(fields), where_(std::move(where)), refs_(refs), lists_(lists) {}
+    JsonReader(const json& fields, const std::string& origin, const std::string& node,
+               const std::string& type, std::vector<PendingRef>& refs, std::vector<PendingRefList>& lists)
+        : fields_(fields), origin_(origin), node_(node), type_(type), refs_(refs), lists_(lists) {
+        used_.reserve(fields.size());
+    }
 
-    const std::set<std::string>& used() const { return used_; }
+    // Whether the component took the field of that key.
+    bool used(const std::string& key) const {
+        for (std::string_view u : used_)
+            if (u == key) return true;
+        return false;
+    }
 
     void value(const char* name, bool& v) override {
         if (const json* j = take(name)) {
@@ -131,7 +142,7 @@ public:
         if (const json* j = take(name)) {
             if (j->is_null()) return;
             if (!j->is_string()) fail(name, "a node path", *j);
-            refs_.push_back({slot, j->get<std::string>(), where_ + " field '" + name + "'"});
+            refs_.push_back({slot, j->get<std::string>(), where() + " field '" + name + "'"});
         }
     }
     void refList(const char* name, RefListSlot slot) override {
@@ -147,7 +158,7 @@ public:
                     fail(name, "a list of node paths", *j);
             }
             slot.resize(paths.size());
-            lists_.push_back({slot, std::move(paths), where_ + " field '" + name + "'"});
+            lists_.push_back({slot, std::move(paths), where() + " field '" + name + "'"});
         }
     }
 
@@ -155,7 +166,8 @@ private:
     const json* take(const char* name) {
         auto it = fields_.find(name);
         if (it == fields_.end()) return nullptr;
-        used_.insert(name);
+        // The key's own text, kept by the fields object for as long as the reader lives.
+        used_.push_back(it.key());
         return &*it;
     }
     void readVec(const char* name, float* out, size_t minN, size_t maxN) {
@@ -170,15 +182,19 @@ private:
         }
     }
     [[noreturn]] void fail(const char* name, const std::string& expected, const json& got) {
-        throw AssetError(where_ + " field '" + name + "': expected " + expected + ", got " + typeName(got) +
+        throw AssetError(where() + " field '" + name + "': expected " + expected + ", got " + typeName(got) +
                          " " + shown(got));
     }
 
+    std::string where() const { return origin_ + ": node '" + node_ + "' component '" + type_ + "'"; }
+
     const json& fields_;
-    std::string where_;
+    const std::string& origin_;
+    const std::string& node_;
+    const std::string& type_;
     std::vector<PendingRef>& refs_;
     std::vector<PendingRefList>& lists_;
-    std::set<std::string> used_;
+    std::vector<std::string_view> used_;
 };
 
 class Builder {
@@ -284,10 +300,10 @@ private:
         if (!fields.is_object())
             throw AssetError(origin_ + ": node '" + where + "' component '" + type +
                              "' fields is not an object");
-        JsonReader reader(fields, origin_ + ": node '" + where + "' component '" + type + "'", refs_, lists_);
+        JsonReader reader(fields, origin_, where, type, refs_, lists_);
         c->reflect(reader);
         for (auto it = fields.begin(); it != fields.end(); ++it)
-            if (!reader.used().count(it.key()))
+            if (!reader.used(it.key()))
                 throw AssetError(origin_ + ": node '" + where + "' component '" + type + "' has no field '" +
                                  it.key() + "'");
         checkFiles(type, fields, where);

@@ -56,6 +56,9 @@ struct HostConfig {
     int screenHeight = 1280;
     // Physics steps run in one frame at the most; the rest of a long frame is dropped.
     int maxStepsPerFrame = 10;
+    // False when nothing will ever draw the scene (the headless game): state that only drawing
+    // reads, such as where trails and particles are, is then not kept.
+    bool drawn = true;
 };
 
 // Owns the scene and the engine services and runs frames in the documented order.

@@ -1,7 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 
 #include "platform/core/Host.h"
 
@@ -157,12 +157,16 @@ void Scene::enlist(Component* c) {
         c->sceneSlots[k] = lists_[k].size();
         lists_[k].push_back(c);
     }
-    if (wants[kUpdate]) mayUpdate_.push_back(mayUpdate(c));
+    if (wants[kUpdate]) {
+        const size_t slot = c->sceneSlots[kUpdate];
+        if (slot / 64 >= mayUpdate_.size()) mayUpdate_.push_back(0);
+        setMayUpdate(slot, mayUpdate(c));
+    }
 }
 
 void Scene::updatingChanged(Component* c) {
     const size_t slot = c->sceneSlots[kUpdate];
-    if (slot < lists_[kUpdate].size() && lists_[kUpdate][slot] == c) mayUpdate_[slot] = mayUpdate(c);
+    if (slot < lists_[kUpdate].size() && lists_[kUpdate][slot] == c) setMayUpdate(slot, mayUpdate(c));
 }
 
 void Scene::componentAdded(Component* c) {
@@ -298,19 +302,21 @@ void Scene::fixedUpdateAll() {
 
 void Scene::updateAll() {
     const auto& list = lists_[kUpdate];
+    // Components that join during the walk run from the next frame on.
     const size_t n = list.size();
-    for (size_t i = 0; i < n;) {
-        // Eight slots at a time while none of them has anything to do.
-        uint64_t eight = 0;
-        if (i + 8 <= n) std::memcpy(&eight, &mayUpdate_[i], sizeof eight);
-        if (i + 8 <= n && eight == 0) {
-            i += 8;
-            continue;
+    for (size_t word = 0; word * 64 < n; ++word) {
+        uint64_t bits = mayUpdate_[word];
+        while (bits != 0) {
+            const int bit = std::countr_zero(bits);
+            const size_t i = word * 64 + static_cast<size_t>(bit);
+            if (i >= n) break;
+            Component* c = list[i];
+            if (c && c->updating() && c->started() && c->enabled() && c->node() &&
+                c->node()->activeInHierarchy())
+                c->update();
+            // Read again: that update may have changed what the slots after it are to do.
+            bits = bit == 63 ? 0 : mayUpdate_[word] & (~uint64_t{0} << (bit + 1));
         }
-        Component* c = mayUpdate_[i] ? list[i] : nullptr;
-        ++i;
-        if (c && c->updating() && c->started() && c->enabled() && c->node() && c->node()->activeInHierarchy())
-            c->update();
     }
 }
 
@@ -354,11 +360,12 @@ void Scene::compact() {
             Component* c = list[i];
             if (!c) continue;
             c->sceneSlots[k] = out;
-            if (k == kUpdate) mayUpdate_[out] = mayUpdate_[i];
+            if (k == kUpdate) setMayUpdate(out, (mayUpdate_[i / 64] >> (i % 64)) & 1);
             list[out++] = c;
         }
         list.resize(out);
-        if (k == kUpdate) mayUpdate_.resize(out);
+        // A slot that joins later writes its own bit.
+        if (k == kUpdate) mayUpdate_.resize((out + 63) / 64);
     }
     needsCompact_ = false;
 }

@@ -135,12 +135,19 @@ private:
     enum List { kAll = 0, kUpdate = 1, kFixed = 2 };
     void enlist(Component* c);
     std::vector<Component*> lists_[3];
-    // For each slot of the per-frame list, whether its component is started, updating, enabled and
-    // on an active node: the walk passes the many that are not (idle animators, hidden windows)
-    // without reading them. The full test still runs for the others.
-    std::vector<uint8_t> mayUpdate_;
-    static uint8_t mayUpdate(const Component* c) {
+    // For each slot of the per-frame list, one bit: whether its component is started, updating,
+    // enabled and on an active node. The walk passes the many that are not (idle animators,
+    // hidden windows) 64 at a time without reading them. The full test still runs for the others.
+    std::vector<uint64_t> mayUpdate_;
+    static bool mayUpdate(const Component* c) {
         return c->started() && c->updating() && c->enabled() && c->node() && c->node()->activeInHierarchy();
+    }
+    void setMayUpdate(size_t slot, bool may) {
+        const uint64_t bit = uint64_t{1} << (slot % 64);
+        if (may)
+            mayUpdate_[slot / 64] |= bit;
+        else
+            mayUpdate_[slot / 64] &= ~bit;
     }
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Node>> pendingDestroy_;

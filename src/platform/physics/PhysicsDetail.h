@@ -108,6 +108,13 @@ struct BodyHandle final : TransformWatcher {
     bool waiting = false;
     // How far the shape reaches from the body's origin, at the scale it was built for.
     float reachRadius = 0;
+    // A static solid collider out of reach of every Rigidbody: in the world as far as the game
+    // can tell (inWorld, its node watched), but its object is out of Bullet's world, not in
+    // `live`, and its box (at its node's place) is the leaf `heldLeaf` of the world's `heldOut`.
+    bool heldOut = false;
+    btDbvtNode* heldLeaf = nullptr;
+    // A static solid collider in Bullet's world that may be held out again (on `nearStatics`).
+    bool nearStatic = false;
 
     // Increases in the order bodies join the world, which is the order of `live`: the moved
     // bodies are synced in that order, as a walk of `live` would.
@@ -163,11 +170,23 @@ struct PhysicsWorld::Impl {
     // Brings Bullet in line with the nodes before a step of `h` seconds; `h` = 0 before a ray,
     // which must find every body where it is.
     void syncFromNodes(float h);
+    // Brings the bodies on `moved` in line with their nodes.
+    void syncMoved();
     // Refreshes the broadphase box of each waiting trigger that a Rigidbody could reach within
     // the coming step of `h` seconds (every one for `h` = 0); the rest wait on.
     void refreshWaiting(float h);
     // Brings a waiting trigger back in line with its node: place, box, recorded chain.
     void stopWaiting(BodyHandle* h);
+    // Each Rigidbody's box for the coming step of `h` seconds, into `reach`.
+    void measureReach(float h);
+    // Brings the held-out statics within `staticReach` of a Rigidbody's box into Bullet's world,
+    // and holds out again those in it that every Rigidbody has left far behind.
+    void gateStatics();
+    void holdOut(BodyHandle* h);
+    void bringIn(BodyHandle* h);
+    void eraseLive(BodyHandle* h);
+    // A held-out static's box where its object stands.
+    static btDbvtVolume heldBox(const BodyHandle& h);
     void writeBack();
     void report();
     enum class Report { CollisionEnter, CollisionStay, TriggerEnter, TriggerExit };
@@ -205,11 +224,33 @@ struct PhysicsWorld::Impl {
     // Static triggers that moved out of reach of every Rigidbody, in the order they began to
     // wait, and the boxes a Rigidbody could sweep in the coming step (scratch).
     std::vector<BodyHandle*> waiting;
-    std::vector<std::pair<btVector3, btVector3>> reach;
+    struct Reach {
+        btVector3 lo, hi;
+        // How far the body may travel in the step: its speed, as predicted, times the step.
+        btScalar travel;
+    };
+    std::vector<Reach> reach;
     // How far beyond the box a Rigidbody can sweep in one step a trigger's box, old or new, must
     // stay to wait: a good deal more than Bullet's own widenings (contact threshold, the tree's
     // margin), so that waiting never hides a pair. Infinite: every trigger is refreshed at once.
     float triggerReach = 2.0f;
+    // A course holds a few hundred static colliders and Bullet walks a tree of them all for every
+    // continuous-collision sweep of the ball, and keeps that tree in shape at every step: the
+    // statics no Rigidbody can reach stay out of Bullet's world, their boxes in a tree of their
+    // own (`heldOut`). One joins Bullet on the step a Rigidbody's box, widened by `staticReach`
+    // and by as far as the body can travel in the step, comes to its box (or a little sooner:
+    // the tree's leaves and queries are wider), before the step or a ray looks for pairs; it
+    // leaves again once every such box widened by three times as much has left it and it has no
+    // contact on record (the margin between the two keeps a static from going in and out at
+    // every step). Infinite: every static joins Bullet at once.
+    float staticReach = 2.0f;
+    btDbvt heldOut;
+    std::vector<BodyHandle*> nearStatics;
+    std::vector<BodyHandle*> joining;
+    // The boxes the last look into `heldOut` asked for, one per Rigidbody, and whether a box has
+    // joined the tree or grown since.
+    std::vector<btDbvtVolume> queried;
+    bool heldOutChanged = true;
     std::vector<BodyHandle*> scratch;
     ShapeCache shapeCache;
     std::vector<ContactPair> previous;

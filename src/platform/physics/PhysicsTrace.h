@@ -17,7 +17,9 @@
 // then: a sphere its radius; a box its half extents (3); a capsule its radius and height; a
 // mesh its triangle count and the triangles' corners (9 each); a compound its child count and
 // each child's transform and shape. Joins, leaves, moves and motions come before the Step they
-// belong to, in the order the world did them.
+// belong to, in the order the world did them. The trace is what Bullet's world held: a static
+// collider the world holds out of it (out of every Rigidbody's reach) joins the trace when it
+// joins Bullet's world, and leaves it when it is held out again.
 
 #include <cstdint>
 #include <cstdio>

@@ -267,7 +267,20 @@ PhysicsWorld::Impl::~Impl() {
     liveRigid.clear();
     moved.clear();
     waiting.clear();
-    for (auto& [id, h] : handles) h->world = nullptr;
+    nearStatics.clear();
+    for (auto& [id, h] : handles) {
+        if (h->heldOut) {
+            heldOut.remove(h->heldLeaf);
+            h->heldLeaf = nullptr;
+            h->heldOut = false;
+            h->inWorld = false;
+            h->queued = false;
+            if (h->watching) h->node->removeTransformWatcher(h);
+            h->watching = false;
+        }
+        h->nearStatic = false;
+        h->world = nullptr;
+    }
     handles.clear();
 }
 
@@ -366,6 +379,11 @@ void PhysicsWorld::Impl::addToWorld(BodyHandle* h) {
         b->updateInertiaTensor();
         world.addRigidBody(b, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         applyKinematicState(*h);
+    } else if (!h->staticTrigger && std::isfinite(staticReach)) {
+        // Out of Bullet until the next step or ray finds a Rigidbody near (see gateStatics).
+        h->heldOut = true;
+        h->heldLeaf = heldOut.insert(heldBox(*h), h);
+        heldOutChanged = true;
     } else {
         world.addCollisionObject(h->object.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
@@ -379,8 +397,10 @@ void PhysicsWorld::Impl::addToWorld(BodyHandle* h) {
         h->reachRadius = centre.length() + radius;
     }
     h->inWorld = true;
-    h->liveOrder = nextLiveOrder++;
-    live.push_back(h);
+    if (!h->heldOut) {
+        h->liveOrder = nextLiveOrder++;
+        live.push_back(h);
+    }
     if (h->rigid()) liveRigid.push_back(h);
     // Watching before the record, which brings the node's world values up to date: its next
     // move is then reported.
@@ -391,16 +411,20 @@ void PhysicsWorld::Impl::addToWorld(BodyHandle* h) {
 
 void PhysicsWorld::Impl::detachBullet(BodyHandle* h) {
     if (!h->inWorld) return;
-    if (btRigidBody* b = h->rigid())
-        world.removeRigidBody(b);
-    else
-        world.removeCollisionObject(h->object.get());
+    if (h->heldOut) {
+        heldOut.remove(h->heldLeaf);
+        h->heldLeaf = nullptr;
+        h->heldOut = false;
+    } else {
+        if (btRigidBody* b = h->rigid())
+            world.removeRigidBody(b);
+        else
+            world.removeCollisionObject(h->object.get());
+        eraseLive(h);
+    }
+    if (h->nearStatic) nearStatics.erase(std::find(nearStatics.begin(), nearStatics.end(), h));
+    h->nearStatic = false;
     h->inWorld = false;
-    // `live` stands in the order of liveOrder: the body is found by halving, not by a walk past
-    // the hundreds of colliders of a course (a tile's colliders leave it every few steps).
-    auto at = std::lower_bound(live.begin(), live.end(), h->liveOrder,
-                               [](const BodyHandle* x, uint64_t order) { return x->liveOrder < order; });
-    if (at != live.end() && *at == h) live.erase(at);
     if (h->rigid()) liveRigid.erase(std::remove(liveRigid.begin(), liveRigid.end(), h), liveRigid.end());
     if (h->watching) h->node->removeTransformWatcher(h);
     h->watching = false;
@@ -432,10 +456,16 @@ void PhysicsWorld::Impl::removeFromWorld(BodyHandle* h, bool notify) {
 // reported are looked at, in the order of `live`, so that Bullet is told of the moves in the same
 // order as by a walk of every body.
 void PhysicsWorld::Impl::syncFromNodes(float h) {
-    if (moved.empty()) {
-        if (!waiting.empty()) refreshWaiting(h);
-        return;
-    }
+    if (!moved.empty()) syncMoved();
+    // Both gates look at where the Rigidbodies will be, once every body stands where it will.
+    const bool gate = h > 0 && std::isfinite(staticReach) && (heldOut.m_root || !nearStatics.empty());
+    if (waiting.empty() && !gate) return;
+    measureReach(h);
+    if (!waiting.empty()) refreshWaiting(h);
+    if (gate) gateStatics();
+}
+
+void PhysicsWorld::Impl::syncMoved() {
     movedScratch.clear();
     movedScratch.swap(moved);
     std::sort(movedScratch.begin(), movedScratch.end(),
@@ -456,6 +486,14 @@ void PhysicsWorld::Impl::syncFromNodes(float h) {
         }
         const btTransform t = nodeTransform(*h->node);
         h->object->setWorldTransform(t);
+        if (h->heldOut) {
+            // The leaf is widened as it is moved, so that a static moving a little at every
+            // step stays where it is in the tree most of the time; a wider leaf only ever brings
+            // it in sooner.
+            btDbvtVolume box = heldBox(*h);
+            if (heldOut.update(h->heldLeaf, box, 0.5f * staticReach)) heldOutChanged = true;
+            continue;
+        }
         if (h->staticTrigger) {
             // Its box is refreshed below, once every body of the step stands where it will.
             if (!h->waiting) waiting.push_back(h);
@@ -471,7 +509,32 @@ void PhysicsWorld::Impl::syncFromNodes(float h) {
         world.updateSingleAabb(h->object.get());
     }
     for (BodyHandle* h : scratch) rebuild(h);
-    if (!waiting.empty()) refreshWaiting(h);
+}
+
+void PhysicsWorld::Impl::measureReach(float h) {
+    reach.clear();
+    if (!(h > 0)) return;
+    for (const BodyHandle* r : liveRigid) {
+        const btRigidBody* b = r->rigid();
+        btVector3 centre;
+        btScalar radius = 0;
+        b->getCollisionShape()->getBoundingSphere(centre, radius);
+        centre = b->getWorldTransform() * centre;
+        const btVector3 extent(radius, radius, radius);
+        btVector3 lo = centre - extent, hi = centre + extent;
+        btScalar travel = 0;
+        if (!b->isStaticOrKinematicObject()) {
+            // The step finds pairs over the body's place now and where its velocity, with
+            // gravity and the forces applied for this step, will carry it.
+            const btVector3 v =
+                b->getLinearVelocity() + (b->getTotalForce() * b->getInvMass() + b->getGravity()) * h;
+            const btVector3 to = centre + v * h;
+            lo.setMin(to - extent);
+            hi.setMax(to + extent);
+            travel = v.length() * h;
+        }
+        reach.push_back({lo, hi, travel});
+    }
 }
 
 // The flocks' birds are triggers that fly every step, and refreshing a box in the broadphase
@@ -483,29 +546,7 @@ void PhysicsWorld::Impl::syncFromNodes(float h) {
 // only work of a step is a look at where its node is.
 void PhysicsWorld::Impl::refreshWaiting(float h) {
     const bool everyOne = !(h > 0) || !std::isfinite(triggerReach);
-    reach.clear();
-    if (!everyOne) {
-        const btVector3 grow(triggerReach, triggerReach, triggerReach);
-        for (const BodyHandle* r : liveRigid) {
-            const btRigidBody* b = r->rigid();
-            btVector3 centre;
-            btScalar radius = 0;
-            b->getCollisionShape()->getBoundingSphere(centre, radius);
-            centre = b->getWorldTransform() * centre;
-            const btVector3 extent(radius, radius, radius);
-            btVector3 lo = centre - extent, hi = centre + extent;
-            if (!b->isStaticOrKinematicObject()) {
-                // The step finds pairs over the body's place now and where its velocity, with
-                // gravity and the forces applied for this step, will carry it.
-                const btVector3 v =
-                    b->getLinearVelocity() + (b->getTotalForce() * b->getInvMass() + b->getGravity()) * h;
-                const btVector3 to = centre + v * h;
-                lo.setMin(to - extent);
-                hi.setMax(to + extent);
-            }
-            reach.emplace_back(lo - grow, hi + grow);
-        }
-    }
+    const btVector3 grow(triggerReach, triggerReach, triggerReach);
     size_t kept = 0;
     for (size_t i = 0; i < waiting.size(); ++i) {
         BodyHandle* t = waiting[i];
@@ -520,8 +561,8 @@ void PhysicsWorld::Impl::refreshWaiting(float h) {
             const btBroadphaseProxy* proxy = t->object->getBroadphaseHandle();
             lo.setMin(proxy->m_aabbMin);
             hi.setMax(proxy->m_aabbMax);
-            for (const auto& [rlo, rhi] : reach) {
-                if (TestAabbAgainstAabb2(lo, hi, rlo, rhi)) {
+            for (const Reach& r : reach) {
+                if (TestAabbAgainstAabb2(lo, hi, r.lo - grow, r.hi + grow)) {
                     near = true;
                     break;
                 }
@@ -544,6 +585,106 @@ void PhysicsWorld::Impl::stopWaiting(BodyHandle* h) {
     }
     h->object->setWorldTransform(nodeTransform(*h->node));
     world.updateSingleAabb(h->object.get());
+}
+
+namespace {
+
+// Collects the bodies of the leaves a query of the held-out tree meets.
+struct HeldOutHits final : btDbvt::ICollide {
+    std::vector<BodyHandle*>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override { out->push_back(static_cast<BodyHandle*>(leaf->data)); }
+};
+
+// Whether the box comes within `grow` (and the body's travel) of a Rigidbody's box.
+bool withinReach(const std::vector<PhysicsWorld::Impl::Reach>& reach, const btVector3& lo,
+                 const btVector3& hi, btScalar grow) {
+    for (const PhysicsWorld::Impl::Reach& r : reach) {
+        const btScalar g = grow + r.travel;
+        if (TestAabbAgainstAabb2(lo, hi, r.lo - btVector3(g, g, g), r.hi + btVector3(g, g, g))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::gateStatics() {
+    // Out first: those every Rigidbody has left far behind, with no contact on record (a pair
+    // that touched is held on to until its exit has been told).
+    size_t kept = 0;
+    for (BodyHandle* s : nearStatics) {
+        const btBroadphaseProxy* proxy = s->object->getBroadphaseHandle();
+        bool stays = withinReach(reach, proxy->m_aabbMin, proxy->m_aabbMax, 3 * staticReach);
+        for (size_t i = 0; i < previous.size() && !stays; ++i)
+            stays = lowId(previous[i].key) == s->id || highId(previous[i].key) == s->id;
+        if (stays) {
+            nearStatics[kept++] = s;
+            continue;
+        }
+        s->nearStatic = false;
+        holdOut(s);
+    }
+    nearStatics.resize(kept);
+    if (!heldOut.m_root) return;
+    // In: those within reach, in the order they were made, whatever the shape of the tree. The
+    // last query asked for wider boxes than it needed: while each box needed now lies within
+    // the one asked for, and no box in the tree has joined or grown since, it has nothing new.
+    bool ask = heldOutChanged || queried.size() != reach.size();
+    for (size_t i = 0; i < reach.size() && !ask; ++i) {
+        const btScalar g = staticReach + reach[i].travel;
+        ask = !queried[i].Contain(
+            btDbvtVolume::FromMM(reach[i].lo - btVector3(g, g, g), reach[i].hi + btVector3(g, g, g)));
+    }
+    if (!ask) return;
+    heldOutChanged = false;
+    queried.clear();
+    joining.clear();
+    HeldOutHits hits;
+    hits.out = &joining;
+    for (const Reach& r : reach) {
+        const btScalar g = 1.5f * staticReach + r.travel;
+        queried.push_back(btDbvtVolume::FromMM(r.lo - btVector3(g, g, g), r.hi + btVector3(g, g, g)));
+        heldOut.collideTV(heldOut.m_root, queried.back(), hits);
+    }
+    if (joining.empty()) return;
+    std::sort(joining.begin(), joining.end(),
+              [](const BodyHandle* a, const BodyHandle* b) { return a->id < b->id; });
+    joining.erase(std::unique(joining.begin(), joining.end()), joining.end());
+    for (BodyHandle* s : joining) bringIn(s);
+}
+
+btDbvtVolume PhysicsWorld::Impl::heldBox(const BodyHandle& h) {
+    btVector3 lo, hi;
+    h.object->getCollisionShape()->getAabb(h.object->getWorldTransform(), lo, hi);
+    return btDbvtVolume::FromMM(lo, hi);
+}
+
+void PhysicsWorld::Impl::holdOut(BodyHandle* h) {
+    world.removeCollisionObject(h->object.get());
+    eraseLive(h);
+    h->heldOut = true;
+    h->heldLeaf = heldOut.insert(heldBox(*h), h);
+    heldOutChanged = true;
+}
+
+void PhysicsWorld::Impl::bringIn(BodyHandle* h) {
+    heldOut.remove(h->heldLeaf);
+    h->heldLeaf = nullptr;
+    h->heldOut = false;
+    world.addCollisionObject(h->object.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    h->object->forceActivationState(ISLAND_SLEEPING);
+    h->liveOrder = nextLiveOrder++;
+    live.push_back(h);
+    h->nearStatic = true;
+    nearStatics.push_back(h);
+}
+
+void PhysicsWorld::Impl::eraseLive(BodyHandle* h) {
+    // `live` stands in the order of liveOrder: the body is found by halving, not by a walk past
+    // the hundreds of colliders of a course (a tile's colliders leave it every few steps).
+    auto at = std::lower_bound(live.begin(), live.end(), h->liveOrder,
+                               [](const BodyHandle* x, uint64_t order) { return x->liveOrder < order; });
+    if (at != live.end() && *at == h) live.erase(at);
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -722,6 +863,17 @@ std::vector<PhysicsWorld::RayHit> PhysicsWorld::raycastAll(const Vec3& origin, c
     impl_->syncFromNodes(0);
     const Vec3 dir = direction / len;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    if (impl_->heldOut.m_root) {
+        // The held-out statics the ray passes join Bullet first, in the order they were made.
+        std::vector<BodyHandle*>& joining = impl_->joining;
+        joining.clear();
+        HeldOutHits hits;
+        hits.out = &joining;
+        btDbvt::rayTest(impl_->heldOut.m_root, from, to, hits);
+        std::sort(joining.begin(), joining.end(),
+                  [](const BodyHandle* a, const BodyHandle* b) { return a->id < b->id; });
+        for (BodyHandle* s : joining) impl_->bringIn(s);
+    }
     AllHits cb;
     impl_->world.rayTest(from, to, cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](const AllHits::Hit& a, const AllHits::Hit& b) {
@@ -764,7 +916,7 @@ bool PhysicsWorld::traceTo(const std::string& path) {
 
 size_t PhysicsWorld::bodyCount() const {
     impl_->flushDirty();
-    return impl_->live.size();
+    return impl_->live.size() + static_cast<size_t>(impl_->heldOut.m_leaves);
 }
 
 }  // namespace ls

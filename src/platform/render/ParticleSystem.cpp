@@ -97,6 +97,7 @@ void ParticleSystem::awake() {
     // from this same seed, so the stream is the one it always was.
     seed_ = seed;
     seedPending_ = true;
+    drawn_ = host().config().drawn;
 }
 
 void ParticleSystem::onEnable() {
@@ -193,8 +194,10 @@ bool ParticleSystem::step(float h) {
             particles_.pop_back();
             continue;
         }
-        p.velocity += fall;
-        p.position += p.velocity * h;
+        if (drawn_) {
+            p.velocity += fall;
+            p.position += p.velocity * h;
+        }
         ++i;
     }
 
@@ -240,16 +243,18 @@ bool ParticleSystem::step(float h) {
 
 void ParticleSystem::emit(int count) {
     const size_t room = static_cast<size_t>(std::max(maxParticles, 0));
-    if (count > 0 && particles_.size() < room && seedPending_) {
+    if (drawn_ && count > 0 && particles_.size() < room && seedPending_) {
         random_.reseed(seed_);
         seedPending_ = false;
     }
-    const Vec3 origin = node()->position();
+    const Vec3 origin = drawn_ ? node()->position() : Vec3(0);
     for (int i = 0; i < count && particles_.size() < room; ++i) {
-        const Vec3 dir = randomDirection();
         Particle p;
-        p.position = origin + dir * (shapeRadius * std::cbrt(random_.unit()));
-        p.velocity = dir * startSpeed;
+        if (drawn_) {
+            const Vec3 dir = randomDirection();
+            p.position = origin + dir * (shapeRadius * std::cbrt(random_.unit()));
+            p.velocity = dir * startSpeed;
+        }
         p.lifetime = startLifetime;
         // Fibonacci hashing spreads consecutive particles evenly over [0, 1).
         p.variant = static_cast<float>((emitted_++ * 2654435769u) >> 8) / 16777216.0f;

@@ -28,6 +28,9 @@ namespace ls {
 // The system advances by itself every frame, in game time, or in real time when
 // `useUnscaledTime`. When it has stopped and its last particle has died, `stopAction` says what
 // becomes of its node: "None", "Destroy" or "Disable"; that is how one-shot effects end.
+//
+// In a scene nothing draws (HostConfig::drawn) the particles are only counted: each is born, ages
+// and dies as it would, but nothing says where it is, and the jitter stream is never drawn from.
 class ParticleSystem : public Behaviour<ParticleSystem> {
 public:
     static constexpr const char* kTypeName = "ParticleSystem";
@@ -119,6 +122,7 @@ private:
     // Set by play(): the stop action runs once the system next comes to rest.
     bool stopActionArmed_ = false;
     int64_t lastManualFrame_ = -2;
+    bool drawn_ = true;
     // Particles emitted so far: their variants are spread from it, leaving the jitter stream as
     // it was.
     uint32_t emitted_ = 0;

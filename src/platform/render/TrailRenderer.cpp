@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/core/Host.h"
 #include "platform/core/Node.h"
 #include "platform/core/Time.h"
 
 namespace ls {
+
+// The points are only ever drawn: with nothing to draw them, the trail has no work at all.
+void TrailRenderer::awake() {
+    drawn_ = host().config().drawn;
+    if (!drawn_) setUpdating(false);
+}
 
 // A trail switched back on starts where its node is now: the ball's trail is switched off while
 // the ball is carried to the penalty spot, and old points would draw a streak across the field.
@@ -28,7 +35,7 @@ void TrailRenderer::update() {
 }
 
 void TrailRenderer::emitNow() {
-    if (!emitting) return;
+    if (!emitting || !drawn_) return;
     const Vec3 here = node()->position();
     // Measured from the last point added even if it has expired, so a trail at rest fades out
     // instead of keeping a point under its node.

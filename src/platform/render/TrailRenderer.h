@@ -15,6 +15,7 @@ namespace ls {
 // at `endWidth`, from the last point on to the node's current position. The ribbon shows
 // `texture` (a resource path; empty: plain) across its width and along its whole length, head
 // to tail, tinted by `color`; with `additive` it is added to what lies behind (a glowing trail).
+// In a scene nothing draws (HostConfig::drawn) a trail keeps no points.
 class TrailRenderer : public Behaviour<TrailRenderer> {
 public:
     static constexpr const char* kTypeName = "TrailRenderer";
@@ -44,6 +45,7 @@ public:
         f("texture", texture);
         f("additive", additive);
     }
+    void awake() override;
     void onEnable() override;
     void update() override;
 
@@ -64,6 +66,7 @@ private:
     size_t first_ = 0;
     Vec3 lastEmitted_{0, 0, 0};
     bool hasLastEmitted_ = false;
+    bool drawn_ = true;
 };
 
 }  // namespace ls
