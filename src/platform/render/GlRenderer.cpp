@@ -28,8 +28,10 @@ namespace {
 // The lit programs are built from one source: PIXEL_LIGHT lights each fragment (round shapes,
 // whose normals turn across a face), without it the vertices are lit, and a face whose vertices
 // share one normal (flat faces, and every face of an unlit mesh) comes out the same at every
-// pixel. TEXTURED fetches the sprite. Branches on uniforms would not save the fetch or the
-// lighting in a software rasteriser, which runs both sides under a mask.
+// pixel. TEXTURED fetches the sprite. SHADOWED looks the point up in the sun's map: only what
+// the sun lights and the map reaches needs it, the fetch being most of a pixel's cost. Branches
+// on uniforms would not save the fetch or the lighting in a software rasteriser, which runs both
+// sides under a mask.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -55,8 +57,10 @@ uniform vec2 uFog;
 // an affine function of the position, which interpolates across a face exactly, where the
 // distance to the eye would have to be taken at every pixel.
 out float vFog;
+#ifdef SHADOWED
 // Where the point lies in the sun's depth map: texture coordinates and depth.
 out vec3 vShadow;
+#endif
 // The same for the three corners of every face this program draws.
 flat out vec4 vColor;
 #ifdef PIXEL_LIGHT
@@ -72,7 +76,9 @@ void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vec3 fromEye = world.xyz - uEye;
     vFog = (dot(fromEye, uViewForward) - uFog.x) * uFog.y;
+#ifdef SHADOWED
     vShadow = (uShadowMatrix * world).xyz;
+#endif
     vec3 n = iNormalMatrix * aNormal;
 #ifdef PIXEL_LIGHT
     vNormal = n;
@@ -104,7 +110,9 @@ constexpr const char* kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in float vFog;
+#ifdef SHADOWED
 in vec3 vShadow;
+#endif
 flat in vec4 vColor;
 #ifdef PIXEL_LIGHT
 in vec3 vNormal;
@@ -119,17 +127,23 @@ flat in vec3 vSun;
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
+#ifdef SHADOWED
 // The sun's depth map, compared in the fetch: its linear filter blends four comparisons, which
 // softens the shadow's edge at the cost of one fetch.
 uniform sampler2DShadow uShadowMap;
 // 0: shadows leave the sunlight as it is; 1: a shadowed point gets none of it.
 uniform float uShadowStrength;
+#endif
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
+#ifdef SHADOWED
     // Beyond the map's far side nothing casts: lit.
     float sunlit = texture(uShadowMap, vec3(vShadow.xy, min(vShadow.z, 1.0)));
     sunlit = 1.0 - uShadowStrength * (1.0 - sunlit);
+#else
+    float sunlit = 1.0;
+#endif
     vec4 base = vColor;
 #ifdef PIXEL_LIGHT
     vec3 n = normalize(vNormal);
@@ -299,6 +313,10 @@ void main() {
 }
 )";
 
+// The sky's grid: cells about 40 pixels high on a phone's portrait screen (the colour changes
+// mostly with height) and 90 across.
+constexpr int kSkyRows = 32, kSkyColumns = 8;
+
 // The instance attributes of the lit programs: the model matrix's columns, the normal matrix's
 // columns, the colour and the lit flag.
 constexpr unsigned kFirstInstanceAttribute = 3, kLastInstanceAttribute = 11;
@@ -352,6 +370,7 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
         std::string defines;
         if (i & kPixelLight) defines += "#define PIXEL_LIGHT 1\n";
         if (i & kTextured) defines += "#define TEXTURED 1\n";
+        if (i & kShadowed) defines += "#define SHADOWED 1\n";
         LitProgram& p = lit_[static_cast<size_t>(i)];
         p.shader = std::make_unique<GlShader>("lit", defines + kLitVertex, defines + kLitFragment, dialect);
         const GlShader& l = *p.shader;
@@ -424,35 +443,22 @@ GlRenderer::GlRenderer(Resources& resources, GlslDialect dialect) : resources_(r
     floatAttribute(2, 2, stride, offsetof(EffectVertex, uv));
     glBindVertexArray(0);
     {
-        // Cells about 40 pixels high on a phone's portrait screen (the colour changes mostly with
-        // height) and 90 across.
-        constexpr int kRows = 32, kColumns = 8;
+        constexpr int kRows = kSkyRows, kColumns = kSkyColumns;
         std::vector<Vec2> corners;
         for (int r = 0; r <= kRows; ++r)
             for (int c = 0; c <= kColumns; ++c)
                 corners.push_back({-1.0f + 2.0f * static_cast<float>(c) / kColumns,
                                    -1.0f + 2.0f * static_cast<float>(r) / kRows});
-        std::vector<uint16_t> indices;
-        for (int r = 0; r < kRows; ++r)
-            for (int c = 0; c < kColumns; ++c) {
-                const auto at = [&](int rr, int cc) {
-                    return static_cast<uint16_t>(rr * (kColumns + 1) + cc);
-                };
-                indices.insert(indices.end(), {at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r, c),
-                                               at(r + 1, c + 1), at(r + 1, c)});
-            }
         glGenVertexArrays(1, &skyGrid_.vao);
         glBindVertexArray(skyGrid_.vao);
         glGenBuffers(1, &skyGrid_.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, skyGrid_.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vec2)), corners.data(),
                      GL_STATIC_DRAW);
+        // The cells drawn are chosen every frame (drawSky).
         glGenBuffers(1, &skyGrid_.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyGrid_.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
-                     indices.data(), GL_STATIC_DRAW);
         floatAttribute(0, 2, sizeof(Vec2), 0);
-        skyGrid_.indexCount = static_cast<int>(indices.size());
         glBindVertexArray(0);
     }
     glGenBuffers(1, &instanceVbo_);
@@ -983,8 +989,36 @@ void GlRenderer::drawSky(const Camera& camera, float aspect) {
     setUniform(sky_.farGround, lighting_.farGround);
     setUniform(sky_.eyeHeight, std::max(n.position().y, 0.01f));
     setUniform(sky_.fog, Vec2(camera.fogStart, 1.0f / std::max(camera.fogEnd - camera.fogStart, 0.001f)));
+    // The cells that lie wholly on the opaque ground are left out: the depth test would turn all
+    // their pixels away, which costs the rasteriser nearly what shading them does.
+    groundQuads_.clear();
+    for (const MeshDraw& d : opaque_)
+        if (d.ground) groundQuads_.push_back(d.instance.model);
+    ViewRays rays;
+    rays.eye = n.position();
+    rays.forward = n.forward();
+    rays.right = n.right() * (tanHalf * aspect);
+    rays.up = n.up() * tanHalf;
+    rays.nearDepth = camera.nearClip;
+    rays.farDepth = camera.farClip;
+    cellsOnGround(rays, groundQuads_, kSkyColumns, kSkyRows, skyHidden_);
+    skyIndices_.clear();
+    for (int r = 0; r < kSkyRows; ++r)
+        for (int c = 0; c < kSkyColumns; ++c) {
+            if (skyHidden_[static_cast<size_t>(r * kSkyColumns + c)]) continue;
+            const auto at = [&](int rr, int cc) {
+                return static_cast<uint16_t>(rr * (kSkyColumns + 1) + cc);
+            };
+            skyIndices_.insert(skyIndices_.end(), {at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r, c),
+                                                   at(r + 1, c + 1), at(r + 1, c)});
+        }
+    if (skyIndices_.empty()) return;
     glBindVertexArray(skyGrid_.vao);
-    glDrawElements(GL_TRIANGLES, skyGrid_.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    const auto bytes = static_cast<GLsizeiptr>(skyIndices_.size() * sizeof(uint16_t));
+    // A fresh store, as for the instances: the last frame's draw may still read the old one.
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, bytes, skyIndices_.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(skyIndices_.size()), GL_UNSIGNED_SHORT, nullptr);
 }
 
 void GlRenderer::useLit(int program) {
@@ -1079,6 +1113,15 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     });
     std::sort(translucent_.begin(), translucent_.end(),
               [](const MeshDraw& a, const MeshDraw& b) { return a.distance > b.distance; });
+    const bool shadows = shadowFramebuffer_ && lighting_.shadowStrength > 0 && !plainLook_;
+    if (shadows) {
+        placeShadowMap(camera);
+        // What the sun lights within the map's reach looks itself up in it; the rest (the unlit,
+        // and what lies off the map, which reads as lit) is drawn without the fetch.
+        for (std::vector<MeshDraw>* draws : {&opaque_, &translucent_})
+            for (MeshDraw& d : *draws)
+                if (d.instance.lit != 0 && castsIntoShadowMap(d.centre, d.radius)) d.program |= kShadowed;
+    }
     instances_.clear();
     batches_.clear();
     const auto groundFirst = static_cast<size_t>(groundBegin - opaque_.begin());
@@ -1092,12 +1135,14 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     const size_t casterBatches = batches_.size();
     // Everything that stands casts (the ground's layers only receive), where it stands within
     // the map: the far trees of the view would only be turned away by its edges.
-    const bool shadows = shadowFramebuffer_ && lighting_.shadowStrength > 0 && !plainLook_;
     if (shadows) {
-        placeShadowMap(camera);
         casters_.clear();
         for (size_t i = 0; i < groundFirst; ++i)
-            if (castsIntoShadowMap(opaque_[i].centre, opaque_[i].radius)) casters_.push_back(opaque_[i]);
+            if (castsIntoShadowMap(opaque_[i].centre, opaque_[i].radius)) {
+                casters_.push_back(opaque_[i]);
+                // Depth alone is drawn: one batch whatever the colours' program.
+                casters_.back().program = 0;
+            }
         addBatches(casters_, 0, casters_.size(), true);
     }
     uploadInstances();

@@ -102,7 +102,7 @@ private:
     };
     // The lit programs: lighting per fragment (round shapes) or per vertex (flat faces and unlit
     // meshes, where it is the same for every pixel of a face), with a texture or without.
-    static constexpr int kPixelLight = 1, kTextured = 2, kLitPrograms = 4;
+    static constexpr int kPixelLight = 1, kTextured = 2, kShadowed = 4, kLitPrograms = 8;
     struct MeshDraw {
         Instance instance;
         const GlTexture* texture;
@@ -325,6 +325,11 @@ private:
         int forward, right, up, horizon, zenith, farGround, eyeHeight, fog;
     } sky_{};
     GpuMesh skyGrid_;
+    // This frame's: the ground's opaque quads, the sky's cells that lie wholly on them, and the
+    // corners of the cells drawn.
+    std::vector<Mat4> groundQuads_;
+    std::vector<char> skyHidden_;
+    std::vector<uint16_t> skyIndices_;
 };
 
 }  // namespace ls
