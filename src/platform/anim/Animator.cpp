@@ -307,7 +307,7 @@ bool Animator::recycleFrom(const Component& source) {
     targets_.clear();
     targetsClip_ = -1;
     targetsScene_ = nullptr;
-    targetsVersion_ = 0;
+    targetsStamp_ = 0;
     return true;
 }
 
@@ -460,8 +460,7 @@ void Animator::startClip(int index) {
 bool Animator::targetsCurrent(int index) const {
     const Scene* scene = node()->scene();
     // Outside a scene nothing says when the tree changes: found afresh every time.
-    return targetsClip_ == index && scene && scene == targetsScene_ &&
-           scene->structureVersion() == targetsVersion_;
+    return targetsClip_ == index && scene && scene == targetsScene_ && node()->treeStamp() == targetsStamp_;
 }
 
 Animator::Target& Animator::target(int index, size_t b) {
@@ -487,7 +486,8 @@ void Animator::findTargets(int index) {
     }
     targetsClip_ = index;
     targetsScene_ = scene;
-    targetsVersion_ = scene ? scene->structureVersion() : 0;
+    // Only a change below the animator's node can change what its paths find.
+    targetsStamp_ = node()->treeStamp();
 }
 
 void Animator::evaluate(int index, float t) {

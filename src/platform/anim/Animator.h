@@ -134,7 +134,7 @@ private:
     std::vector<Target> targets_;
     int targetsClip_ = -1;
     const Scene* targetsScene_ = nullptr;
-    uint64_t targetsVersion_ = 0;
+    uint64_t targetsStamp_ = 0;
 };
 
 }  // namespace ls

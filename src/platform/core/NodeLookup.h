@@ -21,12 +21,8 @@ public:
     }
 
 private:
-    void search(const Node& base, std::string_view path) {
-        base_ = const_cast<Node*>(&base);
-        stamp_ = base.treeStamp();
-        path_.assign(path);
-        found_ = base.find(path);
-    }
+    // Out of line: the search is rare, and the test above is to be inlined where it is used.
+    void search(const Node& base, std::string_view path);
 
     // Refs: a base or a found node destroyed, or recycled as another, reads null.
     Ref<Node> base_;
