@@ -313,6 +313,13 @@ void main() {
 }
 )";
 
+// A model's mesh of more faces than this, in a box this close to a cube, casting a shadow fewer
+// texels across than that, casts as the ball in its box instead (the sphere's coarsest level has
+// 8 x 4 cells).
+constexpr int kStandInTriangles = 64;
+constexpr float kStandInRoundness = 0.7f;
+constexpr float kStandInTexels = 12.0f;
+
 // The sky's grid: cells about 40 pixels high on a phone's portrait screen (the colour changes
 // mostly with height) and 90 across.
 constexpr int kSkyRows = 32, kSkyColumns = 8;
@@ -564,6 +571,8 @@ const GlRenderer::GpuModel* GlRenderer::gpuModel(const std::string& path) {
                 }
                 mesh.centre = 0.5f * (low + high);
                 mesh.radius = 0.5f * glm::length(high - low);
+                mesh.half = 0.5f * (high - low);
+                mesh.triangles = static_cast<int>(data.indices.size() / 3);
                 gpu->meshes.push_back(mesh);
             }
             for (const Model::Part& part : model->parts)
@@ -910,8 +919,9 @@ void GlRenderer::collect(Node& node, const Vec3& eye, bool inUi, const Camera* o
     for (auto& child : node.children()) collect(*child, eye, inUi, nullptr);
 }
 
-void GlRenderer::addDraw(const MeshRenderer& r, const GpuMesh& mesh, const Mat4& model, float distance,
-                         bool pixelLight, bool plane, const Vec3& eye, const Vec3& centre, float radius) {
+GlRenderer::MeshDraw& GlRenderer::addDraw(const MeshRenderer& r, const GpuMesh& mesh, const Mat4& model,
+                                          float distance, bool pixelLight, bool plane, const Vec3& eye,
+                                          const Vec3& centre, float radius) {
     const GlTexture* texture = nullptr;
     if (!r.sprite.empty()) texture = spriteTexture(r.sprite);
     const bool blended = r.color.w < 0.999f || (texture && texture->translucent);
@@ -930,9 +940,11 @@ void GlRenderer::addDraw(const MeshRenderer& r, const GpuMesh& mesh, const Mat4&
                      ground,
                      centre,
                      radius};
-    (blended ? translucent_ : opaque_).push_back(d);
+    std::vector<MeshDraw>& list = blended ? translucent_ : opaque_;
+    list.push_back(d);
     ++stats_.draws;
     stats_.triangles += mesh.indexCount / 3;
+    return list.back();
 }
 
 bool GlRenderer::inView(const Vec3& centre, float radius) const {
@@ -965,7 +977,13 @@ void GlRenderer::collectModel(const MeshRenderer& r, const Mat4& model, const Ve
             ++stats_.culled;
             continue;
         }
-        addDraw(r, mesh.gpu, placed, distance, false, false, eye, centre, mesh.radius * pieceScale);
+        MeshDraw& d =
+            addDraw(r, mesh.gpu, placed, distance, false, false, eye, centre, mesh.radius * pieceScale);
+        // Worth a stand-in in the sun's map only when it has more faces than the stand-in.
+        if (mesh.triangles > kStandInTriangles) {
+            d.boxCentre = mesh.centre;
+            d.boxHalf = mesh.half;
+        }
     }
 }
 
@@ -1136,12 +1154,29 @@ void GlRenderer::drawMeshes(const Camera& camera, float aspect) {
     // Everything that stands casts (the ground's layers only receive), where it stands within
     // the map: the far trees of the view would only be turned away by its edges.
     if (shadows) {
+        const GpuMesh& sphere = meshes_[static_cast<size_t>(PrimitiveShape::Sphere)][kDetailLevels - 1];
+        const float sphereRadius = shapeRadius_[static_cast<size_t>(PrimitiveShape::Sphere)];
         casters_.clear();
         for (size_t i = 0; i < groundFirst; ++i)
             if (castsIntoShadowMap(opaque_[i].centre, opaque_[i].radius)) {
                 casters_.push_back(opaque_[i]);
+                MeshDraw& c = casters_.back();
                 // Depth alone is drawn: one batch whatever the colours' program.
-                casters_.back().program = 0;
+                c.program = 0;
+                // A round mesh of a model whose shadow is a few texels across (the ball, a head)
+                // casts the same blot as the ball inscribed in its box, of a few dozen faces
+                // instead of hundreds: the rasteriser pays for every face it sorts into tiles.
+                const Mat4& m = c.instance.model;
+                const Vec3 half = c.boxHalf * Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])),
+                                                   glm::length(Vec3(m[2])));
+                const float longest = std::max({half.x, half.y, half.z});
+                const float shortest = std::min({half.x, half.y, half.z});
+                if (c.boxHalf != Vec3(0.0f) && shortest >= kStandInRoundness * longest &&
+                    2 * longest < kStandInTexels * shadowTexel_) {
+                    c.mesh = &sphere;
+                    c.instance.model = c.instance.model * glm::translate(Mat4(1.0f), c.boxCentre) *
+                                       glm::scale(Mat4(1.0f), c.boxHalf / sphereRadius);
+                }
             }
         addBatches(casters_, 0, casters_.size(), true);
     }
@@ -1232,6 +1267,7 @@ void GlRenderer::placeShadowMap(const Camera& camera) {
     // The map moves in whole texels, so the edges of still shadows do not crawl as the view moves.
     Vec3 centre = Vec3(turn * Vec4(focus, 1.0f));
     const float texel = 2 * range / kShadowMapSize;
+    shadowTexel_ = texel;
     centre.x = std::floor(centre.x / texel) * texel;
     centre.y = std::floor(centre.y / texel) * texel;
     // Deep enough for a ball high over the field and for a tall tree behind the focus.

@@ -115,6 +115,9 @@ private:
         // The sphere around the mesh as placed, for choosing what casts into the sun's map.
         Vec3 centre;
         float radius;
+        // A model's mesh: the box around it in its own frame (centre, half sizes); none (zero
+        // sizes) for a primitive shape.
+        Vec3 boxCentre{0.0f}, boxHalf{0.0f};
     };
     // Consecutive instances drawn with one call.
     struct Batch {
@@ -141,6 +144,8 @@ private:
             GpuMesh gpu;
             Vec3 centre{0.0f};  // of the sphere around the mesh, in its part's frame
             float radius = 0;
+            Vec3 half{0.0f};  // of the box around it, in the same frame
+            int triangles = 0;
         };
         struct Piece {
             std::string part;
@@ -167,8 +172,8 @@ private:
     // The draws of a renderer that names a model.
     void collectModel(const MeshRenderer& r, const Mat4& model, const Vec3& eye);
     // Queues one mesh of a renderer; `plane` for the plane shape, which may be a layer of ground.
-    void addDraw(const MeshRenderer& r, const GpuMesh& mesh, const Mat4& model, float distance,
-                 bool pixelLight, bool plane, const Vec3& eye, const Vec3& centre, float radius);
+    MeshDraw& addDraw(const MeshRenderer& r, const GpuMesh& mesh, const Mat4& model, float distance,
+                      bool pixelLight, bool plane, const Vec3& eye, const Vec3& centre, float radius);
     void drawSky(const Camera& camera, float aspect);
     // The sun's view around where the camera looks: sets lightViewProjection_ and shadowMatrix_,
     // and the box of the sun's frame the map covers.
@@ -228,6 +233,8 @@ private:
     static constexpr int kShadowMapSize = 1024;
     unsigned shadowMap_ = 0, shadowFramebuffer_ = 0;
     Mat4 shadowMatrix_{1.0f};
+    // The world's size of one of the map's texels.
+    float shadowTexel_ = 1.0f;
     Mat4 lightViewProjection_{1.0f};
     // The turn into the sun's frame, and the box there that the map covers (centre, half sizes).
     Mat4 lightTurn_{1.0f};
