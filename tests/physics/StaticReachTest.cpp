@@ -34,7 +34,9 @@ struct Rig final : PhysicsFixture {
         logged(b->node());
         return b;
     }
-    size_t heldOut() { return static_cast<size_t>(world.impl().heldOut.m_leaves); }
+    size_t heldOut() {
+        return static_cast<size_t>(world.impl().heldOut.m_leaves + world.impl().heldMoving.m_leaves);
+    }
 };
 
 struct ReachCase {
@@ -95,6 +97,18 @@ const ReachCase kCases[] = {
          });
      },
      200},
+    {"WallSweepsToAndFroAcrossTheBallsWay",
+     [](Rig& r) {
+         r.ground();
+         r.body(r.ball("Ball", Vec3(0, 0.5f, 0)));
+         ls::Node* sweeper = r.wall("Sweeper", Vec3(-40, 1, 0), Vec3(2, 2, 0.5f));
+         // Moved at every step, far and near: held out, brought in to push the ball along,
+         // held out again.
+         return std::function<void(int)>([sweeper](int step) {
+             sweeper->translate(Vec3((step / 100) % 2 ? -0.7f : 0.7f, 0, 0));
+         });
+     },
+     260},
     {"KinematicPaddleSweepsWallsAndABall",
      [](Rig& r) {
          ls::Node* k = r.node("Paddle", Vec3(-30, 0.5f, 0));

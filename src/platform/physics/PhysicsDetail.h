@@ -110,8 +110,10 @@ struct BodyHandle final : TransformWatcher {
     float reachRadius = 0;
     // A static solid collider out of reach of every Rigidbody: in the world as far as the game
     // can tell (inWorld, its node watched), but its object is out of Bullet's world, not in
-    // `live`, and its box (at its node's place) is the leaf `heldLeaf` of the world's `heldOut`.
+    // `live`, and its box (at its node's place) is the leaf `heldLeaf` of the world's `heldOut`,
+    // or of `heldMoving` once it has moved while held out (`heldMoves`).
     bool heldOut = false;
+    bool heldMoves = false;
     btDbvtNode* heldLeaf = nullptr;
     // A static solid collider in Bullet's world that may be held out again (on `nearStatics`).
     bool nearStatic = false;
@@ -184,6 +186,8 @@ struct PhysicsWorld::Impl {
     void gateStatics();
     void holdOut(BodyHandle* h);
     void bringIn(BodyHandle* h);
+    // Takes a held-out static's leaf out of its tree.
+    void dropHeldLeaf(BodyHandle* h);
     void eraseLive(BodyHandle* h);
     // A held-out static's box where its object stands.
     static btDbvtVolume heldBox(const BodyHandle& h);
@@ -245,6 +249,7 @@ struct PhysicsWorld::Impl {
     // every step). Infinite: every static joins Bullet at once.
     float staticReach = 2.0f;
     btDbvt heldOut;
+    btDbvt heldMoving;
     std::vector<BodyHandle*> nearStatics;
     std::vector<BodyHandle*> joining;
     // The boxes the last look into `heldOut` asked for, one per Rigidbody, and whether a box has

@@ -270,9 +270,7 @@ PhysicsWorld::Impl::~Impl() {
     nearStatics.clear();
     for (auto& [id, h] : handles) {
         if (h->heldOut) {
-            heldOut.remove(h->heldLeaf);
-            h->heldLeaf = nullptr;
-            h->heldOut = false;
+            dropHeldLeaf(h);
             h->inWorld = false;
             h->queued = false;
             if (h->watching) h->node->removeTransformWatcher(h);
@@ -412,9 +410,7 @@ void PhysicsWorld::Impl::addToWorld(BodyHandle* h) {
 void PhysicsWorld::Impl::detachBullet(BodyHandle* h) {
     if (!h->inWorld) return;
     if (h->heldOut) {
-        heldOut.remove(h->heldLeaf);
-        h->heldLeaf = nullptr;
-        h->heldOut = false;
+        dropHeldLeaf(h);
     } else {
         if (btRigidBody* b = h->rigid())
             world.removeRigidBody(b);
@@ -458,7 +454,8 @@ void PhysicsWorld::Impl::removeFromWorld(BodyHandle* h, bool notify) {
 void PhysicsWorld::Impl::syncFromNodes(float h) {
     if (!moved.empty()) syncMoved();
     // Both gates look at where the Rigidbodies will be, once every body stands where it will.
-    const bool gate = h > 0 && std::isfinite(staticReach) && (heldOut.m_root || !nearStatics.empty());
+    const bool gate = h > 0 && std::isfinite(staticReach) &&
+                      (heldOut.m_root || heldMoving.m_root || !nearStatics.empty());
     if (waiting.empty() && !gate) return;
     measureReach(h);
     if (!waiting.empty()) refreshWaiting(h);
@@ -490,8 +487,18 @@ void PhysicsWorld::Impl::syncMoved() {
             // The leaf is widened as it is moved, so that a static moving a little at every
             // step stays where it is in the tree most of the time; a wider leaf only ever brings
             // it in sooner.
+            // One that moves (the camera's shooting collider, the keeper) goes to a tree of the
+            // few that do, where a move that outgrows its leaf costs a walk of a handful of
+            // leaves and not of the course's hundreds. Its leaf keeps the volume it had, so the
+            // two trees together hold the boxes the one would.
+            if (!h->heldMoves) {
+                const btDbvtVolume volume = h->heldLeaf->volume;
+                heldOut.remove(h->heldLeaf);
+                h->heldLeaf = heldMoving.insert(volume, h);
+                h->heldMoves = true;
+            }
             btDbvtVolume box = heldBox(*h);
-            if (heldOut.update(h->heldLeaf, box, 0.5f * staticReach)) heldOutChanged = true;
+            if (heldMoving.update(h->heldLeaf, box, 0.5f * staticReach)) heldOutChanged = true;
             continue;
         }
         if (h->staticTrigger) {
@@ -629,7 +636,7 @@ void PhysicsWorld::Impl::gateStatics() {
         holdOut(s);
     }
     nearStatics.resize(kept);
-    if (!heldOut.m_root) return;
+    if (!heldOut.m_root && !heldMoving.m_root) return;
     // In: those within reach, in the order they were made, whatever the shape of the tree. The
     // last query asked for wider boxes than it needed: while each box needed now lies within
     // the one asked for, and no box in the tree has joined or grown since, it has nothing new.
@@ -649,6 +656,7 @@ void PhysicsWorld::Impl::gateStatics() {
         const btScalar g = 1.5f * staticReach + r.travel;
         queried.push_back(btDbvtVolume::FromMM(r.lo - btVector3(g, g, g), r.hi + btVector3(g, g, g)));
         heldOut.collideTV(heldOut.m_root, queried.back(), hits);
+        heldMoving.collideTV(heldMoving.m_root, queried.back(), hits);
     }
     if (joining.empty()) return;
     std::sort(joining.begin(), joining.end(),
@@ -671,10 +679,15 @@ void PhysicsWorld::Impl::holdOut(BodyHandle* h) {
     heldOutChanged = true;
 }
 
-void PhysicsWorld::Impl::bringIn(BodyHandle* h) {
-    heldOut.remove(h->heldLeaf);
+void PhysicsWorld::Impl::dropHeldLeaf(BodyHandle* h) {
+    (h->heldMoves ? heldMoving : heldOut).remove(h->heldLeaf);
     h->heldLeaf = nullptr;
+    h->heldMoves = false;
     h->heldOut = false;
+}
+
+void PhysicsWorld::Impl::bringIn(BodyHandle* h) {
+    dropHeldLeaf(h);
     world.addCollisionObject(h->object.get(), btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     h->object->forceActivationState(ISLAND_SLEEPING);
@@ -868,13 +881,14 @@ std::vector<PhysicsWorld::RayHit> PhysicsWorld::raycastAll(const Vec3& origin, c
     impl_->syncFromNodes(0);
     const Vec3 dir = direction / len;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-    if (impl_->heldOut.m_root) {
+    if (impl_->heldOut.m_root || impl_->heldMoving.m_root) {
         // The held-out statics the ray passes join Bullet first, in the order they were made.
         std::vector<BodyHandle*>& joining = impl_->joining;
         joining.clear();
         HeldOutHits hits;
         hits.out = &joining;
         btDbvt::rayTest(impl_->heldOut.m_root, from, to, hits);
+        btDbvt::rayTest(impl_->heldMoving.m_root, from, to, hits);
         std::sort(joining.begin(), joining.end(),
                   [](const BodyHandle* a, const BodyHandle* b) { return a->id < b->id; });
         for (BodyHandle* s : joining) impl_->bringIn(s);
@@ -921,7 +935,7 @@ bool PhysicsWorld::traceTo(const std::string& path) {
 
 size_t PhysicsWorld::bodyCount() const {
     impl_->flushDirty();
-    return impl_->live.size() + static_cast<size_t>(impl_->heldOut.m_leaves);
+    return impl_->live.size() + static_cast<size_t>(impl_->heldOut.m_leaves + impl_->heldMoving.m_leaves);
 }
 
 }  // namespace ls
