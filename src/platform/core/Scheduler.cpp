@@ -133,7 +133,10 @@ void Scheduler::runDue() {
     const double now = time_.time();
 
     // Delayed calls: take out the due ones first, so calls scheduled while they run stay queued.
-    std::vector<Call> due;
+    // The lists are taken from the scratch members (left empty meanwhile, so a pass run from inside
+    // a call has lists of its own) and handed back empty at the end.
+    std::vector<Call> due = std::move(dueScratch_);
+    due.clear();
     for (auto it = calls_.begin(); it != calls_.end();) {
         if (it->order < limit && it->due <= now + kTimeEpsilon) {
             due.push_back(std::move(*it));
@@ -149,7 +152,8 @@ void Scheduler::runDue() {
         if (Component* target = c.target.get()) c.op(*target, c.arg);
 
     // Timed sequences.
-    std::vector<uint64_t> ready;
+    std::vector<uint64_t> ready = std::move(readyScratch_);
+    ready.clear();
     for (auto& r : sequences_) {
         if (r.stopped || r.order >= limit) continue;
         if (!r.owner) {
@@ -175,6 +179,10 @@ void Scheduler::runDue() {
         }
     }
     destroyFinished();
+    due.clear();
+    dueScratch_ = std::move(due);
+    ready.clear();
+    readyScratch_ = std::move(ready);
 }
 
 }  // namespace ls

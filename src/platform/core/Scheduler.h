@@ -63,6 +63,10 @@ private:
     const Time& time_;
     std::vector<Call> calls_;
     std::vector<Running> sequences_;
+    // The storage of runDue's lists of what came due, kept between frames: a frame with a delayed
+    // call or a sequence step due would otherwise allocate and free both.
+    std::vector<Call> dueScratch_;
+    std::vector<uint64_t> readyScratch_;
     uint64_t nextOrder_ = 1;
     uint64_t nextId_ = 1;
     uint64_t resuming_ = 0;
