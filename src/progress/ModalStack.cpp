@@ -33,10 +33,19 @@ void ModalStack::update() {
     }
     // Each window looked up once per frame: the topmost shown one is known only after all.
     found_.resize(windows.size());
+    const bool kept = keptBase_.get() == node() && node()->treeStamp() == keptStamp_ &&
+                      keptVisits_ == namesVisits_ && kept_.size() == windows.size();
+    if (!kept) kept_.resize(windows.size());
     int top = -1;
     for (size_t i = 0; i < windows.size(); ++i) {
-        found_[i] = window(i);
+        found_[i] = kept ? kept_[i].get() : window(i);
+        if (!kept) kept_[i] = found_[i];
         if (found_[i] && found_[i]->activeSelf()) top = static_cast<int>(i);
+    }
+    if (!kept) {
+        keptBase_ = node();
+        keptStamp_ = node()->treeStamp();
+        keptVisits_ = namesVisits_;
     }
     for (size_t i = 0; i < windows.size(); ++i) {
         ls::Node* w = found_[i];

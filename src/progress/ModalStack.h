@@ -18,7 +18,11 @@ public:
 
     std::vector<std::string> windows;
 
-    void reflect(ls::FieldVisitor& f) override { f("windows", windows); }
+    void reflect(ls::FieldVisitor& f) override {
+        // Whatever visits the field may write it: the windows are looked up afresh after.
+        ++namesVisits_;
+        f("windows", windows);
+    }
     void update() override;
 
     // The topmost shown window, the one the player sees; null when none is open.
@@ -38,6 +42,14 @@ private:
     // One for each name of `windows`: the stack looks every window up at every frame.
     mutable std::vector<ls::NodeLookup> lookups_;
     std::vector<ls::Node*> found_;  // this frame's, kept to spare an allocation per frame
+    // What the lookups found at the last frame that made them, and what they depend on: while
+    // the tree below this node and the names stand, each lookup would answer its kept node
+    // (null once that node is destroyed or recycled), so a frame reads these instead.
+    std::vector<ls::Ref<ls::Node>> kept_;
+    ls::Ref<ls::Node> keptBase_;
+    uint64_t keptStamp_ = 0;
+    uint64_t keptVisits_ = 0;
+    uint64_t namesVisits_ = 0;
     bool started_ = false;
 };
 
