@@ -454,8 +454,8 @@ void PhysicsWorld::Impl::removeFromWorld(BodyHandle* h, bool notify) {
 void PhysicsWorld::Impl::syncFromNodes(float h) {
     if (!moved.empty()) syncMoved();
     // Both gates look at where the Rigidbodies will be, once every body stands where it will.
-    const bool gate = h > 0 && std::isfinite(staticReach) &&
-                      (heldOut.m_root || heldMoving.m_root || !nearStatics.empty());
+    const bool gate =
+        h > 0 && std::isfinite(staticReach) && (heldOut.m_root || heldMoving.m_root || !nearStatics.empty());
     if (waiting.empty() && !gate) return;
     measureReach(h);
     if (!waiting.empty()) refreshWaiting(h);
