@@ -173,6 +173,12 @@ bool BodyHandle::takeNodeChain() {
 
 void BodyHandle::recordNode() {
     synced.clear();  // keeps its capacity: no allocation once the depth is known
+    if (synced.capacity() == 0) {
+        // Made at its size at once: a course's colliders join by the hundred in every run.
+        size_t depth = 0;
+        for (const Node* n = node; n; n = n->parent()) ++depth;
+        synced.reserve(depth);
+    }
     for (const Node* n = node; n; n = n->parent())
         synced.push_back({n, n->localPosition(), n->localRotation(), n->localScale()});
     syncedStamp = node->transformStamp();
