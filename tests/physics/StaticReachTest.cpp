@@ -35,7 +35,7 @@ struct Rig final : PhysicsFixture {
         return b;
     }
     size_t heldOut() {
-        return static_cast<size_t>(world.impl().heldOut.m_leaves + world.impl().heldMoving.m_leaves);
+        return world.impl().heldStill.size() + static_cast<size_t>(world.impl().heldMoving.m_leaves);
     }
 };
 
