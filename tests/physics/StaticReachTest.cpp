@@ -35,7 +35,7 @@ struct Rig final : PhysicsFixture {
         return b;
     }
     size_t heldOut() {
-        return static_cast<size_t>(world.impl().heldOut.m_leaves + world.impl().heldMoving.m_leaves);
+        return world.impl().heldStill.size() + static_cast<size_t>(world.impl().heldMoving.m_leaves);
     }
 };
 
@@ -104,9 +104,8 @@ const ReachCase kCases[] = {
          ls::Node* sweeper = r.wall("Sweeper", Vec3(-40, 1, 0), Vec3(2, 2, 0.5f));
          // Moved at every step, far and near: held out, brought in to push the ball along,
          // held out again.
-         return std::function<void(int)>([sweeper](int step) {
-             sweeper->translate(Vec3((step / 100) % 2 ? -0.7f : 0.7f, 0, 0));
-         });
+         return std::function<void(int)>(
+             [sweeper](int step) { sweeper->translate(Vec3((step / 100) % 2 ? -0.7f : 0.7f, 0, 0)); });
      },
      260},
     {"KinematicPaddleSweepsWallsAndABall",

@@ -54,16 +54,16 @@ void expectInPlace(const ls::PhysicsWorld::Impl& world, const ls::BodyHandle& h,
     EXPECT_TRUE(joined || refreshed);
 }
 
-// A static held out of Bullet stands where its node is too, its box within its leaf of the tree.
+// A static held out of Bullet stands where its node is too, its box within its held volume.
 void expectHeldInPlace(const ls::BodyHandle& h, const std::string& what) {
     SCOPED_TRACE(what + " on held-out " + h.node->name());
     const btTransform& t = h.object->getWorldTransform();
     const btTransform want(ls::toBt(h.node->rotation()), ls::toBt(h.node->position()));
     EXPECT_TRUE(sameBits(t.getOrigin(), want.getOrigin()));
     for (int r = 0; r < 3; ++r) EXPECT_TRUE(sameBits(t.getBasis()[r], want.getBasis()[r]));
-    ASSERT_NE(h.heldLeaf, nullptr);
+    EXPECT_EQ(h.heldLeaf != nullptr, h.heldMoves);
     EXPECT_EQ(h.object->getBroadphaseHandle(), nullptr);
-    EXPECT_TRUE(h.heldLeaf->volume.Contain(ls::PhysicsWorld::Impl::heldBox(h)));
+    EXPECT_TRUE(h.heldVolume.Contain(ls::PhysicsWorld::Impl::heldBox(h)));
 }
 
 // Seeded random edits of a small tree carrying static colliders (one node with two of them, so

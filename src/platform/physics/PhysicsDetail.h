@@ -110,10 +110,12 @@ struct BodyHandle final : TransformWatcher {
     float reachRadius = 0;
     // A static solid collider out of reach of every Rigidbody: in the world as far as the game
     // can tell (inWorld, its node watched), but its object is out of Bullet's world, not in
-    // `live`, and its box (at its node's place) is the leaf `heldLeaf` of the world's `heldOut`,
-    // or of `heldMoving` once it has moved while held out (`heldMoves`).
+    // `live`, and its box (at its node's place), or a wider one, is `heldVolume`: in the world's
+    // `heldStill`, or once it has moved while held out (`heldMoves`), the leaf `heldLeaf` of
+    // `heldMoving`.
     bool heldOut = false;
     bool heldMoves = false;
+    btDbvtVolume heldVolume;
     btDbvtNode* heldLeaf = nullptr;
     // A static solid collider in Bullet's world that may be held out again (on `nearStatics`).
     bool nearStatic = false;
@@ -144,6 +146,30 @@ struct BodyHandle final : TransformWatcher {
     // walk; true when any did (the node was moved, or its chain changed).
     bool takeNodeChain();
     void worldTransformMayHaveChanged() override;
+};
+
+// The held-out statics that stay where they are, by stretches of the course along z: a course's
+// colliders join by the hundred in every run, and a tree of them all took more to keep in shape
+// at each join than the few looks into it at each step cost. A look finds every one whose volume
+// meets a box, as a look into a tree of their volumes would.
+class HeldGrid {
+public:
+    // `h->heldVolume` is where it goes, and must stay so until it is removed.
+    void insert(BodyHandle* h);
+    void remove(BodyHandle* h);
+    // Every body whose volume meets `box`, into `out`, in no order and maybe more than once.
+    void query(const btDbvtVolume& box, std::vector<BodyHandle*>& out) const;
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+private:
+    static constexpr float kCell = 8.0f;
+    // A volume across this many cells or more is looked at by every query.
+    static constexpr int kWide = 64;
+    static int cellOf(btScalar z);
+    std::unordered_map<int, std::vector<BodyHandle*>> cells_;
+    std::vector<BodyHandle*> wide_;
+    size_t count_ = 0;
 };
 
 // A touching pair of bodies, keyed by their ids (lower id first).
@@ -241,18 +267,18 @@ struct PhysicsWorld::Impl {
     // A course holds a few hundred static colliders and Bullet walks a tree of them all for every
     // continuous-collision sweep of the ball, and keeps that tree in shape at every step: the
     // statics no Rigidbody can reach stay out of Bullet's world, their boxes in a tree of their
-    // own (`heldOut`). One joins Bullet on the step a Rigidbody's box, widened by `staticReach`
-    // and by as far as the body can travel in the step, comes to its box (or a little sooner:
+    // own (`heldStill`, `heldMoving`). One joins Bullet on the step a Rigidbody's box, widened by
+    // `staticReach` and by as far as the body can travel in the step, comes to its box (or a little sooner:
     // the tree's leaves and queries are wider), before the step or a ray looks for pairs; it
     // leaves again once every such box widened by three times as much has left it and it has no
     // contact on record (the margin between the two keeps a static from going in and out at
     // every step). Infinite: every static joins Bullet at once.
     float staticReach = 2.0f;
-    btDbvt heldOut;
+    HeldGrid heldStill;
     btDbvt heldMoving;
     std::vector<BodyHandle*> nearStatics;
     std::vector<BodyHandle*> joining;
-    // The boxes the last look into `heldOut` asked for, one per Rigidbody, and whether a box has
+    // The boxes the last look at the held-out ones asked for, one per Rigidbody, and whether a box has
     // joined the tree or grown since.
     std::vector<btDbvtVolume> queried;
     bool heldOutChanged = true;

@@ -173,6 +173,12 @@ bool BodyHandle::takeNodeChain() {
 
 void BodyHandle::recordNode() {
     synced.clear();  // keeps its capacity: no allocation once the depth is known
+    if (synced.capacity() == 0) {
+        // Made at its size at once: a course's colliders join by the hundred in every run.
+        size_t depth = 0;
+        for (const Node* n = node; n; n = n->parent()) ++depth;
+        synced.reserve(depth);
+    }
     for (const Node* n = node; n; n = n->parent())
         synced.push_back({n, n->localPosition(), n->localRotation(), n->localScale()});
     syncedStamp = node->transformStamp();
@@ -380,7 +386,8 @@ void PhysicsWorld::Impl::addToWorld(BodyHandle* h) {
     } else if (!h->staticTrigger && std::isfinite(staticReach)) {
         // Out of Bullet until the next step or ray finds a Rigidbody near (see gateStatics).
         h->heldOut = true;
-        h->heldLeaf = heldOut.insert(heldBox(*h), h);
+        h->heldVolume = heldBox(*h);
+        heldStill.insert(h);
         heldOutChanged = true;
     } else {
         world.addCollisionObject(h->object.get(), btBroadphaseProxy::StaticFilter,
@@ -455,7 +462,7 @@ void PhysicsWorld::Impl::syncFromNodes(float h) {
     if (!moved.empty()) syncMoved();
     // Both gates look at where the Rigidbodies will be, once every body stands where it will.
     const bool gate = h > 0 && std::isfinite(staticReach) &&
-                      (heldOut.m_root || heldMoving.m_root || !nearStatics.empty());
+                      (!heldStill.empty() || heldMoving.m_root || !nearStatics.empty());
     if (waiting.empty() && !gate) return;
     measureReach(h);
     if (!waiting.empty()) refreshWaiting(h);
@@ -492,13 +499,13 @@ void PhysicsWorld::Impl::syncMoved() {
             // leaves and not of the course's hundreds. Its leaf keeps the volume it had, so the
             // two trees together hold the boxes the one would.
             if (!h->heldMoves) {
-                const btDbvtVolume volume = h->heldLeaf->volume;
-                heldOut.remove(h->heldLeaf);
-                h->heldLeaf = heldMoving.insert(volume, h);
+                heldStill.remove(h);
+                h->heldLeaf = heldMoving.insert(h->heldVolume, h);
                 h->heldMoves = true;
             }
             btDbvtVolume box = heldBox(*h);
             if (heldMoving.update(h->heldLeaf, box, 0.5f * staticReach)) heldOutChanged = true;
+            h->heldVolume = h->heldLeaf->volume;
             continue;
         }
         if (h->staticTrigger) {
@@ -599,6 +606,62 @@ void PhysicsWorld::Impl::stopWaiting(BodyHandle* h) {
     world.updateSingleAabb(h->object.get());
 }
 
+int HeldGrid::cellOf(btScalar z) {
+    constexpr btScalar kEnd = btScalar(kCell) * (1 << 24);
+    if (!(z > -kEnd)) return -(1 << 24);
+    if (!(z < kEnd)) return 1 << 24;
+    return static_cast<int>(std::floor(z / kCell));
+}
+
+void HeldGrid::insert(BodyHandle* h) {
+    const int lo = cellOf(h->heldVolume.Mins().z()), hi = cellOf(h->heldVolume.Maxs().z());
+    if (hi - lo >= kWide) {
+        wide_.push_back(h);
+    } else {
+        for (int c = lo; c <= hi; ++c) cells_[c].push_back(h);
+    }
+    ++count_;
+}
+
+void HeldGrid::remove(BodyHandle* h) {
+    auto drop = [h](std::vector<BodyHandle*>& v) {
+        auto at = std::find(v.begin(), v.end(), h);
+        if (at == v.end()) return;
+        *at = v.back();
+        v.pop_back();
+    };
+    const int lo = cellOf(h->heldVolume.Mins().z()), hi = cellOf(h->heldVolume.Maxs().z());
+    if (hi - lo >= kWide) {
+        drop(wide_);
+    } else {
+        for (int c = lo; c <= hi; ++c) {
+            auto cell = cells_.find(c);
+            if (cell == cells_.end()) continue;
+            drop(cell->second);
+            if (cell->second.empty()) cells_.erase(cell);
+        }
+    }
+    --count_;
+}
+
+void HeldGrid::query(const btDbvtVolume& box, std::vector<BodyHandle*>& out) const {
+    auto look = [&](const std::vector<BodyHandle*>& v) {
+        for (BodyHandle* h : v)
+            if (Intersect(h->heldVolume, box)) out.push_back(h);
+    };
+    look(wide_);
+    const int lo = cellOf(box.Mins().z()), hi = cellOf(box.Maxs().z());
+    if (static_cast<size_t>(hi - lo) >= cells_.size()) {
+        for (const auto& [c, v] : cells_)
+            if (c >= lo && c <= hi) look(v);
+        return;
+    }
+    for (int c = lo; c <= hi; ++c) {
+        auto cell = cells_.find(c);
+        if (cell != cells_.end()) look(cell->second);
+    }
+}
+
 namespace {
 
 // Collects the bodies of the leaves a query of the held-out tree meets.
@@ -636,7 +699,7 @@ void PhysicsWorld::Impl::gateStatics() {
         holdOut(s);
     }
     nearStatics.resize(kept);
-    if (!heldOut.m_root && !heldMoving.m_root) return;
+    if (heldStill.empty() && !heldMoving.m_root) return;
     // In: those within reach, in the order they were made, whatever the shape of the tree. The
     // last query asked for wider boxes than it needed: while each box needed now lies within
     // the one asked for, and no box in the tree has joined or grown since, it has nothing new.
@@ -655,7 +718,7 @@ void PhysicsWorld::Impl::gateStatics() {
     for (const Reach& r : reach) {
         const btScalar g = 1.5f * staticReach + r.travel;
         queried.push_back(btDbvtVolume::FromMM(r.lo - btVector3(g, g, g), r.hi + btVector3(g, g, g)));
-        heldOut.collideTV(heldOut.m_root, queried.back(), hits);
+        heldStill.query(queried.back(), joining);
         heldMoving.collideTV(heldMoving.m_root, queried.back(), hits);
     }
     if (joining.empty()) return;
@@ -675,12 +738,16 @@ void PhysicsWorld::Impl::holdOut(BodyHandle* h) {
     world.removeCollisionObject(h->object.get());
     eraseLive(h);
     h->heldOut = true;
-    h->heldLeaf = heldOut.insert(heldBox(*h), h);
+    h->heldVolume = heldBox(*h);
+    heldStill.insert(h);
     heldOutChanged = true;
 }
 
 void PhysicsWorld::Impl::dropHeldLeaf(BodyHandle* h) {
-    (h->heldMoves ? heldMoving : heldOut).remove(h->heldLeaf);
+    if (h->heldMoves)
+        heldMoving.remove(h->heldLeaf);
+    else
+        heldStill.remove(h);
     h->heldLeaf = nullptr;
     h->heldMoves = false;
     h->heldOut = false;
@@ -881,13 +948,23 @@ std::vector<PhysicsWorld::RayHit> PhysicsWorld::raycastAll(const Vec3& origin, c
     impl_->syncFromNodes(0);
     const Vec3 dir = direction / len;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-    if (impl_->heldOut.m_root || impl_->heldMoving.m_root) {
+    if (!impl_->heldStill.empty() || impl_->heldMoving.m_root) {
         // The held-out statics the ray passes join Bullet first, in the order they were made.
         std::vector<BodyHandle*>& joining = impl_->joining;
         joining.clear();
         HeldOutHits hits;
         hits.out = &joining;
-        btDbvt::rayTest(impl_->heldOut.m_root, from, to, hits);
+        // Rays are few: each still one is looked at, as a leaf of a tree of its own, which
+        // makes the test the one a tree of them all would make.
+        for (const auto& [id, h] : impl_->handles) {
+            if (!h->heldOut || h->heldMoves) continue;
+            btDbvtNode leaf;
+            leaf.volume = h->heldVolume;
+            leaf.parent = nullptr;
+            leaf.childs[1] = nullptr;
+            leaf.data = h;
+            btDbvt::rayTest(&leaf, from, to, hits);
+        }
         btDbvt::rayTest(impl_->heldMoving.m_root, from, to, hits);
         std::sort(joining.begin(), joining.end(),
                   [](const BodyHandle* a, const BodyHandle* b) { return a->id < b->id; });
@@ -935,7 +1012,7 @@ bool PhysicsWorld::traceTo(const std::string& path) {
 
 size_t PhysicsWorld::bodyCount() const {
     impl_->flushDirty();
-    return impl_->live.size() + static_cast<size_t>(impl_->heldOut.m_leaves + impl_->heldMoving.m_leaves);
+    return impl_->live.size() + impl_->heldStill.size() + static_cast<size_t>(impl_->heldMoving.m_leaves);
 }
 
 }  // namespace ls
