@@ -3,8 +3,11 @@
 // same steps, and the bodies must move the same. The test reads the Bullet objects behind the
 // bodies, so it includes the module's private header.
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <random>
 
 #include "PhysicsFixture.h"
 #include "platform/physics/PhysicsDetail.h"
@@ -215,6 +218,52 @@ TEST(StaticReach, AFarStaticJoinsBulletWhenABodyComesNearAndLeavesWhenAllAreFar)
     const ls::BodyHandle* h = inBullet(r, wall);
     ASSERT_NE(h, nullptr);
     EXPECT_NEAR(h->object->getBroadphaseHandle()->m_aabbMin.z(), -100.5f, 0.05f);
+}
+
+// The held-out statics that stay put are found by stretches of the course: a look must find
+// exactly the volumes a box meets, as a look at each would, for volumes short and long (across
+// more stretches than any look walks), far out along the course, empty, and after some leave.
+TEST(StaticReach, HeldStaticsAreFoundAsALookAtEachWouldFindThem) {
+    std::mt19937 rng(11);
+    auto number = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto box = [&](float length) {
+        const btVector3 at(number(-20, 20), number(-5, 5), number(-300, 300));
+        const btVector3 half(number(0, 3), number(0, 3), length / 2);
+        return btDbvtVolume::FromMM(at - half, at + half);
+    };
+    std::vector<std::unique_ptr<ls::BodyHandle>> bodies;
+    ls::HeldGrid grid;
+    for (int i = 0; i < 300; ++i) {
+        bodies.push_back(std::make_unique<ls::BodyHandle>(nullptr, nullptr, nullptr, nullptr));
+        ls::BodyHandle& h = *bodies.back();
+        const int kind = i % 10;
+        h.heldVolume = kind == 0   ? box(number(600, 2000))  // longer than 64 stretches
+                       : kind == 1 ? btDbvtVolume::FromMM(btVector3(0, 0, 1e30f), btVector3(1, 1, 1e30f))
+                       : kind == 2 ? btDbvtVolume::FromMM(btVector3(1e30f, 1e30f, 1e30f),
+                                                          btVector3(-1e30f, -1e30f, -1e30f))  // empty
+                                   : box(number(0, 40));
+        grid.insert(&h);
+    }
+    std::vector<ls::BodyHandle*> in;
+    for (auto& b : bodies) in.push_back(b.get());
+    for (int round = 0; round < 3; ++round) {
+        for (int q = 0; q < 200; ++q) {
+            const btDbvtVolume look = q % 20 == 0 ? box(number(500, 5000)) : box(number(0, 12));
+            std::vector<ls::BodyHandle*> found, want;
+            grid.query(look, found);
+            std::sort(found.begin(), found.end());
+            found.erase(std::unique(found.begin(), found.end()), found.end());
+            for (ls::BodyHandle* h : in)
+                if (Intersect(h->heldVolume, look)) want.push_back(h);
+            std::sort(want.begin(), want.end());
+            ASSERT_EQ(found, want) << "round " << round << " look " << q;
+        }
+        // A third leave, in no order.
+        std::shuffle(in.begin(), in.end(), rng);
+        for (size_t i = 0; i < in.size() / 3; ++i) grid.remove(in[i]);
+        in.erase(in.begin(), in.begin() + static_cast<long>(in.size() / 3));
+        ASSERT_EQ(grid.size(), in.size());
+    }
 }
 
 }  // namespace
