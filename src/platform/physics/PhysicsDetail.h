@@ -108,6 +108,9 @@ struct BodyHandle final : TransformWatcher {
     bool waiting = false;
     // How far the shape reaches from the body's origin, at the scale it was built for.
     float reachRadius = 0;
+    // The shape's bounding sphere, in the body's space.
+    btVector3 sphereCentre{0, 0, 0};
+    btScalar sphereRadius = 0;
     // A static solid collider out of reach of every Rigidbody: in the world as far as the game
     // can tell (inWorld, its node watched), but its object is out of Bullet's world, not in
     // `live`, and its box (at its node's place), or a wider one, is `heldVolume`: in the world's

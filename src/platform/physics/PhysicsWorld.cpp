@@ -339,6 +339,8 @@ void PhysicsWorld::Impl::rebuild(BodyHandle* h) {
     const Vec3 scale = h->node->lossyScale();
     std::shared_ptr<const ShapeSet> shapes = shapeCache.shapesFor(h->colliders, scale);
     h->object->setCollisionShape(shapes->shape.get());
+    // Read at every step for a Rigidbody (see measureReach), and the same while the shape is.
+    shapes->shape->getBoundingSphere(h->sphereCentre, h->sphereRadius);
     std::swap(h->shapes, shapes);  // the old shapes go at the end of this scope, after the switch
     h->builtScale = scale;
 
@@ -530,10 +532,8 @@ void PhysicsWorld::Impl::measureReach(float h) {
     if (!(h > 0)) return;
     for (const BodyHandle* r : liveRigid) {
         const btRigidBody* b = r->rigid();
-        btVector3 centre;
-        btScalar radius = 0;
-        b->getCollisionShape()->getBoundingSphere(centre, radius);
-        centre = b->getWorldTransform() * centre;
+        const btScalar radius = r->sphereRadius;
+        const btVector3 centre = b->getWorldTransform() * r->sphereCentre;
         const btVector3 extent(radius, radius, radius);
         btVector3 lo = centre - extent, hi = centre + extent;
         btScalar travel = 0;
