@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "support/BuildPaths.h"
+#include "support/Files.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -17,13 +17,9 @@ using testing_support::runCommand;
 // they bring: loading them was a third of its start. The dynamic loader names every library it
 // loads, linked or opened later.
 TEST(LoadedLibraries, AHeadlessGameLoadsNoneOfTheWindowLibraries) {
-    std::string templ = (fs::temp_directory_path() / "longshot-libraries-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    const fs::path tmp = templ;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() { fs::remove_all(dir); }
-    } cleanup{tmp};
+    const testing_support::TempDir dir("longshot-libraries");
+    ASSERT_FALSE(dir.path().empty());
+    const fs::path& tmp = dir.path();
 
     const auto played =
         runCommand("LD_DEBUG=files '" + testing_support::longshotBinary() +

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "support/BuildPaths.h"
+#include "support/Files.h"
 #include "support/RunCommand.h"
 
 namespace {
@@ -17,13 +17,9 @@ std::string shellQuoted(const fs::path& p) { return "'" + p.string() + "'"; }
 // The .deb a player would install, unpacked into a temporary root as dpkg would lay it out, plays
 // from there: the program finds the assets the package brought, and no others.
 TEST(Package, UnpackedDebPlaysARunWithItsOwnAssetsAndNeverTheBuildTrees) {
-    std::string templ = (fs::temp_directory_path() / "longshot-package-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    const fs::path tmp = templ;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() { fs::remove_all(dir); }
-    } cleanup{tmp};
+    const testing_support::TempDir dir("longshot-package");
+    ASSERT_FALSE(dir.path().empty());
+    const fs::path& tmp = dir.path();
 
     const auto made =
         runCommand("cd " + shellQuoted(tmp) + " && " + shellQuoted(testing_support::cpackCommand()) +
