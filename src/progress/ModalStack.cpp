@@ -13,14 +13,23 @@ bool ModalStack::covered(const std::string& name) const {
     return std::any_of(hidden_.begin(), hidden_.end(), [&](const Hidden& h) { return h.name == name; });
 }
 
-ls::Node* ModalStack::window(size_t index) const {
-    if (lookups_.size() != windows.size()) lookups_.resize(windows.size());
-    return lookups_[index].find(*node(), windows[index]);
+const std::vector<ls::Ref<ls::Node>>& ModalStack::found() const {
+    ls::Node* base = node();
+    if (foundBase_.get() != base || base->treeStamp() != foundStamp_ || foundVisits_ != namesVisits_ ||
+        found_.size() != windows.size()) {
+        found_.resize(windows.size());
+        for (size_t i = 0; i < windows.size(); ++i) found_[i] = base->find(windows[i]);
+        foundBase_ = base;
+        foundStamp_ = base->treeStamp();
+        foundVisits_ = namesVisits_;
+    }
+    return found_;
 }
 
 ls::Node* ModalStack::top() const {
-    for (size_t i = windows.size(); i-- > 0;)
-        if (ls::Node* w = window(i); w && w->activeSelf()) return w;
+    const auto& found = this->found();
+    for (size_t i = found.size(); i-- > 0;)
+        if (ls::Node* w = found[i].get(); w && w->activeSelf()) return w;
     return nullptr;
 }
 
@@ -31,24 +40,13 @@ void ModalStack::update() {
         started_ = true;
         return;
     }
-    // Each window looked up once per frame: the topmost shown one is known only after all.
-    found_.resize(windows.size());
-    const bool kept = keptBase_.get() == node() && node()->treeStamp() == keptStamp_ &&
-                      keptVisits_ == namesVisits_ && kept_.size() == windows.size();
-    if (!kept) kept_.resize(windows.size());
+    // The topmost shown window is known only once every window has been looked at.
+    const auto& found = this->found();
     int top = -1;
-    for (size_t i = 0; i < windows.size(); ++i) {
-        found_[i] = kept ? kept_[i].get() : window(i);
-        if (!kept) kept_[i] = found_[i];
-        if (found_[i] && found_[i]->activeSelf()) top = static_cast<int>(i);
-    }
-    if (!kept) {
-        keptBase_ = node();
-        keptStamp_ = node()->treeStamp();
-        keptVisits_ = namesVisits_;
-    }
-    for (size_t i = 0; i < windows.size(); ++i) {
-        ls::Node* w = found_[i];
+    for (size_t i = 0; i < found.size(); ++i)
+        if (found[i] && found[i]->activeSelf()) top = static_cast<int>(i);
+    for (size_t i = 0; i < found.size(); ++i) {
+        ls::Node* w = found[i].get();
         if (!w) continue;
         const bool hide = w->activeSelf() && static_cast<int>(i) < top;
         auto it = std::find_if(hidden_.begin(), hidden_.end(),

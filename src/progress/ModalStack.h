@@ -31,24 +31,21 @@ public:
     bool covered(const std::string& name) const;
 
 private:
-    // The window named at `index` of `windows`, or null.
-    ls::Node* window(size_t index) const;
+    // The windows of `windows` as a search below this node finds them (null where none is),
+    // searched for again only once the tree below this node or the names may have changed: a
+    // frame reads its windows without walking the names.
+    const std::vector<ls::Ref<ls::Node>>& found() const;
 
     struct Hidden {
         std::string name;
         ls::Vec3 position;  // where it was authored
     };
     std::vector<Hidden> hidden_;
-    // One for each name of `windows`: the stack looks every window up at every frame.
-    mutable std::vector<ls::NodeLookup> lookups_;
-    std::vector<ls::Node*> found_;  // this frame's, kept to spare an allocation per frame
-    // What the lookups found at the last frame that made them, and what they depend on: while
-    // the tree below this node and the names stand, each lookup would answer its kept node
-    // (null once that node is destroyed or recycled), so a frame reads these instead.
-    std::vector<ls::Ref<ls::Node>> kept_;
-    ls::Ref<ls::Node> keptBase_;
-    uint64_t keptStamp_ = 0;
-    uint64_t keptVisits_ = 0;
+    // What found() found, and what it depends on. A window destroyed or recycled reads null.
+    mutable std::vector<ls::Ref<ls::Node>> found_;
+    mutable ls::Ref<ls::Node> foundBase_;
+    mutable uint64_t foundStamp_ = 0;
+    mutable uint64_t foundVisits_ = 0;
     uint64_t namesVisits_ = 0;
     bool started_ = false;
 };
